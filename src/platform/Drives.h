@@ -1,0 +1,38 @@
+// Drive-form path texts (C:\dir\file) on a system without drives.
+//
+// The drive table comes from QUARVEL_DRIVES, "LETTER=DIR" entries separated by ';':
+//   QUARVEL_DRIVES="C=/srv/c;D=/mnt/d"   C:\a\b.txt  -> /srv/c/a/b.txt
+//                                        /srv/c/a    -> C:\a
+// Z maps to / unless the table says otherwise, so every native path has a drive form.
+// The table is read on every call: tests may change the variable between cases.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarvel::platform {
+
+// A letter and ':' at the start.
+bool isDriveForm(std::string_view text);
+
+// The native root directory of a drive letter (case folded), or nothing when the drive does
+// not exist.
+std::optional<std::string> driveRoot(char letter);
+
+// The native path a path text names. Drive form goes through the drive table; a network
+// name (\\server\share) and a drive missing from the table give nothing; any other text is a
+// native path and comes back unchanged.
+std::optional<std::string> toNativePath(std::string_view text);
+
+// The drive form of a native absolute path, through the drive whose root is its longest
+// prefix at a component boundary: /srv/c/a/b -> C:\a\b, /srv/c -> C:\. Nothing for a relative
+// path or when no drive matches.
+std::optional<std::string> toDriveForm(std::string_view nativePath);
+
+// Joins a folder text and an entry name as directory walks do: '\' for drive-form texts, '/'
+// for native ones, nothing when the folder already ends in a separator.
+//   C:\a + x -> C:\a\x     C:\ + x -> C:\x     /tmp + x -> /tmp/x
+std::string joinPath(std::string_view folder, std::string_view name);
+
+} // namespace quarvel::platform

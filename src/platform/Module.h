@@ -1,0 +1,17 @@
+// Module file names, in drive form (/opt/app/host -> Z:\opt\app\host).
+#pragma once
+
+#include <string>
+
+namespace quarvel::platform {
+
+inline constexpr int kHostExecutable = 0;
+inline constexpr int kThisLibrary = -1; // the module that holds this code (libquarvel.so when linked into it)
+
+// The module's full file name in drive form; empty when it cannot be found.
+std::string moduleFileName(int module);
+
+// The module's full native file name; empty when it cannot be found.
+std::string moduleNativeFileName(int module);
+
+} // namespace quarvel::platform
