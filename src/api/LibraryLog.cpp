@@ -1,0 +1,7 @@
+#include "api/LibraryLog.h"
+
+namespace quarvel::api {
+
+void openLibraryLog() {}
+
+} // namespace quarvel::api

@@ -1,0 +1,9 @@
+// Opens the library's own log beside the host executable; called once, by the first init.
+#pragma once
+
+namespace quarvel::api {
+
+// Failures are swallowed: the log never decides init's result.
+void openLibraryLog();
+
+} // namespace quarvel::api
