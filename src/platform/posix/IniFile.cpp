@@ -3,8 +3,8 @@
 #include "platform/Drives.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace quarvel::platform {
@@ -34,12 +34,16 @@ std::optional<std::string> readFile(std::string_view file) {
     const std::optional<std::string> native = toNativePath(file);
     if (!native || native->empty())
         return std::nullopt;
-    std::ifstream in(*native, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(native->c_str(), "rb"), &std::fclose);
     if (!in)
         return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
+    std::string content;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0)
+        content.append(chunk, got);
+    if (std::ferror(in.get()))
+        return std::nullopt; // a folder, or a read error
     if (content.starts_with("\xEF\xBB\xBF"))
         content.erase(0, 3);
     return content;
