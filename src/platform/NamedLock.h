@@ -16,6 +16,7 @@ enum class LockWait {
     acquired,  // the caller owns the lock
     abandoned, // the caller owns the lock; the previous owner thread ended without unlocking
     timedOut,  // the time ran out; the caller does not own the lock (lastError() is ETIMEDOUT)
+    failed,    // a moved-from NamedLock: no lock to wait for (lastError() is EBADF)
 };
 
 class NamedLock {
