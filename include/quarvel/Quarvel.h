@@ -8,10 +8,10 @@
 // (C:\dir\file) or native paths.
 #pragma once
 
+#include "quarvel/QuarvelExport.h"
+
 #include <functional>
 #include <string>
-
-#include "quarvel/QuarvelExport.h"
 
 // status code, text, path
 using ScanCallback = std::function<void(int, std::string, std::string)>;
