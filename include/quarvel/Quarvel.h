@@ -8,12 +8,12 @@
 // (C:\dir\file) or native paths.
 #pragma once
 
+#include "quarvel/QuarvelExport.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "quarvel/QuarvelExport.h"
 
 // status code, text, path
 using ScanCallback = std::function<void(int, std::string, std::string)>;

@@ -2,4 +2,6 @@
 
 #include <clamav.h>
 
-const char* Quarvel::getErrorMsg(int code) { return cl_strerror(static_cast<cl_error_t>(code)); }
+const char* Quarvel::getErrorMsg(int code) {
+    return cl_strerror(static_cast<cl_error_t>(code));
+}
