@@ -3,10 +3,10 @@
 
 class Log_Mutex {
 public:
-    virtual int open(const char* name) = 0;  // 0, or the system error code
-    virtual int close(int ignored) = 0;      // 0
-    virtual int lock(int timeout_ms) = 0;    // -1 waits without limit; 0 when owned
-    virtual int unlock() = 0;                // 0
+    virtual int open(const char* name) = 0; // 0, or the system error code
+    virtual int close(int ignored) = 0;     // 0
+    virtual int lock(int timeout_ms) = 0;   // -1 waits without limit; 0 when owned
+    virtual int unlock() = 0;               // 0
     virtual const char* name() const = 0;
 
 protected:

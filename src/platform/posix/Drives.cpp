@@ -1,0 +1,168 @@
+// Drive table over QUARVEL_DRIVES; see Drives.h.
+#include "platform/Drives.h"
+
+#include <algorithm>
+#include <array>
+#include <boost/algorithm/string/split.hpp>
+#include <boost/algorithm/string/trim.hpp>
+#include <cctype>
+#include <cstdlib>
+
+namespace quarvel::platform {
+namespace {
+
+constexpr const char* kDrivesVariable = "QUARVEL_DRIVES";
+
+bool isLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+int letterIndex(char c) {
+    return std::toupper(static_cast<unsigned char>(c)) - 'A';
+}
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Roots indexed by letter; empty means the drive does not exist. A root never ends in '/'
+// except for "/" itself.
+using DriveTable = std::array<std::string, 26>;
+
+std::string normaliseRoot(std::string root) {
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    return root;
+}
+
+DriveTable readDriveTable() {
+    DriveTable table;
+    table[letterIndex('Z')] = "/";
+    const char* value = std::getenv(kDrivesVariable);
+    if (value == nullptr) {
+        return table;
+    }
+    std::vector<std::string> entries;
+    boost::algorithm::split(entries, std::string_view(value), [](char c) { return c == ';'; });
+    for (auto& entry : entries) {
+        const auto equals = entry.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string letter = boost::algorithm::trim_copy(entry.substr(0, equals));
+        std::string root = boost::algorithm::trim_copy(entry.substr(equals + 1));
+        if (letter.size() != 1 || !isLetter(letter[0])) {
+            continue; // not LETTER=DIR
+        }
+        if (root.empty() || root.front() != '/') {
+            continue; // roots are absolute native directories
+        }
+        table[letterIndex(letter[0])] = normaliseRoot(std::move(root));
+    }
+    return table;
+}
+
+} // namespace
+
+bool isDriveForm(std::string_view text) {
+    return text.size() >= 2 && text[1] == ':' && isLetter(text[0]);
+}
+
+std::optional<std::string> driveRoot(char letter) {
+    if (!isLetter(letter)) {
+        return std::nullopt;
+    }
+    std::string root = readDriveTable()[letterIndex(letter)];
+    if (root.empty()) {
+        return std::nullopt;
+    }
+    return root;
+}
+
+std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]) && text[0] == '\\') {
+        return std::nullopt; // network name
+    }
+    if (!isDriveForm(text)) {
+        return std::string(text);
+    }
+    auto root = driveRoot(text[0]);
+    if (!root) {
+        return std::nullopt;
+    }
+    std::string native = *root;
+    // C:\a\\b/c -> ROOT/a/b/c: every run of separators becomes one '/'.
+    std::string_view rest = text.substr(2);
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        if (isSeparator(rest[i])) {
+            while (i < rest.size() && isSeparator(rest[i])) {
+                ++i;
+            }
+            if (native.back() != '/') {
+                native.push_back('/');
+            }
+            continue;
+        }
+        // "C:x" (relative to the drive's current folder) is taken from the root.
+        if (native.back() != '/') {
+            native.push_back('/');
+        }
+        const auto next =
+            std::find_if(rest.begin() + static_cast<std::ptrdiff_t>(i), rest.end(), isSeparator);
+        const auto end = static_cast<std::size_t>(next - rest.begin());
+        native.append(rest.substr(i, end - i));
+        i = end;
+    }
+    return native;
+}
+
+std::optional<std::string> toDriveForm(std::string_view nativePath) {
+    if (nativePath.empty() || nativePath.front() != '/') {
+        return std::nullopt;
+    }
+    const DriveTable table = readDriveTable();
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (int i = 0; i < static_cast<int>(table.size()); ++i) {
+        const std::string& root = table[i];
+        if (root.empty()) {
+            continue;
+        }
+        const bool matches =
+            root == "/" || (nativePath.substr(0, root.size()) == root &&
+                            (nativePath.size() == root.size() || nativePath[root.size()] == '/'));
+        // Longest root wins; among equal roots the first letter does.
+        if (matches && (best < 0 || root.size() > bestLength)) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    if (best < 0) {
+        return std::nullopt;
+    }
+    std::string result;
+    result.push_back(static_cast<char>('A' + best));
+    result += ":\\";
+    std::string_view rest = nativePath.substr(bestLength == 1 ? 1 : bestLength);
+    while (!rest.empty() && rest.front() == '/') {
+        rest.remove_prefix(1);
+    }
+    for (char c : rest) {
+        result.push_back(c == '/' ? '\\' : c);
+    }
+    while (result.size() > 3 && result.back() == '\\') {
+        result.pop_back();
+    }
+    return result;
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!joined.empty() && !isSeparator(joined.back()) && !(joined.size() == 2 && isDriveForm(joined))) {
+        joined.push_back(isDriveForm(folder) ? '\\' : '/');
+    }
+    joined.append(name);
+    return joined;
+}
+
+} // namespace quarvel::platform

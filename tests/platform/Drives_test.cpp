@@ -1,0 +1,112 @@
+#include "platform/Drives.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+using quarvel::platform::joinPath;
+using quarvel::platform::toDriveForm;
+using quarvel::platform::toNativePath;
+
+// Sets QUARVEL_DRIVES for one test and restores what was there.
+class DriveTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("QUARVEL_DRIVES")) {
+            saved_ = old;
+        }
+    }
+    void TearDown() override {
+        if (saved_) {
+            ::setenv("QUARVEL_DRIVES", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("QUARVEL_DRIVES");
+        }
+    }
+    static void use(const char* table) { ::setenv("QUARVEL_DRIVES", table, 1); }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+struct NativeCase {
+    const char* text;
+    std::optional<std::string> native;
+};
+
+TEST_F(DriveTable, DriveFormTextsBecomeNativePaths) {
+    use("C=/srv/c;d=/mnt/d/;E = /e ");
+    const NativeCase cases[] = {
+        {"C:\\dir\\file.txt", "/srv/c/dir/file.txt"},
+        {"c:/dir/file.txt", "/srv/c/dir/file.txt"}, // letters fold case, both separators
+        {"C:\\a\\\\b//c\\", "/srv/c/a/b/c/"},       // runs of separators collapse
+        {"C:\\", "/srv/c/"},
+        {"C:", "/srv/c"},
+        {"D:\\x", "/mnt/d/x"},                  // trailing '/' of a root is dropped
+        {"Z:\\etc\\hosts", "/etc/hosts"},       // Z is / unless mapped
+        {"Q:\\nowhere", std::nullopt},          // not in the table: not found
+        {"\\\\server\\share\\f", std::nullopt}, // network names are not found
+        {"/native/path", "/native/path"},       // anything else is used unchanged
+        {"relative\\name", "relative\\name"},
+        {"C:\\Dir With Space\\\xc3\xa9.txt", "/srv/c/Dir With Space/\xc3\xa9.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toNativePath(c.text), c.native) << c.text;
+    }
+    EXPECT_EQ(toNativePath("E:\\f"), "/e/f") << "blanks around an entry are ignored";
+}
+
+TEST_F(DriveTable, ZCanBeRemappedAndMalformedEntriesAreIgnored) {
+    use("Z=/tmp/z;CC=/x;=/y;K=relative;;");
+    EXPECT_EQ(toNativePath("Z:\\a"), "/tmp/z/a");
+    EXPECT_EQ(toNativePath("K:\\a"), std::nullopt);
+    EXPECT_EQ(toDriveForm("/etc/hosts"), std::nullopt) << "no drive covers /";
+}
+
+TEST_F(DriveTable, NativePathsTakeTheLongestMatchingRoot) {
+    use("C=/srv/c;D=/srv/c/deep");
+    const NativeCase cases[] = {
+        {"/srv/c/a/b.txt", "C:\\a\\b.txt"},
+        {"/srv/c/deep/x", "D:\\x"},
+        {"/srv/c/deeper/x", "C:\\deeper\\x"}, // prefix only at a component boundary
+        {"/srv/c", "C:\\"},
+        {"/srv/c/", "C:\\"},
+        {"/opt/app/host", "Z:\\opt\\app\\host"},
+        {"/", "Z:\\"},
+        {"relative/x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toDriveForm(c.text), c.native) << c.text;
+    }
+}
+
+TEST_F(DriveTable, RoundTripKeepsTheText) {
+    use("C=/srv/c");
+    for (const char* text : {"C:\\a\\b c\\d.e", "Z:\\opt\\x", "C:\\"}) {
+        auto native = toNativePath(text);
+        ASSERT_TRUE(native);
+        EXPECT_EQ(toDriveForm(*native), text);
+    }
+}
+
+TEST(JoinPath, SeparatorFollowsTheFolderForm) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"C:\\a", "x", "C:\\a\\x"}, {"C:\\a\\", "x", "C:\\a\\x"},
+        {"C:\\a/", "x", "C:\\a/x"}, {"C:", "x", "C:x"},
+        {"/tmp", "x", "/tmp/x"},    {"/tmp/", "x", "/tmp/x"},
+        {"rel", "x", "rel/x"},      {"", "x", "x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(joinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    }
+}
+
+} // namespace

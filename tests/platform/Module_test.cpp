@@ -1,0 +1,48 @@
+#include "platform/Module.h"
+
+#include <climits>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using quarvel::platform::kHostExecutable;
+using quarvel::platform::kThisLibrary;
+using quarvel::platform::moduleFileName;
+using quarvel::platform::moduleNativeFileName;
+
+std::string selfExe() {
+    char buffer[PATH_MAX] = {};
+    const auto n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+TEST(Module, HostExecutableComesBackInDriveForm) {
+    ::unsetenv("QUARVEL_DRIVES");
+    const std::string exe = selfExe();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(moduleNativeFileName(kHostExecutable), exe);
+    std::string expected = "Z:" + exe;
+    for (char& c : expected) {
+        c = c == '/' ? '\\' : c;
+    }
+    EXPECT_EQ(moduleFileName(kHostExecutable), expected);
+}
+
+TEST(Module, DriveTableDecidesTheLetter) {
+    const std::string exe = selfExe();
+    const std::string folder = exe.substr(0, exe.rfind('/'));
+    ::setenv("QUARVEL_DRIVES", ("H=" + folder).c_str(), 1);
+    EXPECT_EQ(moduleFileName(kHostExecutable), "H:\\" + exe.substr(exe.rfind('/') + 1));
+    ::unsetenv("QUARVEL_DRIVES");
+}
+
+TEST(Module, ThisLibraryIsTheModuleHoldingTheCode) {
+    // Linked statically into the test program, "this library" is the program itself.
+    EXPECT_EQ(moduleNativeFileName(kThisLibrary), selfExe());
+    EXPECT_EQ(moduleFileName(42), "");
+}
+
+} // namespace
