@@ -1,8 +1,8 @@
 // The list behind CommandRegistration; filled before main runs.
+#include "Command.h"
+
 #include <algorithm>
 #include <deque>
-
-#include "Command.h"
 
 namespace quarvel::cli {
 namespace {

@@ -19,7 +19,8 @@ sigset_t interruptSet() {
 
 } // namespace
 
-InterruptWatcher::InterruptWatcher(std::function<void(int)> onInterrupt) : m_onInterrupt(std::move(onInterrupt)) {
+InterruptWatcher::InterruptWatcher(std::function<void(int)> onInterrupt)
+    : m_onInterrupt(std::move(onInterrupt)) {
     const sigset_t set = interruptSet();
     if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) {
         throw std::runtime_error("cannot block SIGINT");

@@ -1,13 +1,13 @@
 #include "JsonReport.h"
 
-#include <nlohmann/json.hpp>
-
 #include "Console.h"
+
+#include <nlohmann/json.hpp>
 
 namespace quarvel::cli {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 const char* statusName(Verdict verdict) {
     switch (verdict) {

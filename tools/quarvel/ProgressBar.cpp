@@ -1,9 +1,9 @@
 #include "ProgressBar.h"
 
+#include "Console.h"
+
 #include <algorithm>
 #include <string>
-
-#include "Console.h"
 
 namespace quarvel::cli {
 namespace {
@@ -19,7 +19,8 @@ bool isContinuationByte(char c) {
 // when cut. Control characters become '?' so a strange name cannot break the line.
 std::string tailOf(const std::string& path, std::size_t room) {
     std::string shown = path;
-    std::ranges::replace_if(shown, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+    std::ranges::replace_if(
+        shown, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
     if (shown.size() <= room) {
         return shown;
     }
@@ -36,7 +37,8 @@ std::string tailOf(const std::string& path, std::size_t room) {
 } // namespace
 
 std::string ProgressBar::render(long index, long total, const std::string& path, int columns) {
-    const long filled = total > 0 ? std::clamp(index * kBarWidth / total, 0L, static_cast<long>(kBarWidth)) : 0;
+    const long filled =
+        total > 0 ? std::clamp(index * kBarWidth / total, 0L, static_cast<long>(kBarWidth)) : 0;
     std::string text = "[";
     text.append(static_cast<std::size_t>(filled), '#');
     text.append(static_cast<std::size_t>(kBarWidth - filled), '-');

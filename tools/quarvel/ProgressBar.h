@@ -3,9 +3,9 @@
 // interactive; cleared when the run is over.
 #pragma once
 
-#include <chrono>
-
 #include "ScanObserver.h"
+
+#include <chrono>
 
 namespace quarvel::cli {
 

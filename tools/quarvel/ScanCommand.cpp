@@ -1,10 +1,5 @@
 // quarvel scan [--json] PATH...: scans files and folders (folders with everything under them)
 // and reports as clamscan does.
-#include <chrono>
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
@@ -15,6 +10,11 @@
 #include "SignatureFolder.h"
 #include "TextReport.h"
 #include "quarvel/Quarvel.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace quarvel::cli {
 namespace {

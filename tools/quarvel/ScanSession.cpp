@@ -1,12 +1,12 @@
 #include "ScanSession.h"
 
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-
 #include "Console.h"
 #include "UserPath.h"
 #include "quarvel/Quarvel.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 
 namespace quarvel::cli {
 
@@ -147,8 +147,8 @@ void ScanSession::scan(const std::string& path, bool folder) {
     const std::shared_ptr<Shared> shared = m_shared;
     try {
         if (folder) {
-            Quarvel::scanFolder(path, [shared, id, path](int code, std::string text, std::string file, long index,
-                                                         long total) noexcept {
+            Quarvel::scanFolder(path, [shared, id, path](int code, std::string text, std::string file,
+                                                         long index, long total) noexcept {
                 try {
                     shared->folderResult(id, path, code, std::move(text), std::move(file), index, total);
                 } catch (const std::exception& error) {
@@ -158,21 +158,22 @@ void ScanSession::scan(const std::string& path, bool folder) {
                 }
             });
         } else {
-            Quarvel::scanFile(path, [shared, id, path](int code, std::string text, std::string file) noexcept {
-                try {
-                    shared->fileResult(id, code, std::move(text), std::move(file));
-                } catch (const std::exception& error) {
-                    shared->failRequest(id, path, error.what());
-                } catch (...) {
-                    shared->failRequest(id, path, "unknown failure");
-                }
-            });
+            Quarvel::scanFile(path,
+                              [shared, id, path](int code, std::string text, std::string file) noexcept {
+                                  try {
+                                      shared->fileResult(id, code, std::move(text), std::move(file));
+                                  } catch (const std::exception& error) {
+                                      shared->failRequest(id, path, error.what());
+                                  } catch (...) {
+                                      shared->failRequest(id, path, "unknown failure");
+                                  }
+                              });
         }
     } catch (const std::exception& error) {
         // The library could not start its worker.
         lock.lock();
-        m_shared->deliver({Verdict::Error, std::nullopt, std::string("cannot start the scan: ") + error.what(),
-                           path, 0, 0});
+        m_shared->deliver({Verdict::Error, std::nullopt,
+                           std::string("cannot start the scan: ") + error.what(), path, 0, 0});
         m_shared->endRequest();
         lock.unlock();
     }

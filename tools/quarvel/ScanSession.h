@@ -10,12 +10,12 @@
 // still listing a folder, so the session asks again with every result until the scan ends.
 #pragma once
 
+#include "ScanObserver.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "ScanObserver.h"
 
 namespace quarvel::cli {
 

@@ -11,9 +11,9 @@ namespace {
 
 // Extensions of the database files the engine library loads from a folder.
 constexpr std::array<std::string_view, 36> kDatabaseExtensions{
-    ".cvd", ".cld",  ".cud", ".db",  ".hdb", ".hdu",  ".hsb", ".hsu", ".mdb", ".mdu", ".msb", ".msu",
-    ".ndb", ".ndu",  ".ldb", ".ldu", ".idb", ".sdb",  ".zmd", ".rmd", ".cdb", ".cat", ".crb", ".pdb",
-    ".gdb", ".wdb",  ".cbc", ".ftm", ".fp",  ".sfp",  ".ign", ".ign2", ".yar", ".yara", ".pwdb", ".imp"};
+    ".cvd", ".cld", ".cud", ".db",  ".hdb", ".hdu", ".hsb", ".hsu",  ".mdb", ".mdu",  ".msb",  ".msu",
+    ".ndb", ".ndu", ".ldb", ".ldu", ".idb", ".sdb", ".zmd", ".rmd",  ".cdb", ".cat",  ".crb",  ".pdb",
+    ".gdb", ".wdb", ".cbc", ".ftm", ".fp",  ".sfp", ".ign", ".ign2", ".yar", ".yara", ".pwdb", ".imp"};
 
 bool looksLikeDatabase(const std::filesystem::path& file) {
     const std::string extension = file.extension().string();

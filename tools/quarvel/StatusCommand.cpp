@@ -1,10 +1,10 @@
 // quarvel status CODE: the engine library's text for a status code of a scan result.
-#include <charconv>
-#include <cstdio>
-
 #include "Command.h"
 #include "ExitStatus.h"
 #include "quarvel/Quarvel.h"
+
+#include <charconv>
+#include <cstdio>
 
 namespace quarvel::cli {
 namespace {

@@ -1,10 +1,10 @@
 #include "TextReport.h"
 
+#include "Console.h"
+
 #include <cmath>
 #include <iomanip>
 #include <sstream>
-
-#include "Console.h"
 
 namespace quarvel::cli {
 

@@ -1,8 +1,8 @@
 #include "UserPath.h"
 
-#include <filesystem>
-
 #include "platform/Drives.h"
+
+#include <filesystem>
 
 namespace quarvel::cli {
 

@@ -1,15 +1,15 @@
 // quarvel COMMAND [ARG...]: finds the command and runs it; --help and --version are answered
 // here because they belong to no command.
+#include "Command.h"
+#include "ExitStatus.h"
+#include "SignatureFolder.h"
+#include "quarvel_build/BuildConfig.h"
+
 #include <cstdio>
 #include <exception>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "Command.h"
-#include "ExitStatus.h"
-#include "SignatureFolder.h"
-#include "quarvel_build/BuildConfig.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void printUsage(std::FILE* stream) {
     for (const Command* command : allCommands()) {
         std::string left = "  ";
         left.append(command->name).append(" ").append(command->arguments);
-        left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
+        left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
         text.append(left).append(command->summary).append("\n");
     }
     text.append("\nOptions:\n"
