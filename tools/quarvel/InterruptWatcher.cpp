@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -54,9 +55,15 @@ void InterruptWatcher::watch() {
     }
 }
 
+void InterruptWatcher::note(std::string_view line) {
+    // A line of its own even when a progress bar or a half-written line is showing.
+    std::string text = "\n";
+    text.append(line).push_back('\n');
+    (void)!::write(STDERR_FILENO, text.data(), text.size());
+}
+
 void InterruptWatcher::exitNow(int status) {
-    constexpr std::string_view kNote = "\nquarvel: interrupted\n";
-    (void)!::write(STDERR_FILENO, kNote.data(), kNote.size());
+    note("quarvel: interrupted");
     std::_Exit(status);
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string_view>
 #include <thread>
 
 namespace quarvel::cli {
@@ -20,6 +21,8 @@ public:
     InterruptWatcher(const InterruptWatcher&) = delete;
     InterruptWatcher& operator=(const InterruptWatcher&) = delete;
 
+    // A line on standard error written without any lock; safe on any thread.
+    static void note(std::string_view line);
     // Ends the process at once with a note on standard error; safe on any thread.
     [[noreturn]] static void exitNow(int status);
 

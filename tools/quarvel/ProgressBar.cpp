@@ -68,7 +68,7 @@ void ProgressBar::result(const ScanResult& result) {
 }
 
 void ProgressBar::finished(const ScanTotals&) {
-    Console::instance().clearStatus();
+    // The session clears the status line before any observer writes its summary.
 }
 
 } // namespace quarvel::cli

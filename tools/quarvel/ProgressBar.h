@@ -1,6 +1,6 @@
 // The progress bar of folder scans on a terminal: "[######------] 120/345 /path/of/the/file",
 // the file being the last one reported. Drawn at most every 50 ms and only when the console is
-// interactive; cleared when the run is over.
+// interactive; the session clears it when the run is over.
 #pragma once
 
 #include "ScanObserver.h"

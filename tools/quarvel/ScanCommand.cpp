@@ -92,6 +92,7 @@ int runScan(std::span<const std::string> args) {
     // Before init: the library's threads must inherit the blocked interrupt.
     const InterruptWatcher interrupts([&session](int count) {
         if (count == 1 && session.running()) {
+            InterruptWatcher::note("quarvel: stopping after the file under way; Ctrl-C again quits at once");
             session.stop();
         } else {
             InterruptWatcher::exitNow(kExitError); // nothing scanned yet, or asked twice

@@ -132,6 +132,7 @@ ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
 
 void ScanSession::finish(const ScanTotals& totals) {
     const std::lock_guard lock(m_shared->mutex);
+    Console::instance().clearStatus(); // the progress line ends with the run, before any summary
     for (ScanObserver* observer : m_shared->observers) {
         observer->finished(totals);
     }
