@@ -31,9 +31,7 @@ const char* open_mode_text(int mode) {
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [&](char x, char y) { return fold(x) == fold(y); });
 }
@@ -86,7 +84,9 @@ bool to_utf16le(const wchar_t* text, std::string& out) {
 
 } // namespace
 
-Log_IO_FILE::~Log_IO_FILE() { close(); }
+Log_IO_FILE::~Log_IO_FILE() {
+    close();
+}
 
 int Log_IO_FILE::open(const char* name, Log_Mutex* lock, int mode, int) {
     if (name == nullptr) {
@@ -175,7 +175,8 @@ std::int32_t Log_IO_FILE::size() {
     if (length < 0) {
         return -1;
     }
-    return static_cast<std::int32_t>(std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
 }
 
 int Log_IO_FILE::backup_and_truncate(const char* target) {

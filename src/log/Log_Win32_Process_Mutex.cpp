@@ -16,7 +16,9 @@ Log_Win32_Process_Mutex::Log_Win32_Process_Mutex(const char* name, bool open_now
     }
 }
 
-Log_Win32_Process_Mutex::~Log_Win32_Process_Mutex() { close(0); }
+Log_Win32_Process_Mutex::~Log_Win32_Process_Mutex() {
+    close(0);
+}
 
 void Log_Win32_Process_Mutex::store_name(const char* name) noexcept {
     if (name == nullptr) {

@@ -68,7 +68,8 @@ ssize_t cookieWrite(void* raw, const char* buffer, std::size_t size) {
         c.translated.clear();
         const char* end = buffer + size;
         for (const char* p = buffer; p < end;) {
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const auto* lf =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (lf == nullptr) {
                 c.translated.append(p, end);
                 break;
@@ -243,7 +244,9 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     return SharedFile(stream, cookie.release());
 }
 
-SharedFile::~SharedFile() { close(); }
+SharedFile::~SharedFile() {
+    close();
+}
 
 SharedFile::SharedFile(SharedFile&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)), cookie_(std::exchange(other.cookie_, nullptr)) {}
@@ -257,7 +260,9 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     return *this;
 }
 
-bool SharedFile::isText() const noexcept { return cookie_ != nullptr && cookie_->text; }
+bool SharedFile::isText() const noexcept {
+    return cookie_ != nullptr && cookie_->text;
+}
 
 std::int64_t SharedFile::size() {
     if (stream_ == nullptr) {
