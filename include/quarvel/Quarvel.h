@@ -10,26 +10,51 @@
 
 #include "quarvel/QuarvelExport.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // status code, text, path
 using ScanCallback = std::function<void(int, std::string, std::string)>;
 // status code, text, path, index from 1, total
 using FolderScanCallback = std::function<void(int, std::string, std::string, long, long)>;
 
+// One quarantined file of a drive's store.
+struct MarnIsolateFile {
+    std::int64_t isolateTime = 0; // creation time of the stored copy, ms since 1970 UTC (whole seconds); 0 unknown
+    std::int64_t fileSize = 0;    // bytes; 0 unknown
+    std::string path;             // where the file came from, as given to isolateFile
+    std::string info;             // the text given to isolateFile with it
+};
+
 class QUARVEL_EXPORT Quarvel {
 public:
     // Sets up the engine on the first call; every call loads and compiles the signature
     // databases when they are not loaded. True when they are loaded.
     static bool init();
-    // Frees the compiled databases. False before any init.
+    // Frees the compiled databases; scans still running finish their files first. False before
+    // any init.
     static bool uninit();
 
+    // Both return at once. scanFile reports once; scanFolder once per file under the folder
+    // (index from 1 to total), or once with (0, "", folder, 0, 0) when there is nothing to scan.
+    // Code 1: virus found, text the signature name; 0 clean; -1 databases not loaded; -2 stopped;
+    // others: the file could not be scanned. A callback that throws ends its own scan.
     static void scanFile(const std::string& path, const ScanCallback& callback);
     static void scanFolder(const std::string& folder, const FolderScanCallback& callback);
+    // Ends the folder scans that are scanning, before their next file (code -2 for that file).
     static void stopScanFolder();
 
     // The engine library's text for a status code; static text, never freed by the caller.
     static const char* getErrorMsg(int code);
+
+    // Quarantine; no init needed. Paths in drive form (C:\dir\file), the drive's store being
+    // C:\.KVXISOLateDrive. isolateFile stores a scrambled copy of the file with the text info and,
+    // when deleteSource is set, deletes the file once the copy and its record are written.
+    static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
+    // Restores a quarantined file to its path, written exactly as it was given to isolateFile.
+    static bool unisolateFile(const std::string& path);
+    // The quarantined files of a drive, given by its letter ("C").
+    static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
 };

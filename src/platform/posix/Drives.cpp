@@ -36,7 +36,7 @@ std::string normaliseRoot(std::string root) {
 
 DriveTable readDriveTable() {
     DriveTable table;
-    table[letterIndex('Z')] = "/";
+    table[letterIndex('Z')].assign(1, '/'); // assign(const char*) trips a false -Wrestrict in g++ 12
     const char* value = std::getenv(kDrivesVariable);
     if (value == nullptr) {
         return table;

@@ -1,0 +1,29 @@
+// A file opened for reading raw bytes. Opening a folder fails, as it does on the system the
+// design comes from.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace quarvel::platform {
+
+class InputFile {
+public:
+    explicit InputFile(std::string_view path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    // True when opening failed because the path (or its drive) does not exist.
+    bool notFound() const { return m_notFound; }
+    // Reads up to size bytes: the number read, 0 at the end, nothing on a read error.
+    std::optional<std::size_t> read(void* data, std::size_t size);
+
+private:
+    int m_fd = -1;
+    bool m_notFound = false;
+};
+
+} // namespace quarvel::platform

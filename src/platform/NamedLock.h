@@ -1,0 +1,53 @@
+// A lock shared by name inside the process, recursive for its owner thread.
+//
+// Every NamedLock opened with the same name refers to one lock; an empty name gives a lock of its
+// own. The owner may lock again without waiting and must unlock as often as it locked. When the
+// owner thread ends while holding the lock, the lock is abandoned: the next locker takes it over
+// and is told so. The lock lives while any NamedLock refers to it or a thread owns it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quarvel::platform {
+
+enum class LockWait {
+    acquired,  // the caller owns the lock
+    abandoned, // the caller owns the lock; the previous owner thread ended without unlocking
+    timedOut,  // the time ran out; the caller does not own the lock (lastError() is ETIMEDOUT)
+    failed,    // a moved-from NamedLock: no lock to wait for (lastError() is EBADF)
+};
+
+class NamedLock {
+public:
+    // Creates the lock of this name, or joins it when it exists already.
+    explicit NamedLock(std::string_view name);
+    ~NamedLock();
+
+    NamedLock(NamedLock&&) noexcept;
+    NamedLock& operator=(NamedLock&&) noexcept;
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+    // Waits at most timeoutMs milliseconds for ownership; a negative time-out waits without
+    // limit, 0 only tries.
+    LockWait lock(int timeoutMs);
+
+    // Gives up one level of ownership. False (lastError() EPERM) when the caller is not the owner.
+    bool unlock();
+
+    const std::string& name() const noexcept { return name_; }
+
+    // Whether the constructor found a lock of this name already open.
+    bool joinedExisting() const noexcept { return joined_; }
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+    std::string name_;
+    bool joined_ = false;
+};
+
+} // namespace quarvel::platform

@@ -1,0 +1,64 @@
+// Files opened with shared access as C streams, with the C runtime's open modes.
+//
+// Mode texts as the C runtime takes them: "r", "w" or "a", optionally "+", optionally "t" (text,
+// the default) or "b" (binary): "a+t", "a+b", "wt", "wb", "r", ... In text mode a line feed is
+// stored as CR LF and CR LF reads back as a line feed; binary mode stores bytes unchanged. The
+// stream is a real std::FILE*: fprintf, fputs, fwrite, fgetc, fseek and fflush work on it, and
+// exit() writes what it still buffers. Offsets and sizes count stored bytes. In text mode the
+// exact positions are the start and the end (rewind, fseek to SEEK_END); seek elsewhere in binary
+// mode.
+//
+// Nothing is locked: other handles may read and write the same file at the same time. Opening a
+// folder as a file fails with EACCES.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace quarvel::platform {
+
+class SharedFile {
+public:
+    // Opens path (drive form or native). With appendEveryWrite, writes land at the end of the
+    // file whatever the position (as "a" modes always do), also for "w" and "r+" modes. Nothing
+    // when the file cannot be opened; lastError() holds the C library error number (EINVAL for a
+    // bad mode text, ENOENT for a missing folder or drive, EACCES for a folder, ...).
+    static std::optional<SharedFile> open(std::string_view path, std::string_view mode,
+                                          bool appendEveryWrite = false);
+
+    ~SharedFile();
+    SharedFile(SharedFile&& other) noexcept;
+    SharedFile& operator=(SharedFile&& other) noexcept;
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    std::FILE* stream() const noexcept { return stream_; }
+    bool isText() const noexcept;
+
+    // The stored length the file has once this stream's buffer is written: what is on disk
+    // (appends through other handles included) plus what the stream still buffers, line ends as
+    // stored. Costs one file status query and no write. -1 on failure (lastError() set).
+    std::int64_t size();
+
+    // Writes the stream's buffer to the file. False on failure (lastError() set).
+    bool flush();
+
+    // Writes the stream's buffer, then cuts the file to length 0 through its descriptor. The
+    // stream position is left alone. False on failure (lastError() set).
+    bool truncate();
+
+    // Closes the stream; false when writing its buffer failed. Also done by the destructor.
+    bool close();
+
+    struct Cookie;
+
+private:
+    SharedFile(std::FILE* stream, Cookie* cookie) noexcept : stream_(stream), cookie_(cookie) {}
+
+    std::FILE* stream_ = nullptr;
+    Cookie* cookie_ = nullptr; // belongs to the stream; freed when it closes
+};
+
+} // namespace quarvel::platform

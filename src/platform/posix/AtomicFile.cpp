@@ -1,0 +1,105 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/Drives.h"
+
+namespace quarvel::platform {
+namespace {
+
+std::string folderOf(const std::string& native) {
+    const auto at = native.rfind('/');
+    if (at == std::string::npos) {
+        return {};
+    }
+    return native.substr(0, at + 1);
+}
+
+std::string randomSuffix() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
+    return text;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string_view target) {
+    const auto native = toNativePath(target);
+    if (!native || native->empty() || native->back() == '/') {
+        return;
+    }
+    m_target = *native;
+    const std::string folder = folderOf(m_target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = folder + std::string(kTemporaryNamePrefix) + randomSuffix();
+        m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temporary = std::move(candidate);
+            return;
+        }
+        if (errno != EEXIST) {
+            return;
+        }
+    }
+}
+
+AtomicFile::~AtomicFile() {
+    discard();
+}
+
+void AtomicFile::discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+bool AtomicFile::write(const void* data, std::size_t size) {
+    if (m_fd < 0 || m_failed) {
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            m_failed = true;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (m_fd < 0 || m_failed) {
+        discard();
+        return false;
+    }
+    // fsync reports write-back errors (a full disk on some file systems shows only here) and
+    // makes the rename safe against a power cut as well as a crash.
+    const bool synced = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!synced || !closed || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        discard();
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+} // namespace quarvel::platform

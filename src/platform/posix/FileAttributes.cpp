@@ -1,0 +1,56 @@
+// Attributes live in the extended attribute user.DOSATTRIB as the text "0x27", the form other
+// programs that emulate these attributes on this system read and write.
+#include "platform/FileAttributes.h"
+
+#include <sys/xattr.h>
+
+#include <charconv>
+#include <string>
+
+#include "platform/Drives.h"
+
+namespace quarvel::platform {
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+
+} // namespace
+
+bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return false;
+    }
+    char text[16];
+    text[0] = '0';
+    text[1] = 'x';
+    const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
+    if (ec != std::errc()) {
+        return false;
+    }
+    return ::setxattr(native->c_str(), kAttributeName, text, static_cast<std::size_t>(end - text), 0) == 0;
+}
+
+std::optional<std::uint32_t> fileAttributes(std::string_view path) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    char text[64];
+    const ssize_t size = ::getxattr(native->c_str(), kAttributeName, text, sizeof text);
+    if (size < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
+        return std::nullopt;
+    }
+    std::size_t length = static_cast<std::size_t>(size);
+    while (length > 2 && text[length - 1] == '\0') {
+        --length; // some writers keep the terminating zero
+    }
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text + 2, text + length, value, 16);
+    if (ec != std::errc() || end != text + length) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,25 @@
+#include "platform/FileTimes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/Drives.h"
+
+namespace quarvel::platform {
+
+std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    struct statx status {};
+    if (::statx(AT_FDCWD, native->c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) {
+        return std::nullopt;
+    }
+    const statx_timestamp& time = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+    return kFileTimeUnixEpoch + time.tv_sec * 10'000'000 + time.tv_nsec / 100;
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,53 @@
+#include "platform/InputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/Drives.h"
+
+namespace quarvel::platform {
+
+InputFile::InputFile(std::string_view path) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        m_notFound = true;
+        return;
+    }
+    m_fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_notFound = errno == ENOENT || errno == ENOTDIR;
+        return;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+InputFile::~InputFile() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
+    if (m_fd < 0) {
+        return std::nullopt;
+    }
+    for (;;) {
+        const ssize_t got = ::read(m_fd, data, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,17 @@
+#include "platform/LastError.h"
+
+namespace quarvel::platform {
+
+namespace {
+thread_local int t_lastError = 0;
+}
+
+int lastError() noexcept {
+    return t_lastError;
+}
+
+void setLastError(int code) noexcept {
+    t_lastError = code;
+}
+
+} // namespace quarvel::platform

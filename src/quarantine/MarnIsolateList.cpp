@@ -1,0 +1,119 @@
+#include "quarantine/MarnIsolateList.h"
+
+#include <boost/archive/text_iarchive.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <exception>
+#include <sstream>
+
+#include "platform/TextFile.h"
+
+namespace quarvel::quarantine {
+
+void MarnIsolateList::put(const std::string& key, const MarnIsolateModel& entry) {
+    if (key.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_lock);
+    m_messageList[key] = entry;
+}
+
+void MarnIsolateList::erase(const std::string& key) {
+    if (key.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_lock);
+    m_messageList.erase(key);
+}
+
+MarnIsolateModel MarnIsolateList::find(const std::string& key) const {
+    if (key.empty()) {
+        return {};
+    }
+    std::lock_guard lock(m_lock);
+    const auto found = m_messageList.find(key);
+    return found == m_messageList.end() ? MarnIsolateModel{} : found->second;
+}
+
+void MarnIsolateList::clearMarks() {
+    std::lock_guard lock(m_lock);
+    for (auto& [key, entry] : m_messageList) {
+        entry.marked = false;
+    }
+}
+
+void MarnIsolateList::mark(const std::string& key, bool value) {
+    if (key.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_lock);
+    const auto found = m_messageList.find(key);
+    if (found != m_messageList.end()) {
+        found->second.marked = value;
+    }
+}
+
+void MarnIsolateList::purgeUnmarked() {
+    std::lock_guard lock(m_lock);
+    std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; });
+}
+
+std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
+    std::lock_guard lock(m_lock);
+    return m_messageList;
+}
+
+std::string MarnIsolateList::toArchiveText() const {
+    std::ostringstream stream;
+    {
+        boost::archive::text_oarchive archive(stream);
+        std::lock_guard lock(m_lock);
+        const MarnIsolateList& self = *this;
+        archive << self;
+    } // the archive's destructor ends the text with a line break
+    return std::move(stream).str();
+}
+
+void MarnIsolateList::fromArchiveText(const std::string& text) {
+    std::istringstream stream(text);
+    boost::archive::text_iarchive archive(stream);
+    std::lock_guard lock(m_lock);
+    archive >> *this;
+}
+
+IndexFileState MarnIsolateList::load(const std::string& file) {
+    {
+        std::lock_guard lock(m_lock);
+        if (m_loaded) {
+            return IndexFileState::loaded;
+        }
+    }
+    std::string text;
+    switch (platform::readTextFile(file, text)) {
+    case platform::ReadResult::notFound:
+        return IndexFileState::missing;
+    case platform::ReadResult::failed:
+        return IndexFileState::unreadable;
+    case platform::ReadResult::ok:
+        break;
+    }
+    try {
+        fromArchiveText(text);
+    } catch (const std::exception&) {
+        return IndexFileState::unreadable;
+    }
+    std::lock_guard lock(m_lock);
+    m_loaded = true;
+    return IndexFileState::loaded;
+}
+
+bool MarnIsolateList::save(const std::string& file) const {
+    std::string text;
+    try {
+        text = toArchiveText();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return platform::writeTextFileAtomically(file, text);
+}
+
+} // namespace quarvel::quarantine

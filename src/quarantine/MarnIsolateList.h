@@ -1,0 +1,56 @@
+// The quarantine index of one store: stored-file key (md5Text of the path) -> entry, kept in
+// memory and in the store's index file as a Boost.Serialization text archive in text mode.
+#pragma once
+
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/string.hpp>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "quarantine/MarnIsolateModel.h"
+
+namespace quarvel::quarantine {
+
+// What load found.
+enum class IndexFileState {
+    loaded,    // read now or by an earlier load
+    missing,   // no index file: the index is empty
+    unreadable // a file that cannot be read or parsed: it must be neither overwritten nor trusted
+};
+
+class MarnIsolateList {
+public:
+    // An empty key does nothing (find returns a default entry).
+    void put(const std::string& key, const MarnIsolateModel& entry);
+    void erase(const std::string& key);
+    MarnIsolateModel find(const std::string& key) const;
+    void clearMarks();
+    void mark(const std::string& key, bool value);
+    void purgeUnmarked();
+    std::map<std::string, MarnIsolateModel> entries() const;
+
+    // Reads the index file until one read succeeds; after that the file is not read again.
+    IndexFileState load(const std::string& file);
+    // Writes the whole index to the file through a temporary file and a rename. False when it
+    // could not be written; the file is then as it was.
+    bool save(const std::string& file) const;
+
+    // The index as the archive text (line feeds, before text mode) and back; fromArchiveText
+    // throws on a text it cannot read.
+    std::string toArchiveText() const;
+    void fromArchiveText(const std::string& text);
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
+        archive & m_messageList;
+    }
+
+    mutable std::mutex m_lock;
+    std::map<std::string, MarnIsolateModel> m_messageList;
+    bool m_loaded = false;
+};
+
+} // namespace quarvel::quarantine

@@ -1,0 +1,165 @@
+#include "quarantine/Quarantine.h"
+
+#include <boost/filesystem/directory.hpp>
+#include <boost/filesystem/exception.hpp>
+#include <mutex>
+#include <optional>
+
+#include "platform/Drives.h"
+#include "quarantine/QuarantineIndexes.h"
+#include "quarantine/QuarantineStore.h"
+#include "quarantine/ScrambleCopy.h"
+#include "util/FileHelpers.h"
+#include "util/Md5Text.h"
+#include "util/PathHelpers.h"
+
+namespace quarvel::quarantine {
+namespace {
+
+std::mutex& quarantineLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string storedFileOf(const std::string& folder, const std::string& key) {
+    return folder + "\\" + key + kStoredFileExtension;
+}
+
+bool isIndexFile(const std::string& pathText) {
+    static constexpr std::string_view kIndexSuffix = ".desc";
+    const auto at = pathText.find(kIndexSuffix);
+    return at != std::string::npos && at + kIndexSuffix.size() == pathText.size();
+}
+
+} // namespace
+
+bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
+    std::lock_guard lock(quarantineLock());
+    if (!util::fileExists(path)) {
+        return false;
+    }
+    const std::string drive = util::driveLetter(path);
+    if (drive.empty()) {
+        return false;
+    }
+    const std::string folder = storeFolder(drive);
+    ensureStoreFolder(folder);
+
+    // An index file that cannot be read would be overwritten by the save below and take every
+    // record of the store with it: refuse before anything is copied.
+    MarnIsolateList& index = indexOfDrive(drive);
+    const std::string indexFile = indexFileName(drive);
+    if (index.load(indexFile) == IndexFileState::unreadable) {
+        return false;
+    }
+
+    const std::string key = util::md5Text(path);
+    const std::string stored = storedFileOf(folder, key);
+    const bool storedBefore = util::fileExists(stored);
+    // An older stored copy of the same path stays until the new one is complete.
+    if (!scrambleCopy(path, stored, kScrambleKey)) {
+        return false;
+    }
+
+    const MarnIsolateModel previous = index.find(key);
+    MarnIsolateModel entry;
+    entry.path = path;
+    entry.info = info;
+    index.put(key, entry);
+    if (!index.save(indexFile)) {
+        // Without its record the copy would be deleted as an orphan by the next listing: undo,
+        // and keep the source.
+        if (previous.path.empty()) {
+            index.erase(key);
+        } else {
+            index.put(key, previous);
+        }
+        if (!storedBefore) {
+            util::removePath(stored);
+        }
+        return false;
+    }
+    if (deleteSource) {
+        util::removePath(path);
+    }
+    return true;
+}
+
+bool unisolateFile(const std::string& path) {
+    std::lock_guard lock(quarantineLock());
+    const std::string drive = util::driveLetter(path);
+    if (drive.empty()) {
+        return false;
+    }
+    const std::string key = util::md5Text(path);
+    const std::string stored = storedFileOf(storeFolder(drive), key);
+    if (!util::fileExists(stored)) {
+        return false;
+    }
+    const std::string folder = util::directoryPart(path, "\\");
+    if (!util::pathExists(folder)) {
+        util::createDirectories(folder);
+    }
+    // Written beside the target and renamed over it: a failed restore leaves a file already at
+    // the path whole.
+    if (!scrambleCopy(stored, path, kScrambleKey)) {
+        return false;
+    }
+    util::removePath(stored);
+
+    MarnIsolateList& index = indexOfDrive(drive);
+    const std::string indexFile = indexFileName(drive);
+    if (index.load(indexFile) != IndexFileState::unreadable) {
+        index.erase(key);
+        index.save(indexFile); // the restore stands; a stale entry is dropped by the next listing
+    }
+    return true;
+}
+
+std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
+    std::lock_guard lock(quarantineLock());
+    std::vector<MarnIsolateFile> result;
+    try {
+        const std::string folder = storeFolder(drive);
+        if (!util::pathExists(folder) || !util::isDirectory(folder)) {
+            return result;
+        }
+        MarnIsolateList& index = indexOfDrive(drive);
+        const std::string indexFile = indexFileName(drive);
+        // An unreadable index says nothing about which stored files are orphans: list what is
+        // known, delete and save nothing.
+        const bool tidy = index.load(indexFile) != IndexFileState::unreadable;
+        index.clearMarks();
+
+        const auto native = platform::toNativePath(folder);
+        if (!native) {
+            return result;
+        }
+        for (const auto& item : boost::filesystem::directory_iterator(*native)) {
+            const std::string pathText = folder + "\\" + item.path().filename().string();
+            if (!util::isRegularFile(item) || isIndexFile(pathText)) {
+                continue;
+            }
+            const std::string key = util::fileNamePart(pathText, "\\", false);
+            const MarnIsolateModel entry = index.find(key);
+            if (entry.path.empty()) {
+                if (tidy) {
+                    util::removePath(pathText);
+                }
+                continue;
+            }
+            index.mark(key, true);
+            result.push_back(MarnIsolateFile{util::fileCreationTime(pathText), util::fileSize(pathText), entry.path,
+                                             entry.info});
+        }
+        if (tidy) {
+            index.purgeUnmarked();
+            index.save(indexFile);
+        }
+    } catch (const boost::filesystem::filesystem_error&) {
+        // the entries gathered so far
+    }
+    return result;
+}
+
+} // namespace quarvel::quarantine

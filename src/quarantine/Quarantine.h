@@ -1,0 +1,29 @@
+// Isolate, restore and list: the quarantine operations of the exported class. They run one at a
+// time in the process (one quarantine lock) on the caller's thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "quarvel/Quarvel.h"
+
+namespace quarvel::quarantine {
+
+// Stores a scrambled copy of the file in its drive's store, records it in the index and, when
+// asked, deletes the source once both are safely written. False, with the source untouched, when
+// the file is missing, has no drive letter, cannot be copied in full, or the index file exists but
+// cannot be read or cannot be written. A store folder that cannot be created or queried raises
+// boost::filesystem::filesystem_error.
+bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
+
+// Restores the stored copy of the path (written exactly as it was isolated), replacing a file
+// there only once the restored copy is complete, then deletes the stored copy and its entry. An
+// unreadable index file is left as it is. Raises like isolateFile for folders.
+bool unisolateFile(const std::string& path);
+
+// Lists the store of a drive (the letter alone), in the order the folder lists its files, and
+// tidies it: stored files without an entry are deleted, entries without a stored file dropped.
+// When the index file cannot be read nothing is deleted or saved. Never fails.
+std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
+
+} // namespace quarvel::quarantine

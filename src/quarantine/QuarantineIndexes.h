@@ -1,0 +1,13 @@
+// The in-memory quarantine indexes of the process: one per drive store, found by drive letter
+// without regard to letter case, created empty on first use and kept until the process ends.
+#pragma once
+
+#include <string>
+
+#include "quarantine/MarnIsolateList.h"
+
+namespace quarvel::quarantine {
+
+MarnIsolateList& indexOfDrive(const std::string& drive);
+
+} // namespace quarvel::quarantine

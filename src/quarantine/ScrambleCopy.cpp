@@ -1,0 +1,62 @@
+#include "quarantine/ScrambleCopy.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
+
+namespace quarvel::quarantine {
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+
+// offset: the position of chunk[0] in the file.
+void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, std::string_view key) {
+    std::size_t i = 0;
+    for (; i < size && offset + i < key.size(); ++i) {
+        chunk[i] = static_cast<char>(chunk[i] ^ key[offset + i]);
+    }
+    if (key.empty()) {
+        return;
+    }
+    const char first = key.front();
+    std::for_each(chunk.begin() + static_cast<std::ptrdiff_t>(i), chunk.begin() + static_cast<std::ptrdiff_t>(size),
+                  [first](char& c) { c = static_cast<char>(c ^ first); });
+}
+
+} // namespace
+
+bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key) {
+    platform::InputFile input(source);
+    if (!input.isOpen()) {
+        return false;
+    }
+    platform::AtomicFile output(target);
+    if (!output.isOpen()) {
+        return false;
+    }
+    // The key ends at its first zero character.
+    const std::string_view keyText(key.c_str());
+    std::vector<char> chunk(kChunkSize);
+    std::uint64_t offset = 0;
+    for (;;) {
+        const auto got = input.read(chunk.data(), chunk.size());
+        if (!got) {
+            return false;
+        }
+        if (*got == 0) {
+            break;
+        }
+        scramble(chunk, *got, offset, keyText);
+        if (!output.write(chunk.data(), *got)) {
+            return false;
+        }
+        offset += *got;
+    }
+    return output.commit();
+}
+
+} // namespace quarvel::quarantine

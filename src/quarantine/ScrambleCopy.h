@@ -1,0 +1,15 @@
+// The scramble transform between a file and its stored copy. It is its own inverse: the same call
+// scrambles into the store and unscrambles back.
+#pragma once
+
+#include <string>
+
+namespace quarvel::quarantine {
+
+// Writes the transform of source to target: byte i XOR key[i] while i < key length, XOR key[0]
+// after that. The target is written under a temporary name and replaces an existing target only
+// when complete. False when the source cannot be opened or read, or the target cannot be written
+// in full; the target is then as it was.
+bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key);
+
+} // namespace quarvel::quarantine

@@ -1,0 +1,47 @@
+#include "scan/FolderScanTask.h"
+
+#include "scan/CollectFiles.h"
+#include "scan/ScanEngine.h"
+#include "scan/ScanOneFile.h"
+
+#include <utility>
+
+namespace quarvel::scan {
+
+FolderScanTask::FolderScanTask(ScanEngine* owner, EngineReference engine, std::string folder,
+                               FolderScanCallback callback)
+    : m_owner(owner), m_engine(std::move(engine)), m_folder(std::move(folder)),
+      m_callback(std::move(callback)) {}
+
+void FolderScanTask::run() noexcept {
+    try {
+        const std::vector<FoundFile> files = findFiles(m_folder);
+        if (files.empty()) {
+            if (m_callback) {
+                m_callback(0, "", m_folder, 0, 0);
+            }
+            return;
+        }
+        // A stop made while the list was built is not meant for this scan.
+        m_owner->clearStop();
+        const long total = static_cast<long>(files.size());
+        for (long index = 1; index <= total; ++index) {
+            const FoundFile& file = files[static_cast<std::size_t>(index - 1)];
+            if (m_owner->stopRequested()) {
+                if (m_callback) {
+                    m_callback(-2, "stoped scan file", file.text, index, total);
+                }
+                return;
+            }
+            const ScanResult result = scanOneFile(m_engine.get(), file.native);
+            if (m_callback) {
+                m_callback(result.status, result.text, file.text, index, total);
+            }
+        }
+    } catch (...) {
+        // The host's callback threw (or the list could not be held): this scan ends here and
+        // the host process goes on.
+    }
+}
+
+} // namespace quarvel::scan

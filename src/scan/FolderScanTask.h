@@ -1,0 +1,29 @@
+// What one folder-scan thread owns, and what it does.
+#pragma once
+
+#include "quarvel/Quarvel.h"
+#include "scan/EngineReference.h"
+
+#include <string>
+
+namespace quarvel::scan {
+
+class ScanEngine;
+
+class FolderScanTask {
+public:
+    FolderScanTask(ScanEngine* owner, EngineReference engine, std::string folder,
+                   FolderScanCallback callback);
+
+    // Lists the folder, then scans and reports file after file until the end or a stop. A
+    // callback that throws ends the scan quietly: nothing more is called for it.
+    void run() noexcept;
+
+private:
+    ScanEngine* m_owner; // for the stop flag; lives until the process ends
+    EngineReference m_engine;
+    std::string m_folder;
+    FolderScanCallback m_callback;
+};
+
+} // namespace quarvel::scan

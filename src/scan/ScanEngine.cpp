@@ -1,0 +1,90 @@
+#include "scan/ScanEngine.h"
+
+#include "platform/ProcessorAffinity.h"
+#include "scan/EngineReference.h"
+#include "scan/FileScanTask.h"
+#include "scan/FolderScanTask.h"
+#include "scan/ScanOptions.h"
+
+#include <boost/thread/thread.hpp>
+#include <clamav.h>
+#include <cstdint>
+#include <utility>
+
+namespace quarvel::scan {
+namespace {
+
+constexpr std::uint64_t kProcessorMask = 0x8; // logical processor 3 alone
+
+// Runs the task on a thread of its own, detached at once. The task is moved into the thread's
+// frame so that its copies (and its engine reference) go when the thread's work ends.
+template <typename Task> void startDetached(Task task) {
+    boost::thread worker([task = std::move(task)]() mutable {
+        Task running = std::move(task);
+        running.run();
+    });
+    worker.detach();
+}
+
+} // namespace
+
+ScanEngine::ScanEngine() {
+    platform::setProcessAffinityMask(kProcessorMask); // where the processor is missing nothing changes
+    cl_init(CL_INIT_DEFAULT);
+}
+
+bool ScanEngine::loadDatabases() {
+    if (m_loaded) {
+        return true;
+    }
+    const char* folder = cl_retdbdir();
+    if (folder == nullptr) {
+        return false;
+    }
+    m_engine = cl_engine_new();
+    unsigned signatures = 0;
+    if (cl_load(folder, m_engine, &signatures, kLoadOptions) != CL_SUCCESS ||
+        cl_engine_compile(m_engine) != CL_SUCCESS) {
+        if (m_engine != nullptr) {
+            cl_engine_free(m_engine);
+            m_engine = nullptr;
+        }
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool ScanEngine::release() {
+    if (!m_loaded) {
+        return true;
+    }
+    const cl_error_t status = m_engine != nullptr ? cl_engine_free(m_engine) : CL_SUCCESS;
+    m_loaded = status != CL_SUCCESS;
+    if (!m_loaded) {
+        m_engine = nullptr;
+    }
+    return status == CL_SUCCESS;
+}
+
+void ScanEngine::startFileScan(const std::string& path, const ScanCallback& callback) {
+    if (!m_loaded) {
+        if (callback) {
+            callback(-1, "", path);
+        }
+        return;
+    }
+    startDetached(FileScanTask(EngineReference(m_engine), path, callback));
+}
+
+void ScanEngine::startFolderScan(const std::string& folder, const FolderScanCallback& callback) {
+    if (!m_loaded) {
+        if (callback) {
+            callback(-1, "init failed", folder, 0, 0);
+        }
+        return;
+    }
+    startDetached(FolderScanTask(this, EngineReference(m_engine), folder, callback));
+}
+
+} // namespace quarvel::scan

@@ -1,0 +1,44 @@
+// The process's one wrapper around the engine library: databases, compiled engine, stop flag.
+#pragma once
+
+#include "quarvel/Quarvel.h"
+
+#include <atomic>
+#include <string>
+
+struct cl_engine;
+
+namespace quarvel::scan {
+
+class ScanEngine {
+public:
+    // Pins the process to logical processor 3 (where it exists) and initialises the engine
+    // library. One per process, never destroyed.
+    ScanEngine();
+    ScanEngine(const ScanEngine&) = delete;
+    ScanEngine& operator=(const ScanEngine&) = delete;
+
+    // Loads and compiles the databases of the engine library's default folder, unless loaded.
+    bool loadDatabases();
+    // Drops the compiled engine; scans still running keep it alive until they end. True when
+    // nothing was loaded or the engine was let go.
+    bool release();
+
+    // Both return at once; results arrive through the callback on a worker thread.
+    void startFileScan(const std::string& path, const ScanCallback& callback);
+    void startFolderScan(const std::string& folder, const FolderScanCallback& callback);
+
+    // Ends every folder scan that is in its scanning loop before its next file.
+    void requestStop() { m_stopRequested = true; }
+
+    // For folder workers.
+    void clearStop() { m_stopRequested = false; }
+    bool stopRequested() const { return m_stopRequested; }
+
+private:
+    bool m_loaded = false;
+    std::atomic<bool> m_stopRequested = false;
+    cl_engine* m_engine = nullptr;
+};
+
+} // namespace quarvel::scan

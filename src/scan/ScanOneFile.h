@@ -1,0 +1,19 @@
+// One file through the compiled engine, as both kinds of worker scan it.
+#pragma once
+
+#include <string>
+
+struct cl_engine;
+
+namespace quarvel::scan {
+
+struct ScanResult {
+    int status = 0;   // the engine library's status: 0 clean, 1 virus, others errors
+    std::string text; // the signature name when one matched, else the status text
+};
+
+// Scans the file at a native path. A path that names nothing (nativePath empty because its
+// drive does not exist) is reported as a file that cannot be opened.
+ScanResult scanOneFile(const cl_engine* engine, const std::string& nativePath);
+
+} // namespace quarvel::scan

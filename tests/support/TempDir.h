@@ -1,0 +1,29 @@
+// A fresh folder for one test, removed with everything in it when the object goes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quarvel::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::string native() const { return m_path.string(); }
+
+    // Writes a file (creating its folders) below the folder; returns its native path.
+    std::string write(std::string_view relative, std::string_view content) const;
+    // Creates a folder (and those above it) below the folder; returns its native path.
+    std::string mkdir(std::string_view relative) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace quarvel::test

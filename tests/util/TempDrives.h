@@ -1,0 +1,91 @@
+// Temporary folders mapped as drives through QUARVEL_DRIVES for the life of one test.
+//
+//   TempDrives drives;
+//   const char c = drives.add();           // a fresh letter on a new empty folder
+//   std::string text = drives.text(c, "t\\a.txt");   // "C:\t\a.txt"
+//   std::filesystem::path native = drives.native(text);
+//
+// Letters come from one counter per process, so tests run in one process do not share a letter
+// (and the process-wide quarantine index that goes with it) until the alphabet runs out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/Drives.h"
+
+class TempDrives {
+public:
+    TempDrives() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-test.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        m_root = pattern;
+        if (const char* old = std::getenv("QUARVEL_DRIVES")) {
+            m_previous = old;
+        }
+        publish();
+    }
+    ~TempDrives() {
+        if (m_previous) {
+            ::setenv("QUARVEL_DRIVES", m_previous->c_str(), 1);
+        } else {
+            ::unsetenv("QUARVEL_DRIVES");
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    TempDrives(const TempDrives&) = delete;
+    TempDrives& operator=(const TempDrives&) = delete;
+
+    // Maps a fresh letter to folder (a new folder under the temporary root when empty).
+    char add(std::filesystem::path folder = {}) {
+        static int next = 0;
+        const char letter = static_cast<char>('A' + next++ % 25); // Z stays "/"
+        if (folder.empty()) {
+            folder = m_root / std::string(1, letter);
+            std::filesystem::create_directories(folder);
+        }
+        m_drives[letter] = folder;
+        publish();
+        return letter;
+    }
+
+    const std::filesystem::path& root() const { return m_root; }
+    std::filesystem::path folder(char letter) const { return m_drives.at(letter); }
+    static std::string text(char letter, const std::string& rest) { return std::string(1, letter) + ":\\" + rest; }
+    static std::filesystem::path native(const std::string& text) { return quarvel::platform::toNativePath(text).value(); }
+
+    static void write(const std::filesystem::path& file, const std::string& bytes) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            throw std::runtime_error("cannot write " + file.string());
+        }
+    }
+    static std::string read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    void publish() const {
+        std::string value;
+        for (const auto& [letter, folder] : m_drives) {
+            value += std::string(1, letter) + "=" + folder.string() + ";";
+        }
+        ::setenv("QUARVEL_DRIVES", value.c_str(), 1);
+    }
+
+    std::filesystem::path m_root;
+    std::map<char, std::filesystem::path> m_drives;
+    std::optional<std::string> m_previous;
+};
