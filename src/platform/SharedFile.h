@@ -3,8 +3,10 @@
 // Mode texts as the C runtime takes them: "r", "w" or "a", optionally "+", optionally "t" (text,
 // the default) or "b" (binary): "a+t", "a+b", "wt", "wb", "r", ... In text mode a line feed is
 // stored as CR LF and CR LF reads back as a line feed; binary mode stores bytes unchanged. The
-// stream is a real std::FILE*: fprintf, fputs, fwrite, fgetc, fseek and fflush work on it. Seek
-// offsets and sizes count stored bytes.
+// stream is a real std::FILE*: fprintf, fputs, fwrite, fgetc, fseek and fflush work on it, and
+// exit() writes what it still buffers. Offsets and sizes count stored bytes. In text mode the
+// exact positions are the start and the end (rewind, fseek to SEEK_END); seek elsewhere in binary
+// mode.
 //
 // Nothing is locked: other handles may read and write the same file at the same time. Opening a
 // folder as a file fails with EACCES.

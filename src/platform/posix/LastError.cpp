@@ -6,8 +6,12 @@ namespace {
 thread_local int t_lastError = 0;
 }
 
-int lastError() noexcept { return t_lastError; }
+int lastError() noexcept {
+    return t_lastError;
+}
 
-void setLastError(int code) noexcept { t_lastError = code; }
+void setLastError(int code) noexcept {
+    t_lastError = code;
+}
 
 } // namespace quarvel::platform

@@ -1,0 +1,201 @@
+#include "log/Log_IO_FILE.h"
+
+#include "platform/FileCopy.h"
+#include "platform/LastError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+#include <limits>
+#include <string>
+#include <string_view>
+
+using quarvel::platform::SharedFile;
+
+namespace {
+
+const char* open_mode_text(int mode) {
+    switch (mode) {
+    case 1:
+        return "a+b";
+    case 2:
+        return "wt";
+    case 3:
+        return "wb";
+    default:
+        return "a+t";
+    }
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// The current locale's multibyte form of text; false when a character has none (out then holds
+// the characters before it).
+bool to_multibyte(const wchar_t* text, std::string& out) {
+    std::mbstate_t state{};
+    const wchar_t* source = text;
+    const std::size_t length = std::wcsrtombs(nullptr, &source, 0, &state);
+    if (length != static_cast<std::size_t>(-1)) {
+        out.resize(length);
+        state = {};
+        source = text;
+        std::wcsrtombs(out.data(), &source, length, &state);
+        return true;
+    }
+    state = {};
+    char bytes[MB_LEN_MAX];
+    for (const wchar_t* p = text; *p != L'\0'; ++p) {
+        const std::size_t n = std::wcrtomb(bytes, *p, &state);
+        if (n == static_cast<std::size_t>(-1)) {
+            return false;
+        }
+        out.append(bytes, n);
+    }
+    return true;
+}
+
+// UTF-16LE code units of text, as a 16-bit wide character build stores it; false at a value
+// that is no Unicode code point (out then holds the characters before it).
+bool to_utf16le(const wchar_t* text, std::string& out) {
+    const auto unit = [&out](std::uint32_t u) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    };
+    for (const wchar_t* p = text; *p != L'\0'; ++p) {
+        const auto c = static_cast<std::uint32_t>(*p);
+        if (c <= 0xFFFF) {
+            unit(c);
+        } else if (c <= 0x10FFFF) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Log_IO_FILE::~Log_IO_FILE() {
+    close();
+}
+
+int Log_IO_FILE::open(const char* name, Log_Mutex* lock, int mode, int) {
+    if (name == nullptr) {
+        return EINVAL;
+    }
+    // Every write appends at the end of the file, whatever another handle appended meanwhile.
+    std::optional<SharedFile> file = SharedFile::open(name, open_mode_text(mode), true);
+    if (!file) {
+        return quarvel::platform::lastError();
+    }
+    std::FILE* stream = file->stream();
+    if (mode == 0 && std::fseek(stream, 0, SEEK_END) == 0 && std::ftell(stream) > 0) {
+        // End an unfinished last line, so that the first new line does not continue it.
+        if (std::fseek(stream, -1, SEEK_END) == 0) {
+            const int last = std::fgetc(stream);
+            std::fseek(stream, 0, SEEK_END);
+            if (last != EOF && last != '\n') {
+                std::fputc('\n', stream);
+            }
+        }
+    }
+    std::fseek(stream, 0, SEEK_END);
+    file_ = std::move(file);
+    lock_ = lock;
+    name_ = name;
+    return 0;
+}
+
+int Log_IO_FILE::close() {
+    file_.reset();
+    return 0;
+}
+
+int Log_IO_FILE::write(const void* bytes, std::size_t length) {
+    if (!file_ || bytes == nullptr || length == 0) {
+        return 0;
+    }
+    const std::size_t written = std::fwrite(bytes, 1, length, file_->stream());
+    return static_cast<int>(std::min<std::size_t>(written, INT_MAX));
+}
+
+int Log_IO_FILE::write_wide(const wchar_t* text) {
+    if (!file_) {
+        return 0;
+    }
+    if (text == nullptr) {
+        return EOF;
+    }
+    // The stream stays byte oriented: wide text is converted here, not by the C library.
+    std::string bytes;
+    const bool converted = file_->isText() ? to_multibyte(text, bytes) : to_utf16le(text, bytes);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_->stream()) != bytes.size()) {
+        return EOF;
+    }
+    return converted ? 0 : EOF;
+}
+
+int Log_IO_FILE::write_text(const char* text) {
+    if (!file_) {
+        return 0;
+    }
+    if (text == nullptr) {
+        return EOF;
+    }
+    return std::fputs(text, file_->stream());
+}
+
+int Log_IO_FILE::truncate() {
+    if (!file_) {
+        return -1;
+    }
+    return file_->truncate() ? 0 : quarvel::platform::lastError();
+}
+
+void Log_IO_FILE::flush() {
+    if (file_) {
+        file_->flush();
+    }
+}
+
+std::int32_t Log_IO_FILE::size() {
+    if (!file_) {
+        return 0;
+    }
+    const std::int64_t length = file_->size();
+    if (length < 0) {
+        return -1;
+    }
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
+}
+
+int Log_IO_FILE::backup_and_truncate(const char* target) {
+    if (target == nullptr) {
+        return EINVAL;
+    }
+    if (!equal_ignoring_case(target, name_)) {
+        if (file_) {
+            file_->flush(); // the copy holds every line written so far
+        }
+        if (!quarvel::platform::copyFile(name_, target)) {
+            return quarvel::platform::lastError();
+        }
+    }
+    if (file_) {
+        std::rewind(file_->stream());
+        if (!file_->truncate()) {
+            return quarvel::platform::lastError();
+        }
+    }
+    return 0;
+}

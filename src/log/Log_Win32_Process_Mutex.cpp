@@ -1,0 +1,73 @@
+#include "log/Log_Win32_Process_Mutex.h"
+
+#include "platform/LastError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+using quarvel::platform::LockWait;
+
+Log_Win32_Process_Mutex::Log_Win32_Process_Mutex(const char* name, bool open_now) {
+    store_name(name);
+    if (open_now) {
+        open(name);
+    }
+}
+
+Log_Win32_Process_Mutex::~Log_Win32_Process_Mutex() {
+    close(0);
+}
+
+void Log_Win32_Process_Mutex::store_name(const char* name) noexcept {
+    if (name == nullptr) {
+        return;
+    }
+    // A longer name is cut to the buffer; the lock then goes by the cut name.
+    const std::size_t length = ::strnlen(name, name_capacity);
+    std::memcpy(name_, name, length);
+    name_[length] = '\0';
+}
+
+int Log_Win32_Process_Mutex::open(const char* name) {
+    close(0);
+    store_name(name);
+    try {
+        handle_.emplace(name != nullptr ? std::string_view(name_) : std::string_view());
+    } catch (const std::bad_alloc&) {
+        quarvel::platform::setLastError(ENOMEM);
+        return ENOMEM;
+    }
+    return 0;
+}
+
+int Log_Win32_Process_Mutex::close(int) {
+    handle_.reset();
+    return 0;
+}
+
+int Log_Win32_Process_Mutex::lock(int timeout_ms) {
+    if (!handle_) {
+        quarvel::platform::setLastError(EBADF);
+        return EBADF;
+    }
+    switch (handle_->lock(timeout_ms)) {
+    case LockWait::acquired:
+    case LockWait::abandoned:
+        return 0;
+    case LockWait::timedOut:
+        return ETIMEDOUT;
+    case LockWait::failed:
+        break;
+    }
+    const int error = quarvel::platform::lastError();
+    return error != 0 ? error : EBADF;
+}
+
+int Log_Win32_Process_Mutex::unlock() {
+    if (handle_) {
+        handle_->unlock();
+    }
+    return 0;
+}

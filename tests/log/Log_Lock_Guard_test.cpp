@@ -1,0 +1,72 @@
+#include "log/Log_Lock_Guard.h"
+#include "log/Log_Win32_Process_Mutex.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+int lock_from_other_thread(Log_Mutex& mutex) {
+    int rc = -2;
+    std::thread([&] {
+        rc = mutex.lock(0);
+        if (rc == 0) {
+            mutex.unlock();
+        }
+    }).join();
+    return rc;
+}
+
+// Records what the guard asks of its lock; lock() answers with `answer`.
+class Recording_Mutex : public Log_Mutex {
+public:
+    int open(const char*) override { return 0; }
+    int close(int) override { return 0; }
+    int lock(int timeout_ms) override {
+        ++locks;
+        last_timeout = timeout_ms;
+        return answer;
+    }
+    int unlock() override {
+        ++unlocks;
+        return 0;
+    }
+    const char* name() const override { return ""; }
+
+    int answer = 0;
+    int locks = 0;
+    int unlocks = 0;
+    int last_timeout = 0;
+};
+
+} // namespace
+
+TEST(Log_Lock_Guard, HoldsTheLockForItsScope) {
+    Log_Win32_Process_Mutex mutex("Log_Lock_Guard_test", true);
+    {
+        Log_Lock_Guard guard(&mutex);
+        EXPECT_EQ(lock_from_other_thread(mutex), ETIMEDOUT);
+        Log_Lock_Guard nested(&mutex); // the holder may guard again
+    }
+    EXPECT_EQ(lock_from_other_thread(mutex), 0);
+}
+
+TEST(Log_Lock_Guard, WaitsWithoutLimitAndGivesBackOnlyWhatItTook) {
+    Recording_Mutex taken;
+    { Log_Lock_Guard guard(&taken); }
+    EXPECT_EQ(taken.locks, 1);
+    EXPECT_EQ(taken.last_timeout, -1);
+    EXPECT_EQ(taken.unlocks, 1);
+
+    Recording_Mutex refused;
+    refused.answer = EBADF;
+    { Log_Lock_Guard guard(&refused); }
+    EXPECT_EQ(refused.locks, 1);
+    EXPECT_EQ(refused.unlocks, 0) << "a failed wait owns nothing to release";
+}
+
+TEST(Log_Lock_Guard, NullLockDoesNothing) {
+    Log_Lock_Guard guard(nullptr);
+    SUCCEED();
+}

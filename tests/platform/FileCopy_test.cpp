@@ -1,0 +1,109 @@
+#include "platform/FileCopy.h"
+#include "platform/LastError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using quarvel::platform::copyFile;
+using quarvel::platform::lastError;
+
+namespace {
+
+class FileCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("FileCopy_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string bytes(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void put(const std::string& file, const std::string& content) {
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(FileCopyTest, CopiesToANewTarget) {
+    std::string content(200000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>(i * 7);
+    }
+    put(path("src"), content);
+    fs::permissions(path("src"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
+    EXPECT_EQ(bytes(path("dst")), content);
+    EXPECT_EQ(fs::status(path("dst")).permissions(), fs::status(path("src")).permissions());
+    EXPECT_EQ(entries(), 2u) << "no temporary file left behind";
+}
+
+TEST_F(FileCopyTest, ReplacesAnExistingTargetWhole) {
+    put(path("src"), "short");
+    put(path("dst"), "a much longer old content");
+    ASSERT_TRUE(copyFile(path("src"), path("dst")));
+    EXPECT_EQ(bytes(path("dst")), "short");
+    EXPECT_EQ(bytes(path("src")), "short");
+}
+
+TEST_F(FileCopyTest, ReplacesALinkAtTheTargetWithoutFollowingIt) {
+    put(path("src"), "new");
+    put(path("victim"), "keep me");
+    fs::create_symlink(path("victim"), path("dst"));
+    ASSERT_TRUE(copyFile(path("src"), path("dst")));
+    EXPECT_FALSE(fs::is_symlink(path("dst")));
+    EXPECT_EQ(bytes(path("dst")), "new");
+    EXPECT_EQ(bytes(path("victim")), "keep me");
+}
+
+TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
+    put(path("src"), "content");
+    put(path("dst"), "old");
+    fs::create_directory(dir_ / "folder");
+    struct Case {
+        std::string source;
+        std::string target;
+        int error;
+    };
+    const Case cases[] = {
+        {path("missing"), path("dst"), ENOENT}, {path("folder"), path("dst"), EACCES},
+        {path("src"), path("folder"), EACCES},  {path("src"), path("no/such/dir/dst"), ENOENT},
+        {path("src"), "Q:\\dst", ENOENT},
+    };
+    ::unsetenv("QUARVEL_DRIVES");
+    for (const Case& c : cases) {
+        EXPECT_FALSE(copyFile(c.source, c.target)) << c.source << " -> " << c.target;
+        EXPECT_EQ(lastError(), c.error) << c.source << " -> " << c.target;
+    }
+    EXPECT_EQ(bytes(path("dst")), "old");
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+    EXPECT_EQ(entries(), 3u);
+}
+
+TEST_F(FileCopyTest, DriveFormPaths) {
+    put(path("src"), "drive");
+    ::setenv("QUARVEL_DRIVES", ("E=" + dir_.string()).c_str(), 1);
+    const bool copied = copyFile("E:\\src", "e:/dst");
+    ::unsetenv("QUARVEL_DRIVES");
+    ASSERT_TRUE(copied) << lastError();
+    EXPECT_EQ(bytes(path("dst")), "drive");
+}

@@ -1,0 +1,183 @@
+#include "platform/LastError.h"
+#include "platform/NamedLock.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using quarvel::platform::lastError;
+using quarvel::platform::LockWait;
+using quarvel::platform::NamedLock;
+
+namespace {
+
+// Runs f on a thread of its own and waits for it.
+template <class F> auto onOtherThread(F f) {
+    decltype(f()) result{};
+    std::thread([&] { result = f(); }).join();
+    return result;
+}
+
+} // namespace
+
+TEST(NamedLock, OneNameIsOneLockAndOtherNamesAreOthers) {
+    NamedLock first("NamedLock_test_shared");
+    NamedLock second("NamedLock_test_shared");
+    NamedLock other("NamedLock_test_other");
+    NamedLock unnamedA("");
+    NamedLock unnamedB("");
+    EXPECT_FALSE(first.joinedExisting());
+    EXPECT_TRUE(second.joinedExisting());
+    EXPECT_FALSE(other.joinedExisting());
+    EXPECT_FALSE(unnamedB.joinedExisting());
+
+    ASSERT_EQ(first.lock(-1), LockWait::acquired);
+    ASSERT_EQ(unnamedA.lock(-1), LockWait::acquired);
+    EXPECT_EQ(onOtherThread([&] { return second.lock(0); }), LockWait::timedOut);
+    EXPECT_EQ(onOtherThread([&] {
+                  const LockWait got = other.lock(0);
+                  other.unlock();
+                  return got;
+              }),
+              LockWait::acquired);
+    EXPECT_EQ(onOtherThread([&] {
+                  const LockWait got = unnamedB.lock(0);
+                  unnamedB.unlock();
+                  return got;
+              }),
+              LockWait::acquired);
+    EXPECT_TRUE(first.unlock());
+    EXPECT_TRUE(unnamedA.unlock());
+}
+
+TEST(NamedLock, WaiterWithoutLimitGetsTheLockWhenTheOwnerUnlocks) {
+    NamedLock mine("NamedLock_test_contend");
+    NamedLock theirs("NamedLock_test_contend");
+    ASSERT_EQ(mine.lock(-1), LockWait::acquired);
+
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> acquired{false};
+    std::thread waiter([&] {
+        waiting = true;
+        if (theirs.lock(-1) == LockWait::acquired) {
+            acquired = true;
+            theirs.unlock();
+        }
+    });
+    while (!waiting) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(acquired) << "the second thread got a lock the first one holds";
+    EXPECT_TRUE(mine.unlock());
+    waiter.join();
+    EXPECT_TRUE(acquired);
+}
+
+TEST(NamedLock, OwnerLocksRecursivelyAndReleasesAfterAsManyUnlocks) {
+    NamedLock lock("NamedLock_test_recursive");
+    ASSERT_EQ(lock.lock(-1), LockWait::acquired);
+    ASSERT_EQ(lock.lock(0), LockWait::acquired);
+    ASSERT_EQ(lock.lock(10), LockWait::acquired);
+    for (int held = 3; held > 0; --held) {
+        EXPECT_EQ(onOtherThread([&] { return lock.lock(0); }), LockWait::timedOut) << held << " levels held";
+        EXPECT_TRUE(lock.unlock());
+    }
+    EXPECT_EQ(onOtherThread([&] {
+                  const LockWait got = lock.lock(0);
+                  lock.unlock();
+                  return got;
+              }),
+              LockWait::acquired);
+}
+
+TEST(NamedLock, TimedWaitOnAHeldLockTimesOutWithoutOwning) {
+    NamedLock lock("NamedLock_test_timeout");
+    ASSERT_EQ(lock.lock(-1), LockWait::acquired);
+    const auto [wait, error, unlocked] = onOtherThread([&] {
+        const LockWait got = lock.lock(30);
+        const int code = lastError();
+        return std::tuple(got, code, lock.unlock());
+    });
+    EXPECT_EQ(wait, LockWait::timedOut);
+    EXPECT_EQ(error, ETIMEDOUT);
+    EXPECT_FALSE(unlocked) << "a timed-out waiter must not own the lock";
+    EXPECT_TRUE(lock.unlock());
+}
+
+TEST(NamedLock, OwnerThreadThatEndsWithoutUnlockingAbandonsTheLock) {
+    NamedLock lock("NamedLock_test_abandon");
+    std::thread([&] {
+        lock.lock(-1);
+        lock.lock(-1); // two levels, neither given back
+    }).join();
+    EXPECT_EQ(lock.lock(-1), LockWait::abandoned);
+    EXPECT_EQ(lock.lock(0), LockWait::acquired) << "a taken-over lock counts recursively like any other";
+    EXPECT_TRUE(lock.unlock());
+    EXPECT_TRUE(lock.unlock());
+    EXPECT_FALSE(lock.unlock()) << "one level per lock, the abandoned levels included none";
+    EXPECT_EQ(lock.lock(0), LockWait::acquired) << "abandonment is reported once";
+    EXPECT_TRUE(lock.unlock());
+}
+
+TEST(NamedLock, WaiterIsWokenWhenTheOwnerThreadEnds) {
+    NamedLock lock("NamedLock_test_abandon_wakes");
+    std::atomic<bool> locked{false};
+    std::atomic<bool> release{false};
+    std::thread owner([&] {
+        lock.lock(-1);
+        locked = true;
+        while (!release) {
+            std::this_thread::yield();
+        }
+    });
+    while (!locked) {
+        std::this_thread::yield();
+    }
+    std::thread waiter([&] {
+        EXPECT_EQ(lock.lock(-1), LockWait::abandoned);
+        lock.unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release = true;
+    owner.join();
+    waiter.join();
+}
+
+TEST(NamedLock, OnlyTheOwnerCanUnlock) {
+    NamedLock lock("NamedLock_test_not_owner");
+    EXPECT_FALSE(lock.unlock());
+    EXPECT_EQ(lastError(), EPERM);
+    ASSERT_EQ(lock.lock(-1), LockWait::acquired);
+    EXPECT_FALSE(onOtherThread([&] { return lock.unlock(); }));
+    EXPECT_TRUE(lock.unlock());
+}
+
+TEST(NamedLock, NameIsForgottenWhenNothingRefersToItAnyMore) {
+    {
+        NamedLock first("NamedLock_test_forgotten");
+        EXPECT_FALSE(first.joinedExisting());
+    }
+    NamedLock again("NamedLock_test_forgotten");
+    EXPECT_FALSE(again.joinedExisting());
+}
+
+TEST(NamedLock, HeldLockOutlivesItsLastHandleUntilTheOwnerUnlocks) {
+    std::optional<NamedLock> handle(std::in_place, "NamedLock_test_outlives");
+    ASSERT_EQ(handle->lock(-1), LockWait::acquired);
+    NamedLock later("NamedLock_test_outlives");
+    handle.reset();
+    EXPECT_EQ(onOtherThread([&] { return later.lock(0); }), LockWait::timedOut);
+    EXPECT_TRUE(later.unlock()) << "the owner gives it back through any handle of the name";
+}
+
+TEST(NamedLock, MovedFromLockReportsFailure) {
+    NamedLock lock("NamedLock_test_moved");
+    NamedLock moved(std::move(lock));
+    EXPECT_EQ(lock.lock(0), LockWait::failed); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(lastError(), EBADF);
+    EXPECT_EQ(moved.lock(0), LockWait::acquired);
+    EXPECT_TRUE(moved.unlock());
+}

@@ -1,0 +1,220 @@
+#include "platform/LastError.h"
+#include "platform/SharedFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+using quarvel::platform::lastError;
+using quarvel::platform::SharedFile;
+
+namespace {
+
+class SharedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("SharedFile_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string bytes(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void put(const std::string& file, const std::string& content) {
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    static void append(const std::string& file, const std::string& content) {
+        std::ofstream(file, std::ios::binary | std::ios::app) << content;
+    }
+    static std::string readAll(std::FILE* stream) {
+        std::string text;
+        for (int c; (c = std::fgetc(stream)) != EOF;) {
+            text.push_back(static_cast<char>(c));
+        }
+        return text;
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(SharedFileTest, ModesStoreLineEndsAsTheyShould) {
+    struct Case {
+        const char* mode;
+        const char* before;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"w", "old", "a\r\nb\r\n\r\nc"},      {"wt", "old", "a\r\nb\r\n\r\nc"},
+        {"wb", "old", "a\nb\n\nc"},           {"a", "old\n", "old\na\r\nb\r\n\r\nc"},
+        {"a+t", "old", "olda\r\nb\r\n\r\nc"}, {"a+b", "old", "olda\nb\n\nc"},
+        {"ab+", "old", "olda\nb\n\nc"},       {"r+b", "0123456789", "a\nb\n\nc6789"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = path("modes");
+        put(file, c.before);
+        {
+            auto shared = SharedFile::open(file, c.mode);
+            ASSERT_TRUE(shared) << c.mode << ": error " << lastError();
+            EXPECT_EQ(std::fputs("a\nb\n\nc", shared->stream()), 1);
+        }
+        EXPECT_EQ(bytes(file), c.stored) << c.mode;
+    }
+}
+
+TEST_F(SharedFileTest, TextReadFoldsCrLfAndKeepsLoneCr) {
+    // Line ends placed across the stream's 8 KiB reads as well.
+    std::string stored;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string word = std::string(static_cast<std::size_t>(i % 7), 'x');
+        stored += word + (i % 5 == 0 ? "\r" : "\r\n");
+        expected += word + (i % 5 == 0 ? "\r" : "\n");
+    }
+    stored += "end\r";
+    expected += "end\r";
+    put(path("in"), stored);
+
+    auto text = SharedFile::open(path("in"), "r");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(readAll(text->stream()), expected);
+    auto binary = SharedFile::open(path("in"), "rb");
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(readAll(binary->stream()), stored);
+}
+
+TEST_F(SharedFileTest, SeekToTheEndAndRewindCountStoredBytes) {
+    put(path("f"), "ab\r\ncd\r\n");
+    auto file = SharedFile::open(path("f"), "a+t");
+    ASSERT_TRUE(file);
+    std::FILE* s = file->stream();
+    ASSERT_EQ(std::fseek(s, -1, SEEK_END), 0);
+    EXPECT_EQ(std::fgetc(s), '\n');
+    ASSERT_EQ(std::fseek(s, 0, SEEK_END), 0);
+    EXPECT_EQ(std::ftell(s), 8);
+    rewind(s);
+    EXPECT_EQ(readAll(s), "ab\ncd\n");
+}
+
+TEST_F(SharedFileTest, OpeningFailsWithTheRightError) {
+    fs::create_directory(dir_ / "folder");
+    struct Case {
+        std::string file;
+        const char* mode;
+        int error;
+    };
+    const Case cases[] = {
+        {path("missing"), "r", ENOENT},        {path("no/such/dir/f"), "a+t", ENOENT},
+        {path("folder"), "r", EACCES},         {path("folder"), "a+t", EACCES},
+        {path("folder"), "wb", EACCES},        {path("x"), "q", EINVAL},
+        {path("x"), "a+tb", EINVAL},           {path("x"), "", EINVAL},
+        {"Q:\\nowhere\\f.log", "a+t", ENOENT}, {"", "a+t", ENOENT},
+    };
+    for (const Case& c : cases) {
+        ::unsetenv("QUARVEL_DRIVES");
+        EXPECT_FALSE(SharedFile::open(c.file, c.mode)) << c.file << " " << c.mode;
+        EXPECT_EQ(lastError(), c.error) << c.file << " " << c.mode;
+    }
+    EXPECT_FALSE(fs::exists(path("x")));
+}
+
+TEST_F(SharedFileTest, DriveFormPathsGoThroughTheDriveTable) {
+    ::setenv("QUARVEL_DRIVES", ("D=" + dir_.string()).c_str(), 1);
+    {
+        auto file = SharedFile::open("d:\\drive.txt", "wt");
+        ::unsetenv("QUARVEL_DRIVES");
+        ASSERT_TRUE(file) << lastError();
+        std::fputs("x\n", file->stream());
+    }
+    EXPECT_EQ(bytes(path("drive.txt")), "x\r\n");
+}
+
+TEST_F(SharedFileTest, SizeCountsBufferedLineEndsAndOtherHandlesAppends) {
+    const std::string file = path("size");
+    auto shared = SharedFile::open(file, "a+t", true);
+    ASSERT_TRUE(shared);
+    std::FILE* s = shared->stream();
+    std::int64_t expected = 0;
+    for (int i = 0; i < 3000; ++i) { // several times the stream's buffer
+        const std::string line = std::string(static_cast<std::size_t>(i % 97), 'y') + "\n";
+        ASSERT_EQ(std::fputs(line.c_str(), s), 1);
+        expected += static_cast<std::int64_t>(line.size()) + 1;
+        if (i % 700 == 0) {
+            append(file, "other\r\n"); // another writer of the same file
+            expected += 7;
+        }
+        ASSERT_EQ(shared->size(), expected) << "after line " << i;
+    }
+    ASSERT_TRUE(shared->flush());
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(file)), expected);
+}
+
+TEST_F(SharedFileTest, WritesAppendAfterOtherHandlesWhenAskedToEvenInTruncatingMode) {
+    const std::string file = path("append");
+    put(file, "stale");
+    auto shared = SharedFile::open(file, "wt", true);
+    ASSERT_TRUE(shared);
+    std::fputs("one\n", shared->stream());
+    shared->flush();
+    append(file, "two\r\n");
+    std::fputs("three\n", shared->stream());
+    EXPECT_EQ(shared->size(), 17);
+    shared->close();
+    EXPECT_EQ(bytes(file), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(SharedFileTest, TruncateEmptiesTheFileAndLaterWritesStartAtZero) {
+    const std::string file = path("cut");
+    put(file, "old content\r\n");
+    auto shared = SharedFile::open(file, "a+t", true);
+    ASSERT_TRUE(shared);
+    std::fputs("buffered\n", shared->stream());
+    ASSERT_TRUE(shared->truncate());
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_EQ(shared->size(), 0);
+    std::fputs("new\n", shared->stream());
+    shared->close();
+    EXPECT_EQ(bytes(file), "new\r\n");
+}
+
+TEST_F(SharedFileTest, WriteFailureOfTheDeviceIsReported) {
+    auto full = SharedFile::open("/dev/full", "wb");
+    ASSERT_TRUE(full) << lastError();
+    std::fputs("no room\n", full->stream());
+    EXPECT_FALSE(full->flush());
+    EXPECT_EQ(lastError(), ENOSPC);
+}
+
+TEST_F(SharedFileTest, MovedHandleKeepsTheStream) {
+    auto opened = SharedFile::open(path("moved"), "wb");
+    ASSERT_TRUE(opened);
+    SharedFile moved = std::move(*opened);
+    EXPECT_EQ(opened->stream(), nullptr); // NOLINT(bugprone-use-after-move)
+    std::fputs("kept", moved.stream());
+    EXPECT_TRUE(moved.close());
+    EXPECT_EQ(bytes(path("moved")), "kept");
+}
+
+TEST_F(SharedFileTest, ExitWritesWhatAnUnclosedStreamBuffers) {
+    const std::string file = path("exit");
+    EXPECT_EXIT(
+        {
+            auto shared = SharedFile::open(file, "a+t", true);
+            std::fputs("last words\n", shared->stream());
+            std::exit(shared ? 3 : 4); // never closed, as a process-long log is not
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(bytes(file), "last words\r\n");
+}
