@@ -33,11 +33,17 @@ public:
     // Sets up the engine on the first call; every call loads and compiles the signature
     // databases when they are not loaded. True when they are loaded.
     static bool init();
-    // Frees the compiled databases. False before any init.
+    // Frees the compiled databases; scans still running finish their files first. False before
+    // any init.
     static bool uninit();
 
+    // Both return at once. scanFile reports once; scanFolder once per file under the folder
+    // (index from 1 to total), or once with (0, "", folder, 0, 0) when there is nothing to scan.
+    // Code 1: virus found, text the signature name; 0 clean; -1 databases not loaded; -2 stopped;
+    // others: the file could not be scanned. A callback that throws ends its own scan.
     static void scanFile(const std::string& path, const ScanCallback& callback);
     static void scanFolder(const std::string& folder, const FolderScanCallback& callback);
+    // Ends the folder scans that are scanning, before their next file (code -2 for that file).
     static void stopScanFolder();
 
     // The engine library's text for a status code; static text, never freed by the caller.

@@ -75,9 +75,15 @@ private:
 };
 
 // Marks the recording ended when the last copy of a callback goes.
-template <typename Result> struct EndToken {
-    std::shared_ptr<Recording<Result>> recording;
-    ~EndToken() { recording->end(); }
+template <typename Result> class EndToken {
+public:
+    explicit EndToken(std::shared_ptr<Recording<Result>> recording) : m_recording(std::move(recording)) {}
+    EndToken(const EndToken&) = delete;
+    EndToken& operator=(const EndToken&) = delete;
+    ~EndToken() { m_recording->end(); }
+
+private:
+    std::shared_ptr<Recording<Result>> m_recording;
 };
 
 } // namespace detail
@@ -89,7 +95,7 @@ public:
 
     // A callback for one scan. Hand it to Quarvel and keep no copy, or the end never comes.
     Callback callback(Hook hook = {}) {
-        auto token = std::make_shared<detail::EndToken<Result>>(detail::EndToken<Result>{m_recording});
+        auto token = std::make_shared<const detail::EndToken<Result>>(m_recording);
         return [recording = m_recording, token, hook](auto... arguments) {
             const Result result{arguments...};
             recording->add(result);

@@ -1,0 +1,143 @@
+// Quarantine throughput, side by side with cp in one run.
+//
+//   bench_quarantine [FOLDER] [MIB]      (defaults: a new folder under $TMPDIR, 1024)
+//
+// FOLDER is mapped as drive B for the run. Prints the median of three runs for each case and
+// the ratios; then isolates 1,000 small files one after another, printing the time per hundred
+// (every isolation rewrites the whole index, so this grows with the number of entries), and lists.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "quarvel/Quarvel.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void run(const std::vector<std::string>& argv) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> args;
+        for (const auto& arg : argv) {
+            args.push_back(const_cast<char*>(arg.c_str()));
+        }
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+}
+
+void require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", what);
+        std::exit(1);
+    }
+}
+
+void writeFile(const fs::path& file, std::size_t mebibytes) {
+    std::ofstream out(file, std::ios::binary);
+    std::vector<char> chunk(1 << 20);
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<char>(i * 31 + 7);
+    }
+    for (std::size_t i = 0; i < mebibytes; ++i) {
+        chunk[0] = static_cast<char>(i);
+        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    }
+    require(static_cast<bool>(out.flush()), "writing the source file");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fs::path folder;
+    if (argc > 1) {
+        folder = argv[1];
+        fs::create_directories(folder);
+    } else {
+        std::string pattern = (fs::temp_directory_path() / "quarvel-bench.XXXXXX").string();
+        require(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder = pattern;
+    }
+    folder = fs::canonical(folder);
+    const std::size_t mebibytes = argc > 2 ? std::stoul(argv[2]) : 1024;
+    ::setenv("QUARVEL_DRIVES", ("B=" + folder.string()).c_str(), 1);
+
+    const fs::path big = folder / "big.bin";
+    const std::string bigText = "B:\\big.bin";
+    writeFile(big, mebibytes);
+    std::printf("file: %zu MiB in %s\n", mebibytes, folder.c_str());
+
+    std::vector<double> cp, cpSync, isolate, restore;
+    for (int round = 0; round < 3; ++round) {
+        const std::string copy = (folder / "copy.bin").string();
+        cp.push_back(seconds([&] { run({"cp", big.string(), copy}); }));
+        fs::remove(copy);
+        cpSync.push_back(seconds([&] { run({"cp", big.string(), copy}); run({"sync", copy}); }));
+        fs::remove(copy);
+        isolate.push_back(seconds([&] { require(Quarvel::isolateFile(bigText, "bench", false), "isolateFile"); }));
+        restore.push_back(seconds([&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); }));
+    }
+    const double cpTime = median(cp), cpSyncTime = median(cpSync);
+    const double isolateTime = median(isolate), restoreTime = median(restore);
+    std::printf("cp                 %8.3f s\n", cpTime);
+    std::printf("cp + sync          %8.3f s\n", cpSyncTime);
+    std::printf("isolateFile        %8.3f s   ratio to cp %.2f   to cp + sync %.2f\n", isolateTime,
+                isolateTime / cpTime, isolateTime / cpSyncTime);
+    std::printf("unisolateFile      %8.3f s   ratio to cp %.2f   to cp + sync %.2f\n", restoreTime,
+                restoreTime / cpTime, restoreTime / cpSyncTime);
+    fs::remove(big);
+
+    // A thousand small files, one isolation after another.
+    constexpr int kFiles = 1000;
+    for (int i = 0; i < kFiles; ++i) {
+        std::ofstream(folder / ("f" + std::to_string(i) + ".txt")) << "file " << i << '\n';
+    }
+    std::printf("isolating %d files (time per hundred, index entries before):\n", kFiles);
+    double total = 0;
+    for (int block = 0; block < kFiles / 100; ++block) {
+        const double t = seconds([&] {
+            for (int i = block * 100; i < block * 100 + 100; ++i) {
+                require(Quarvel::isolateFile("B:\\f" + std::to_string(i) + ".txt", "Bench.Signature", true),
+                        "isolateFile");
+            }
+        });
+        total += t;
+        std::printf("  %4d..%4d  %8.3f s  %6.2f ms each\n", block * 100, block * 100 + 99, t, t * 10);
+    }
+    std::size_t listed = 0;
+    const double listTime = seconds([&] { listed = Quarvel::getIsolateFiles("B").size(); });
+    require(listed == kFiles, "listing");
+    std::printf("total %.3f s; last hundred / first hundred ratio shown above\n", total);
+    std::printf("getIsolateFiles of %zu entries: %.3f s\n", listed, listTime);
+    fs::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "log/Log_Dir_Helpers.h"
+
+#include "log/Log_File_Names.h"
+#include "platform/Directory.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+bool is_directory(const char* path) {
+    return path != nullptr && quarvel::platform::isDirectory(path);
+}
+
+int ensure_directory(const char* path, bool fail_if_exists, bool recursive) {
+    if (is_directory(path))
+        return fail_if_exists ? -1 : 0;
+    std::vector<std::string> prefixes;
+    if (const int rc = split_directories(path, prefixes); rc != 0)
+        return rc;
+    if (!recursive && prefixes.size() >= 2)
+        return -1;
+    for (const std::string& prefix : prefixes) {
+        // An empty prefix is the root of a path that starts with a separator: it always exists.
+        if (prefix.empty() || is_directory(prefix.c_str()))
+            continue;
+        if (const int rc = quarvel::platform::createDirectory(prefix); rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+int split_directories(const char* path, std::vector<std::string>& prefixes) {
+    if (path == nullptr || *path == '\0')
+        return -1;
+    const std::size_t length = std::strlen(path);
+    std::size_t i = 0;
+    if (length > 2 && path[0] == '\\' && path[1] == '\\')
+        i = 2;
+    else if (length > 2 && path[1] == ':')
+        i = 3;
+    std::vector<std::string> found;
+    for (; i <= length; ++i) {
+        if (i < length && !is_separator(path[i]))
+            continue;
+        if (i > log_dir_path_max)
+            return -1;
+        found.emplace_back(path, i);
+        if (i + 1 >= length)
+            break;
+    }
+    prefixes.insert(prefixes.end(), found.begin(), found.end());
+    return 0;
+}
+
+const std::string& file_name_of(std::string& out, const char* path, char sep) {
+    std::string text = path != nullptr ? path : "";
+    normalise_separators(text, sep);
+    const std::size_t last = text.find_last_of(sep);
+    out = last == std::string::npos ? text : text.substr(last + 1);
+    return out;
+}
+
+const std::string& stem_of(std::string& out, const char* path, char sep) {
+    file_name_of(out, path, sep);
+    if (const std::size_t dot = out.find_last_of('.'); dot != std::string::npos)
+        out.resize(dot);
+    return out;
+}
+
+int find_files(const char* dir, const char* pattern, std::vector<std::string>& list, bool recursive) {
+    if (dir == nullptr || pattern == nullptr)
+        return EINVAL;
+    std::vector<quarvel::platform::DirectoryEntry> entries;
+    if (const int rc = quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries); rc != 0)
+        return rc;
+    for (const auto& entry : entries) {
+        std::string path = std::string(dir) + "/" + entry.name;
+        normalise_separators(path, '/');
+        if (path.size() > log_dir_path_max)
+            continue;
+        if (!entry.directory) {
+            list.push_back(std::move(path));
+        } else if (recursive) {
+            if (const int rc = find_files(path.c_str(), pattern, list, true); rc != 0)
+                return rc;
+        }
+    }
+    return 0;
+}

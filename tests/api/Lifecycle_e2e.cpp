@@ -1,0 +1,112 @@
+// The library's states in one process, in order: no engine, engine not loaded, engine loaded,
+// and back. The tests of this file build on each other and run in the order written.
+#include "quarvel/Quarvel.h"
+#include "support/ScanRecorder.h"
+#include "support/TempDir.h"
+#include "support/TestSignatures.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace quarvel::test;
+
+constexpr const char* kInfectedContent = "lifecycle test: infected content\n";
+
+// One infected file in a folder of its own.
+struct Sample {
+    TempDir dir;
+    std::string file = dir.write("infected.txt", kInfectedContent);
+};
+
+std::vector<FileResult> scanFileAndWait(const std::string& path) {
+    FileScanRecorder scan;
+    Quarvel::scanFile(path, scan.callback());
+    EXPECT_TRUE(scan.waitForEnd());
+    return scan.results();
+}
+
+std::vector<FolderResult> scanFolderAndWait(const std::string& path) {
+    FolderScanRecorder scan;
+    Quarvel::scanFolder(path, scan.callback());
+    EXPECT_TRUE(scan.waitForEnd());
+    return scan.results();
+}
+
+bool everyThreadOnProcessor3() {
+    DIR* dir = ::opendir("/proc/self/task");
+    bool all = dir != nullptr;
+    while (const dirent* entry = dir != nullptr ? ::readdir(dir) : nullptr) {
+        const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+        cpu_set_t set;
+        if (tid > 0 && ::sched_getaffinity(tid, sizeof set, &set) == 0) {
+            all = all && CPU_COUNT(&set) == 1 && CPU_ISSET(3, &set);
+        }
+    }
+    if (dir != nullptr) {
+        ::closedir(dir);
+    }
+    return all;
+}
+
+TEST(Lifecycle, BeforeInitNothingIsScannedAndNothingCalledBack) {
+    Sample sample;
+    EXPECT_TRUE(scanFileAndWait(sample.file).empty());
+    EXPECT_TRUE(scanFolderAndWait(sample.dir.native()).empty());
+    Quarvel::stopScanFolder();
+    EXPECT_FALSE(Quarvel::uninit());
+    EXPECT_STREQ(Quarvel::getErrorMsg(0), "No viruses detected");
+    EXPECT_STREQ(Quarvel::getErrorMsg(8), "Can't open file or directory");
+}
+
+TEST(Lifecycle, AFailedLoadReportsMinusOneUntilALaterInitSucceeds) {
+    Sample sample;
+    clearDatabases(); // an empty database folder cannot be loaded
+    EXPECT_FALSE(Quarvel::init());
+    EXPECT_EQ(scanFileAndWait(sample.file), (std::vector<FileResult>{{-1, "", sample.file}}));
+    EXPECT_EQ(scanFolderAndWait(sample.dir.native()),
+              (std::vector<FolderResult>{{-1, "init failed", sample.dir.native(), 0, 0}}));
+    EXPECT_TRUE(Quarvel::uninit()) << "nothing loaded, nothing to free";
+
+    const std::string name = addHashSignature("Lifecycle.Hash", kInfectedContent);
+    addBrokenDatabase(); // one bad file spoils the whole load
+    EXPECT_FALSE(Quarvel::init());
+    EXPECT_EQ(scanFileAndWait(sample.file), (std::vector<FileResult>{{-1, "", sample.file}}));
+
+    clearDatabases();
+    addHashSignature("Lifecycle.Hash", kInfectedContent);
+    ASSERT_TRUE(Quarvel::init());
+    EXPECT_EQ(scanFileAndWait(sample.file), (std::vector<FileResult>{{1, name, sample.file}}));
+    EXPECT_EQ(scanFolderAndWait(sample.dir.native()),
+              (std::vector<FolderResult>{{1, name, sample.file, 1, 1}}));
+    if (::sysconf(_SC_NPROCESSORS_ONLN) >= 4) {
+        EXPECT_TRUE(everyThreadOnProcessor3());
+    }
+}
+
+TEST(Lifecycle, InitWhileLoadedChangesNothing) {
+    Sample sample;
+    clearDatabases(); // a reload would now fail: a true result shows that nothing was reloaded
+    EXPECT_TRUE(Quarvel::init());
+    EXPECT_EQ(scanFileAndWait(sample.file).at(0).code, 1);
+}
+
+TEST(Lifecycle, UninitFreesTheEngineAndInitLoadsANewOne) {
+    Sample sample;
+    EXPECT_TRUE(Quarvel::uninit());
+    EXPECT_TRUE(Quarvel::uninit()) << "a second uninit has nothing to free";
+    EXPECT_EQ(scanFileAndWait(sample.file), (std::vector<FileResult>{{-1, "", sample.file}}));
+    EXPECT_EQ(scanFolderAndWait(sample.dir.native()),
+              (std::vector<FolderResult>{{-1, "init failed", sample.dir.native(), 0, 0}}));
+
+    // The new engine sees the databases as they are now.
+    const std::string name = addBodySignature("Lifecycle.Body", "lifecycle test");
+    ASSERT_TRUE(Quarvel::init());
+    EXPECT_EQ(scanFileAndWait(sample.file), (std::vector<FileResult>{{1, name, sample.file}}));
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "platform/Directory.h"
+#include "util/TempDrives.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quarvel::platform;
+
+struct WildcardRow {
+    const char* name;
+    const char* pattern;
+    bool matches;
+};
+
+TEST(Directory, WildcardStarAndQuestionMark) {
+    const WildcardRow rows[] = {
+        {"host.Quarvel_2026-12-22_15-50-26.log", "host.Quarvel_*.log", true},
+        {"host.Quarvel_2026-12-22_15-50-26_1.log", "host.Quarvel_*.log", true},
+        {"host.Quarvel.log", "host.Quarvel_*.log", false},
+        {"host.Quarvel_.log", "host.Quarvel_*.log", true},
+        {"host.Quarvel_x.log.old", "host.Quarvel_*.log", false},
+        {"HOST.Quarvel_x.log", "host.Quarvel_*.log", false}, // letter case as the file system has it
+        {"a.txt", "?.txt", true},
+        {"ab.txt", "?.txt", false},
+        {"abc", "a*b*c", true},
+        {"aXbYc", "a*b*c", true},
+        {"aXbY", "a*b*c", false},
+        {"anything", "*", true},
+        {"", "*", true},
+        {"x", "", false},
+        {"a[1].log", "a[1].log", true}, // brackets are plain characters
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(matchesWildcard(row.name, row.pattern), row.matches) << row.name << " ~ " << row.pattern;
+}
+
+TEST(Directory, FindEntriesListsMatchesWithTheirKind) {
+    TempDrives drives;
+    const char c = drives.add();
+    const fs::path root = drives.folder(c);
+    TempDrives::write(root / "app_1.log", "1");
+    TempDrives::write(root / "app_2.log", "2");
+    TempDrives::write(root / "other.log", "3");
+    fs::create_directories(root / "app_sub.log");
+
+    for (const std::string& spec : {TempDrives::text(c, "app_*.log"), std::string(1, c) + ":/app_*.log",
+                                   root.string() + "/app_*.log"}) {
+        std::vector<DirectoryEntry> entries;
+        ASSERT_EQ(findEntries(spec, entries), 0) << spec;
+        std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+        ASSERT_EQ(entries.size(), 3u) << spec;
+        EXPECT_EQ(entries[0].name, "app_1.log");
+        EXPECT_FALSE(entries[0].directory);
+        EXPECT_EQ(entries[2].name, "app_sub.log");
+        EXPECT_TRUE(entries[2].directory);
+    }
+}
+
+TEST(Directory, FindEntriesReportsNoMatchAndMissingFolders) {
+    TempDrives drives;
+    const char c = drives.add();
+    std::vector<DirectoryEntry> entries;
+    EXPECT_EQ(findEntries(TempDrives::text(c, "*.log"), entries), ENOENT); // empty folder
+    EXPECT_EQ(findEntries(TempDrives::text(c, "missing\\*"), entries), ENOENT);
+    EXPECT_EQ(findEntries("Q:\\*", entries), ENOENT); // a drive not in the table
+    // "." and ".." are never entries, even for a pattern that matches them.
+    EXPECT_EQ(findEntries(TempDrives::text(c, "*"), entries), ENOENT);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST(Directory, CreateOneDirectoryAndRemoveFiles) {
+    TempDrives drives;
+    const char c = drives.add();
+    const fs::path root = drives.folder(c);
+
+    EXPECT_EQ(createDirectory(TempDrives::text(c, "one")), 0);
+    EXPECT_TRUE(isDirectory(TempDrives::text(c, "one")));
+    EXPECT_TRUE(fs::is_directory(root / "one"));
+    EXPECT_EQ(createDirectory(TempDrives::text(c, "one")), EEXIST);
+    EXPECT_EQ(createDirectory(TempDrives::text(c, "two\\three")), ENOENT); // parent missing
+    EXPECT_EQ(createDirectory("Q:\\x"), ENOENT);
+
+    TempDrives::write(root / "f.log", "x");
+    EXPECT_FALSE(isDirectory(TempDrives::text(c, "f.log")));
+    EXPECT_TRUE(pathExists(TempDrives::text(c, "f.log")));
+    EXPECT_EQ(removeFile(TempDrives::text(c, "one")), EISDIR);
+    EXPECT_EQ(removeFile(TempDrives::text(c, "f.log")), 0);
+    EXPECT_FALSE(pathExists(TempDrives::text(c, "f.log")));
+    EXPECT_EQ(removeFile(TempDrives::text(c, "f.log")), ENOENT);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "platform/FileTimes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "util/TempDrives.h"
+
+using namespace quarvel::platform;
+
+TEST(FileTimes, CreationTimeIsAFileTimeSince1601) {
+    TempDrives drives;
+    const char c = drives.add();
+    TempDrives::write(drives.folder(c) / "f", "x");
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const std::int64_t nowFileTime = kFileTimeUnixEpoch + now / 100;
+    const auto created = fileCreationFileTime(TempDrives::text(c, "f"));
+    ASSERT_TRUE(created);
+    EXPECT_LE(*created, nowFileTime + 10'000'000); // within the clock granularity of the file system
+    EXPECT_GT(*created, nowFileTime - 600'000'000);
+    EXPECT_TRUE(fileCreationFileTime(TempDrives::text(c, ""))); // folders too
+}
+
+TEST(FileTimes, MissingPathsHaveNone) {
+    TempDrives drives;
+    const char c = drives.add();
+    EXPECT_EQ(fileCreationFileTime(TempDrives::text(c, "none")), std::nullopt);
+    EXPECT_EQ(fileCreationFileTime("Q:\\no\\drive"), std::nullopt);
+    EXPECT_EQ(fileCreationFileTime("\\\\server\\share\\f"), std::nullopt);
+}

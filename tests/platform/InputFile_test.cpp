@@ -1,0 +1,42 @@
+#include "platform/InputFile.h"
+
+#include <gtest/gtest.h>
+
+#include "util/TempDrives.h"
+
+using quarvel::platform::InputFile;
+
+TEST(InputFile, ReadsRawBytesToTheEnd) {
+    TempDrives drives;
+    const char c = drives.add();
+    TempDrives::write(drives.folder(c) / "f", std::string("a\r\nb\0c", 6));
+    InputFile file(TempDrives::text(c, "f"));
+    ASSERT_TRUE(file.isOpen());
+    char buffer[16];
+    EXPECT_EQ(file.read(buffer, sizeof buffer), 6u);
+    EXPECT_EQ(std::string(buffer, 6), std::string("a\r\nb\0c", 6));
+    EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
+}
+
+TEST(InputFile, FoldersAndMissingFilesDoNotOpen) {
+    TempDrives drives;
+    const char c = drives.add();
+    InputFile folder(TempDrives::text(c, ""));
+    EXPECT_FALSE(folder.isOpen());
+    EXPECT_FALSE(folder.notFound());
+    for (const char* missing : {"Q:\\x", "\\\\server\\share\\x"}) {
+        InputFile file(missing);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_TRUE(file.notFound()) << missing;
+    }
+    InputFile file(TempDrives::text(c, "none"));
+    EXPECT_TRUE(file.notFound());
+}
+
+TEST(InputFile, AReadErrorIsNotTheEnd) {
+    // Offset 0 of a process's memory is never mapped: reading it fails with an I/O error.
+    InputFile file("/proc/self/mem");
+    ASSERT_TRUE(file.isOpen());
+    char buffer[16];
+    EXPECT_EQ(file.read(buffer, sizeof buffer), std::nullopt);
+}

@@ -1,0 +1,68 @@
+#include "platform/LocalTime.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void useTimeZone(const char* zone) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+}
+
+TEST(LocalTime, FollowsTheProcessTimeZone) {
+    struct Row {
+        const char* zone;
+        std::int64_t seconds;
+        int year, month, day, hour, minute;
+    };
+    const Row rows[] = {
+        {"UTC0", 0, 1970, 1, 1, 0, 0},
+        {"EST5", 0, 1969, 12, 31, 19, 0},
+        {"UTC0", 1798000000, 2026, 12, 23, 4, 26},
+        {"IST-5:30", 1798000000, 2026, 12, 23, 9, 56},
+    };
+    for (const auto& row : rows) {
+        useTimeZone(row.zone);
+        std::tm out{};
+        ASSERT_TRUE(quarvel::platform::localTime(row.seconds, out)) << row.zone;
+        EXPECT_EQ(out.tm_year + 1900, row.year) << row.zone;
+        EXPECT_EQ(out.tm_mon + 1, row.month) << row.zone;
+        EXPECT_EQ(out.tm_mday, row.day) << row.zone;
+        EXPECT_EQ(out.tm_hour, row.hour) << row.zone;
+        EXPECT_EQ(out.tm_min, row.minute) << row.zone;
+    }
+}
+
+TEST(LocalTime, UnrepresentableTimeFails) {
+    std::tm out{};
+    out.tm_year = 5;
+    EXPECT_FALSE(quarvel::platform::localTime(INT64_MAX, out));
+    EXPECT_EQ(out.tm_year, 0);
+}
+
+// Threads converting different times at once each get their own result.
+TEST(LocalTime, SafeOnManyThreads) {
+    useTimeZone("UTC0");
+    std::vector<std::thread> threads;
+    std::vector<int> hours(8, -1);
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([i, &hours] {
+            for (int n = 0; n < 1000; ++n) {
+                std::tm out{};
+                quarvel::platform::localTime(i * 3600, out);
+                if (out.tm_hour != i)
+                    return;
+            }
+            hours[i] = i;
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(hours[i], i);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include "util/TempDrives.h"
+
+using namespace quarvel::platform;
+
+TEST(TextFile, LineFeedsAreStoredAsCrLf) {
+    const struct {
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {"", ""},
+        {"a\n", "a\r\n"},
+        {"a\nb\n\n", "a\r\nb\r\n\r\n"},
+        {"lone\rcr", "lone\rcr"},
+        {"cr before lf\r\n", "cr before lf\r\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toTextMode(c.text), c.bytes);
+        EXPECT_EQ(fromTextMode(c.bytes), c.text);
+    }
+}
+
+TEST(TextFile, ReadTellsAMissingFileFromAnUnreadableOne) {
+    TempDrives drives;
+    const char c = drives.add();
+    TempDrives::write(drives.folder(c) / "f", "one\r\ntwo\r\n");
+    std::string text = "untouched";
+    EXPECT_EQ(readTextFile(TempDrives::text(c, "none"), text), ReadResult::notFound);
+    EXPECT_EQ(readTextFile("Q:\\none", text), ReadResult::notFound);
+    EXPECT_EQ(readTextFile(TempDrives::text(c, ""), text), ReadResult::failed); // a folder
+    EXPECT_EQ(readTextFile("/proc/self/mem", text), ReadResult::failed);
+    EXPECT_EQ(text, "untouched");
+    EXPECT_EQ(readTextFile(TempDrives::text(c, "f"), text), ReadResult::ok);
+    EXPECT_EQ(text, "one\ntwo\n");
+}
+
+TEST(TextFile, WritingReplacesTheFileWhole) {
+    TempDrives drives;
+    const char c = drives.add();
+    TempDrives::write(drives.folder(c) / "f", "old");
+    ASSERT_TRUE(writeTextFileAtomically(TempDrives::text(c, "f"), "new\n"));
+    EXPECT_EQ(TempDrives::read(drives.folder(c) / "f"), "new\r\n");
+    EXPECT_FALSE(writeTextFileAtomically(TempDrives::text(c, "no\\folder\\f"), "x"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), 1); // nothing left
+}

@@ -1,0 +1,226 @@
+#include "quarantine/MarnIsolateList.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "util/TempDrives.h"
+
+using namespace quarvel::quarantine;
+
+namespace {
+
+MarnIsolateModel entry(const std::string& path, const std::string& info) {
+    MarnIsolateModel model;
+    model.path = path;
+    model.info = info;
+    return model;
+}
+
+class IndexFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c = drives.add();
+        file = TempDrives::text(c, "KVXISOLateFiles.desc");
+        native = drives.folder(c) / "KVXISOLateFiles.desc";
+    }
+
+    TempDrives drives;
+    char c = 0;
+    std::string file;
+    std::filesystem::path native;
+};
+
+} // namespace
+
+TEST_F(IndexFileTest, SavesTheTextArchiveByteForByteWithCrLf) {
+    const struct {
+        std::map<std::string, MarnIsolateModel> entries;
+        std::string bytes;
+    } cases[] = {
+        {{}, "22 serialization::archive 18 0 0 0 0 0 0\r\n"},
+        {{{"0123456789abcdef", entry("C:\\in\\x.exe", "sample")}},
+         "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 11 C:\\in\\x.exe 6 sample\r\n"},
+        // Two entries in key order; class information only with the first; an empty info is its
+        // length and the space after it.
+        {{{"ffffffffffffffff", entry("D:\\b c\\2.bin", "")}, {"1111111111111111", entry("D:\\a.txt", "Eicar-Test")}},
+         "22 serialization::archive 18 0 0 0 0 2 0 0 0 16 1111111111111111 0 0 8 D:\\a.txt 10 Eicar-Test "
+         "16 ffffffffffffffff 12 D:\\b c\\2.bin 0 \r\n"},
+    };
+    for (const auto& c2 : cases) {
+        MarnIsolateList list;
+        for (const auto& [key, model] : c2.entries) {
+            list.put(key, model);
+        }
+        ASSERT_TRUE(list.save(file));
+        EXPECT_EQ(TempDrives::read(native), c2.bytes);
+    }
+}
+
+TEST_F(IndexFileTest, LoadsTheFixtureLines) {
+    TempDrives::write(native,
+                      "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 11 C:\\in\\x.exe 6 sample\r\n");
+    MarnIsolateList list;
+    ASSERT_EQ(list.load(file), IndexFileState::loaded);
+    const auto entries = list.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.at("0123456789abcdef").path, "C:\\in\\x.exe");
+    EXPECT_EQ(entries.at("0123456789abcdef").info, "sample");
+    EXPECT_FALSE(entries.at("0123456789abcdef").marked);
+
+    TempDrives::write(native, "22 serialization::archive 18 0 0 0 0 0 0\r\n");
+    MarnIsolateList empty;
+    empty.put("k", entry("p", "i"));
+    ASSERT_EQ(empty.load(file), IndexFileState::loaded);
+    EXPECT_TRUE(empty.entries().empty()); // reading the map clears it first
+}
+
+TEST_F(IndexFileTest, TextsAreLengthPrefixedNotDelimited) {
+    MarnIsolateList list;
+    const std::map<std::string, MarnIsolateModel> entries = {
+        {"aaaaaaaaaaaaaaaa", entry("C:\\with space\\and\\backslash.txt", "12 leading digits")},
+        {"bbbbbbbbbbbbbbbb", entry("C:\\caf\xe9\\\xff\x80.bin", "")},
+        {"cccccccccccccccc", entry("C:\\line\nfeed\r\nand cr", " ")},
+        {"dddddddddddddddd", entry("", "22 serialization::archive 18")},
+    };
+    for (const auto& [key, model] : entries) {
+        list.put(key, model);
+    }
+    list.mark("aaaaaaaaaaaaaaaa", true); // marks are not stored
+    ASSERT_TRUE(list.save(file));
+    MarnIsolateList loaded;
+    ASSERT_EQ(loaded.load(file), IndexFileState::loaded);
+    const auto back = loaded.entries();
+    ASSERT_EQ(back.size(), entries.size());
+    for (const auto& [key, model] : entries) {
+        EXPECT_EQ(back.at(key).path, model.path) << key;
+        EXPECT_EQ(back.at(key).info, model.info) << key;
+        EXPECT_FALSE(back.at(key).marked);
+    }
+}
+
+TEST_F(IndexFileTest, AMissingFileIsAnEmptyIndexAndIsTriedAgain) {
+    MarnIsolateList list;
+    list.put("0123456789abcdef", entry("C:\\kept", ""));
+    EXPECT_EQ(list.load(file), IndexFileState::missing);
+    EXPECT_EQ(list.entries().size(), 1u);
+    TempDrives::write(native, "22 serialization::archive 18 0 0 0 0 0 0\r\n");
+    EXPECT_EQ(list.load(file), IndexFileState::loaded);
+    EXPECT_TRUE(list.entries().empty());
+}
+
+TEST_F(IndexFileTest, AFileThatCannotBeReadIsReportedAndLeavesTheIndex) {
+    const std::string good = "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 2 C: 0 \r\n";
+    const std::string cases[] = {
+        "",
+        "garbage",
+        "22 serialization::archivf 18 0 0 0 0 0 0\r\n", // another signature
+        "22 serialization::archive 19 0 0 0 0 0 0\r\n", // a newer library
+        good.substr(0, good.size() - 8),                 // torn
+        "22 serialization::archive 18 0 0 0 0 1 0 0 0 99 short\r\n",
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        TempDrives::write(native, bytes);
+        MarnIsolateList list;
+        list.put("ffffffffffffffff", entry("C:\\before", "b"));
+        EXPECT_EQ(list.load(file), IndexFileState::unreadable);
+        // and it is tried again: a good file then loads
+        TempDrives::write(native, good);
+        EXPECT_EQ(list.load(file), IndexFileState::loaded);
+        EXPECT_EQ(list.find("0123456789abcdef").path, "C:");
+    }
+    std::filesystem::remove(native);
+    std::filesystem::create_directories(native);
+    MarnIsolateList list;
+    EXPECT_EQ(list.load(file), IndexFileState::unreadable); // a folder in its place
+}
+
+TEST_F(IndexFileTest, AfterOneLoadTheFileIsNotReadAgain) {
+    MarnIsolateList writer;
+    writer.put("0123456789abcdef", entry("C:\\a", "1"));
+    ASSERT_TRUE(writer.save(file));
+    MarnIsolateList list;
+    ASSERT_EQ(list.load(file), IndexFileState::loaded);
+    TempDrives::write(native, "22 serialization::archive 18 0 0 0 0 0 0\r\n");
+    EXPECT_EQ(list.load(file), IndexFileState::loaded);
+    EXPECT_EQ(list.find("0123456789abcdef").info, "1");
+}
+
+TEST_F(IndexFileTest, AFailedSaveLeavesTheFileAsItWas) {
+    MarnIsolateList list;
+    list.put("0123456789abcdef", entry("C:\\a", "1"));
+    EXPECT_FALSE(list.save(TempDrives::text(c, "no\\folder\\KVXISOLateFiles.desc")));
+    ASSERT_TRUE(list.save(file));
+    const std::string before = TempDrives::read(native);
+    // A folder standing where the file should go cannot be replaced.
+    std::filesystem::create_directories(drives.folder(c) / "blocked" / "KVXISOLateFiles.desc" / "x");
+    EXPECT_FALSE(list.save(TempDrives::text(c, "blocked\\KVXISOLateFiles.desc")));
+    EXPECT_EQ(TempDrives::read(native), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), 2); // no leftovers
+}
+
+TEST(MarnIsolateList, EntryOperations) {
+    MarnIsolateList list;
+    list.put("", entry("C:\\ignored", ""));
+    EXPECT_TRUE(list.entries().empty());
+    EXPECT_EQ(list.find("").path, "");
+
+    list.put("a", entry("C:\\a", "1"));
+    list.put("b", entry("C:\\b", "2"));
+    list.put("a", entry("C:\\a", "again")); // replaces
+    EXPECT_EQ(list.find("a").info, "again");
+    EXPECT_EQ(list.find("none").path, "");
+
+    list.mark("a", true);
+    list.mark("none", true); // nothing to mark
+    list.mark("", true);
+    list.purgeUnmarked();
+    EXPECT_EQ(list.entries().size(), 1u);
+    EXPECT_TRUE(list.find("a").marked);
+    list.clearMarks();
+    EXPECT_FALSE(list.find("a").marked);
+    list.erase("");
+    list.erase("a");
+    EXPECT_TRUE(list.entries().empty());
+}
+
+TEST_F(IndexFileTest, AProcessKilledWhileSavingNeverLeavesAnUnreadableIndex) {
+    {
+        MarnIsolateList first;
+        first.put("0000000000000000", entry("C:\\first", "x"));
+        ASSERT_TRUE(first.save(file));
+    }
+    std::mt19937 random(12345);
+    int interrupted = 0;
+    for (int round = 0; round < 150; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves of growing and shrinking indexes, without end, until killed.
+            MarnIsolateList list;
+            for (unsigned i = 0;; ++i) {
+                const unsigned count = (i * 37) % 400;
+                for (unsigned k = 0; k < count; ++k) {
+                    char key[17];
+                    std::snprintf(key, sizeof key, "%016x", k);
+                    list.put(key, entry("C:\\some folder\\file " + std::to_string(k) + ".exe", std::string(k % 50, 'i')));
+                }
+                list.save(file);
+                list.purgeUnmarked(); // empties it again
+            }
+        }
+        ::usleep(std::uniform_int_distribution<int>(200, 8000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        interrupted += WIFSIGNALED(status) ? 1 : 0;
+
+        MarnIsolateList check;
+        ASSERT_EQ(check.load(file), IndexFileState::loaded) << "round " << round;
+    }
+    EXPECT_EQ(interrupted, 150);
+}

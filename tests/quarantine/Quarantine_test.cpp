@@ -1,0 +1,251 @@
+#include "quarantine/Quarantine.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/exception.hpp>
+#include <set>
+
+#include "platform/FileAttributes.h"
+#include "quarantine/QuarantineStore.h"
+#include "quarantine/ScrambleCopy.h"
+#include "util/Md5Text.h"
+#include "util/TempDrives.h"
+
+using namespace quarvel::quarantine;
+using quarvel::util::md5Text;
+
+namespace {
+
+class QuarantineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c = drives.add();
+        drive = std::string(1, c);
+    }
+    std::string text(const std::string& rest) const { return TempDrives::text(c, rest); }
+    std::filesystem::path native(const std::string& rest) const { return drives.folder(c) / rest; }
+    std::filesystem::path store() const { return drives.folder(c) / ".KVXISOLateDrive"; }
+    std::filesystem::path indexFile() const { return store() / "KVXISOLateFiles.desc"; }
+    std::filesystem::path storedFile(const std::string& pathText) const {
+        return store() / (md5Text(pathText) + ".isofile");
+    }
+    std::set<std::string> storeNames() const {
+        std::set<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(store())) {
+            names.insert(item.path().filename().string());
+        }
+        return names;
+    }
+    // The index file as written for these entries, in key order.
+    static std::string indexBytes(std::vector<std::pair<std::string, std::string>> pathsAndInfos) {
+        std::map<std::string, std::pair<std::string, std::string>> byKey;
+        for (const auto& item : pathsAndInfos) {
+            byKey[md5Text(item.first)] = item;
+        }
+        std::string bytes = "22 serialization::archive 18 0 0 0 0 " + std::to_string(byKey.size()) + " 0";
+        bool first = true;
+        for (const auto& [key, item] : byKey) {
+            bytes += first ? " 0 0 16 " + key + " 0 0 " : " 16 " + key + " ";
+            bytes += std::to_string(item.first.size()) + " " + item.first + " " + std::to_string(item.second.size()) +
+                     " " + item.second;
+            first = false;
+        }
+        return bytes + "\r\n";
+    }
+
+    TempDrives drives;
+    char c = 0;
+    std::string drive;
+};
+
+} // namespace
+
+TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
+    TempDrives::write(native("t/a.txt"), "payload");
+    const std::string path = text("t\\a.txt");
+    ASSERT_TRUE(isolateFile(path, "Sig.Test", false));
+
+    EXPECT_EQ(TempDrives::read(native("t/a.txt")), "payload"); // kept
+    EXPECT_EQ(quarvel::platform::fileAttributes(storeFolder(drive)), 0x27u);
+    ASSERT_TRUE(std::filesystem::exists(storedFile(path)));
+    EXPECT_NE(TempDrives::read(storedFile(path)), "payload");
+    EXPECT_EQ(std::filesystem::file_size(storedFile(path)), 7u);
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig.Test"}}));
+    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(path) + ".isofile"}));
+
+    TempDrives::write(native("t/b.txt"), "second");
+    ASSERT_TRUE(isolateFile(text("t\\b.txt"), "", true));
+    EXPECT_FALSE(std::filesystem::exists(native("t/b.txt"))); // deleted once stored
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig.Test"}, {text("t\\b.txt"), ""}}));
+}
+
+TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
+    std::filesystem::create_directories(native("folder"));
+    EXPECT_FALSE(isolateFile(text("missing.txt"), "", true));
+    EXPECT_FALSE(std::filesystem::exists(store())); // nothing created for a missing file
+    TempDrives::write(native("rel.txt"), "x");
+    EXPECT_FALSE(isolateFile(native("rel.txt").string(), "", true)); // a native path has no drive letter
+    EXPECT_FALSE(isolateFile("\\\\server\\share\\f", "", true));
+    EXPECT_FALSE(std::filesystem::exists(store()));
+    EXPECT_FALSE(isolateFile(text("folder"), "", true)); // passes the existence test, fails to copy
+    EXPECT_TRUE(std::filesystem::is_directory(native("folder")));
+    EXPECT_TRUE(storeNames().empty()); // no entry, no index written
+}
+
+TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {
+    const std::string path = text("a.txt");
+    TempDrives::write(native("a.txt"), "one");
+    ASSERT_TRUE(isolateFile(path, "first", false));
+    TempDrives::write(native("a.txt"), "two!");
+    ASSERT_TRUE(isolateFile(path, "second", false));
+    EXPECT_EQ(storeNames().size(), 2u);
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "second"}}));
+    ASSERT_TRUE(unisolateFile(path));
+    EXPECT_EQ(TempDrives::read(native("a.txt")), "two!");
+}
+
+TEST_F(QuarantineTest, AFailedCopyKeepsTheOlderStoredFileAndItsEntry) {
+    const std::string path = text("a.txt");
+    TempDrives::write(native("a.txt"), "original");
+    ASSERT_TRUE(isolateFile(path, "first", true));
+    const std::string storedBefore = TempDrives::read(storedFile(path));
+    // The same path now reads with an I/O error part way.
+    std::filesystem::create_symlink("/proc/self/mem", native("a.txt"));
+    EXPECT_FALSE(isolateFile(path, "second", true));
+    EXPECT_TRUE(std::filesystem::is_symlink(native("a.txt")));
+    EXPECT_EQ(TempDrives::read(storedFile(path)), storedBefore);
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "first"}}));
+    EXPECT_EQ(storeNames().size(), 2u); // no temporary file left
+    std::filesystem::remove(native("a.txt"));
+    ASSERT_TRUE(unisolateFile(path));
+    EXPECT_EQ(TempDrives::read(native("a.txt")), "original");
+}
+
+TEST_F(QuarantineTest, RestoreNeedsThePathWrittenAsItWasIsolated) {
+    TempDrives::write(native("dir/sub/f.bin"), std::string("\0\1\2\xff", 4));
+    const std::string path = text("dir\\sub\\f.bin");
+    ASSERT_TRUE(isolateFile(path, "i", true));
+    std::filesystem::remove_all(native("dir"));
+
+    std::string otherCase = path;
+    otherCase[0] = static_cast<char>(std::tolower(otherCase[0]));
+    EXPECT_FALSE(unisolateFile(otherCase));
+    EXPECT_FALSE(unisolateFile(text("dir/sub/f.bin")));
+    EXPECT_FALSE(unisolateFile("f.bin"));
+
+    ASSERT_TRUE(unisolateFile(path)); // recreates the folders
+    EXPECT_EQ(TempDrives::read(native("dir/sub/f.bin")), std::string("\0\1\2\xff", 4));
+    EXPECT_FALSE(std::filesystem::exists(storedFile(path)));
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({}));
+    EXPECT_FALSE(unisolateFile(path)); // once only
+}
+
+TEST_F(QuarantineTest, RestoreReplacesAFileAtThePathOnlyWhenComplete) {
+    const std::string path = text("f.txt");
+    TempDrives::write(native("f.txt"), "quarantined");
+    ASSERT_TRUE(isolateFile(path, "", false));
+    TempDrives::write(native("f.txt"), "newer file");
+    ASSERT_TRUE(unisolateFile(path)); // the library overwrites
+    EXPECT_EQ(TempDrives::read(native("f.txt")), "quarantined");
+
+    ASSERT_TRUE(isolateFile(path, "", false));
+    const auto stored = storedFile(path);
+    std::filesystem::remove(stored);
+    std::filesystem::create_symlink("/proc/self/mem", stored); // a stored file that fails to read
+    TempDrives::write(native("f.txt"), "stays");
+    EXPECT_FALSE(unisolateFile(path));
+    EXPECT_EQ(TempDrives::read(native("f.txt")), "stays");
+    EXPECT_TRUE(std::filesystem::is_symlink(stored));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), 2); // f.txt, store
+}
+
+TEST_F(QuarantineTest, RestoreWithoutAStoredFileFails) {
+    const std::string path = text("f.txt");
+    TempDrives::write(native("f.txt"), "x");
+    ASSERT_TRUE(isolateFile(path, "", true));
+    std::filesystem::remove(storedFile(path));
+    EXPECT_FALSE(unisolateFile(path)); // even though the index has an entry
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, ""}}));
+}
+
+TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartRaises) {
+    // "C:f.txt" has no backslash: its folder part is empty.
+    const std::string path = std::string(1, c) + ":f.txt";
+    TempDrives::write(native("f.txt"), "x");
+    ASSERT_TRUE(isolateFile(path, "", true));
+    EXPECT_THROW(unisolateFile(path), boost::filesystem::filesystem_error);
+    EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
+}
+
+TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_FALSE(std::filesystem::exists(store())); // nothing written
+
+    TempDrives::write(native("a.txt"), std::string(1234, 'a'));
+    TempDrives::write(native("b.txt"), "b");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "A info", true));
+    ASSERT_TRUE(isolateFile(text("b.txt"), "B info", true));
+    const std::string keyA = md5Text(text("a.txt"));
+    std::filesystem::remove(storedFile(text("b.txt")));         // entry without stored file
+    TempDrives::write(store() / "fedcba9876543210.isofile", "x"); // stored file without entry
+    TempDrives::write(store() / ".~quarvel-0123456789abcdef", "a leftover temporary file");
+    TempDrives::write(store() / (keyA + ".bak"), "same key");   // listed with a's entry
+    TempDrives::write(store() / "old.desc", "ends in .desc");   // taken for an index file
+    std::filesystem::create_directories(store() / (keyA + ".sub"));
+
+    auto files = getIsolateFiles(drive);
+    std::sort(files.begin(), files.end(), [](const auto& x, const auto& y) { return x.fileSize > y.fileSize; });
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].path, text("a.txt"));
+    EXPECT_EQ(files[0].info, "A info");
+    EXPECT_EQ(files[0].fileSize, 1234);
+    EXPECT_EQ(files[1].path, text("a.txt"));
+    EXPECT_EQ(files[1].fileSize, 8);
+    for (const auto& file : files) {
+        EXPECT_GT(file.isolateTime, 0);
+        EXPECT_EQ(file.isolateTime % 1000, 0);
+    }
+    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", keyA + ".bak", keyA + ".isofile",
+                                                      keyA + ".sub", "old.desc"}));
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{text("a.txt"), "A info"}}));
+}
+
+TEST_F(QuarantineTest, ListingTakesTheLetterAlone) {
+    TempDrives::write(native("a.txt"), "a");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "", false));
+    EXPECT_TRUE(getIsolateFiles(drive + ":").empty()); // C::\.KVXISOLateDrive
+    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
+}
+
+TEST_F(QuarantineTest, BothLetterCasesShareOneStoreAndIndex) {
+    const std::string lower(1, static_cast<char>(std::tolower(c)));
+    TempDrives::write(native("a"), "a");
+    TempDrives::write(native("b"), "b");
+    ASSERT_TRUE(isolateFile(text("a"), "upper", true));
+    ASSERT_TRUE(isolateFile(lower + ":\\b", "lower", true));
+    EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{text("a"), "upper"}, {lower + ":\\b", "lower"}}));
+    EXPECT_EQ(getIsolateFiles(lower).size(), 2u);
+    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+}
+
+TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) {
+    // A store written elsewhere: one stored file, and an index file this build cannot read.
+    const std::string path = text("a.txt");
+    std::filesystem::create_directories(store());
+    TempDrives::write(native("source"), "stored bytes");
+    ASSERT_TRUE(scrambleCopy(text("source"), storedFileName(path), kScrambleKey));
+    const std::string unreadable = "22 serialization::archive 99 0 0 0 0 1 0 0 0 16 " + md5Text(path) + " 0 0\r\n";
+    TempDrives::write(indexFile(), unreadable);
+    TempDrives::write(store() / "fedcba9876543210.isofile", "not in any index we can read");
+
+    TempDrives::write(native("b.txt"), "b");
+    EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+    EXPECT_EQ(TempDrives::read(native("b.txt")), "b");
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(path) + ".isofile",
+                                                      "fedcba9876543210.isofile"}));
+    ASSERT_TRUE(unisolateFile(path)); // needs the digest only
+    EXPECT_EQ(TempDrives::read(native("a.txt")), "stored bytes");
+    EXPECT_EQ(TempDrives::read(indexFile()), unreadable);
+    EXPECT_TRUE(std::filesystem::exists(store() / "fedcba9876543210.isofile"));
+}

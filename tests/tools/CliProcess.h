@@ -1,0 +1,79 @@
+// Runs the real quarvel binary as a child process: with pipes for standard output and error,
+// or on a pseudo-terminal; with extra environment, a working folder, or another user.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quarvel::test {
+
+struct CliOptions {
+    bool terminal = false;        // standard output and error on one pseudo-terminal
+    std::vector<std::string> env; // NAME=VALUE entries added to the environment
+    std::string workingFolder;    // empty: the test's own
+    std::optional<uid_t> user;    // run as this user (and group id equal to it)
+    // Capacity of the standard output pipe; a small pipe makes the child wait for the reader.
+    std::optional<int> pipeCapacity;
+};
+
+// Options with one field set.
+CliOptions onTerminal();
+CliOptions withEnv(std::string entry);
+CliOptions inFolder(std::string folder);
+CliOptions asUser(uid_t user);
+CliOptions withPipeCapacity(int bytes);
+
+struct CliResult {
+    int exitStatus = -1; // -1 when the child did not exit normally
+    std::string out;     // standard output (everything, on a terminal)
+    std::string err;
+};
+
+class CliProcess {
+public:
+    explicit CliProcess(std::vector<std::string> args, CliOptions options = {});
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // Reads until standard output holds a whole line more than was taken before, and returns
+    // it without its line feed; nothing when the child ends or the time runs out first.
+    std::optional<std::string> nextOutLine(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Reads until standard error contains the text; false when the child ends or time runs out.
+    bool waitForErr(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+    void signal(int number);
+    pid_t pid() const { return m_pid; }
+
+    // Waits for the child to exit while reading only standard error, so a child that waits
+    // on a full standard output pipe stays waiting; false when the time runs out.
+    bool waitForExitWithoutReadingOut(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+    // Reads everything, waits for the exit and returns what was read (taken lines included).
+    // A child still running after the timeout is killed and reported with exit status -1.
+    CliResult finish(std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+private:
+    // Reads what is available within the timeout; false once both streams are closed.
+    bool pump(std::chrono::milliseconds timeout);
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+    std::string m_outText;
+    std::string m_errText;
+    std::size_t m_outTaken = 0;
+    bool m_exited = false;
+    int m_status = 0; // wait status once m_exited
+};
+
+// The path of the quarvel binary under test.
+std::string cliPath();
+
+// Runs quarvel with the arguments to its end.
+CliResult runCli(std::vector<std::string> args, CliOptions options = {});
+
+} // namespace quarvel::test

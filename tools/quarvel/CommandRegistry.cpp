@@ -1,0 +1,52 @@
+// The list behind CommandRegistration; filled before main runs.
+#include "Command.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace quarvel::cli {
+namespace {
+
+// Function-local, so registrations from other files' static objects find it constructed.
+// A deque keeps the addresses handed out stable.
+std::deque<Command>& registry() {
+    static std::deque<Command> commands;
+    return commands;
+}
+
+} // namespace
+
+CommandRegistration::CommandRegistration(Command command) {
+    registry().push_back(command);
+}
+
+std::vector<const Command*> allCommands() {
+    std::vector<const Command*> result;
+    for (const auto& command : registry()) {
+        result.push_back(&command);
+    }
+    std::ranges::sort(result, {}, &Command::name);
+    return result;
+}
+
+const Command* findCommand(std::string_view name) {
+    const auto& commands = registry();
+    const auto found = std::ranges::find(commands, name, &Command::name);
+    return found == commands.end() ? nullptr : &*found;
+}
+
+std::string commandUsage(const Command& command) {
+    std::string text = "Usage: quarvel ";
+    text.append(command.name).append(" ").append(command.arguments).append("\n\n");
+    text.append(command.summary).append(".\n");
+    if (!command.help.empty()) {
+        text.append("\n").append(command.help);
+    }
+    return text;
+}
+
+bool isHelpOption(std::string_view arg) {
+    return arg == "-h" || arg == "--help";
+}
+
+} // namespace quarvel::cli

@@ -1,0 +1,186 @@
+#include "ScanSession.h"
+
+#include "Console.h"
+#include "UserPath.h"
+#include "quarvel/Quarvel.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
+namespace quarvel::cli {
+
+// What the callbacks share with the command's thread. The callbacks own it jointly with the
+// session, so a callback that comes late finds it alive and is ignored.
+struct ScanSession::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<ScanObserver*> observers;
+    std::atomic<bool> stopRequested{false};
+    long request = 0;        // the request under way; results of any other are ignored
+    bool requestDone = true; // its last result has arrived
+    ScanTotals totals;
+
+    bool accepts(long id) const { return id == request && !requestDone; }
+
+    void deliver(const ScanResult& result) {
+        switch (result.verdict) {
+        case Verdict::Clean:
+            ++totals.scanned;
+            break;
+        case Verdict::Infected:
+            ++totals.scanned;
+            ++totals.infected;
+            break;
+        case Verdict::Error:
+            ++totals.errors;
+            break;
+        case Verdict::Stopped:
+            totals.stopped = true;
+            totals.notScanned += result.total - result.index + 1;
+            break;
+        }
+        for (ScanObserver* observer : observers) {
+            observer->result(result);
+        }
+    }
+
+    void endRequest() {
+        requestDone = true;
+        changed.notify_all();
+    }
+
+    void fileResult(long id, int code, std::string text, std::string path) {
+        const std::lock_guard lock(mutex);
+        if (!accepts(id)) {
+            return;
+        }
+        deliver({verdictOf(code), code, std::move(text), std::move(path), 0, 0});
+        endRequest();
+    }
+
+    void folderResult(long id, const std::string& folder, int code, std::string text, std::string path,
+                      long index, long total) {
+        const std::lock_guard lock(mutex);
+        if (!accepts(id)) {
+            return;
+        }
+        if (total <= 0) {
+            // Nothing to scan (0), or the engine is not loaded (-1). An unreadable folder looks
+            // like an empty one to the library; it is an error here.
+            if (code != 0) {
+                deliver({Verdict::Error, code, std::move(text), folder, 0, 0});
+            } else if (const std::string problem = folderListingProblem(folder); !problem.empty()) {
+                deliver({Verdict::Error, std::nullopt, problem, folder, 0, 0});
+            }
+            endRequest();
+            return;
+        }
+        const Verdict verdict = verdictOf(code);
+        deliver({verdict, code, std::move(text), std::move(path), index, total});
+        if (verdict == Verdict::Stopped || index >= total) {
+            endRequest();
+        } else if (stopRequested) {
+            Quarvel::stopScanFolder(); // a stop made while the folder was listed was cleared
+        }
+    }
+
+    // A callback must not throw into the library: what cannot be reported ends the request.
+    void failRequest(long id, const std::string& path, const char* what) {
+        const std::lock_guard lock(mutex);
+        if (!accepts(id)) {
+            return;
+        }
+        ++totals.errors;
+        endRequest();
+        Console::instance().err("quarvel: " + path + ": results lost: " + what);
+    }
+};
+
+ScanSession::ScanSession() : m_shared(std::make_shared<Shared>()) {}
+
+ScanSession::~ScanSession() {
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->request = -1;
+    m_shared->observers.clear();
+}
+
+void ScanSession::addObserver(ScanObserver& observer) {
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->observers.push_back(&observer);
+}
+
+void ScanSession::stop() {
+    m_shared->stopRequested = true;
+    Quarvel::stopScanFolder();
+}
+
+ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
+    m_running = true;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (m_shared->stopRequested) {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->totals.stopped = true;
+            m_shared->totals.pathsSkipped = static_cast<long>(paths.size() - i);
+            break;
+        }
+        scan(paths[i], namesFolder(paths[i]));
+    }
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->totals;
+}
+
+void ScanSession::finish(const ScanTotals& totals) {
+    const std::lock_guard lock(m_shared->mutex);
+    Console::instance().clearStatus(); // the progress line ends with the run, before any summary
+    for (ScanObserver* observer : m_shared->observers) {
+        observer->finished(totals);
+    }
+}
+
+void ScanSession::scan(const std::string& path, bool folder) {
+    std::unique_lock lock(m_shared->mutex);
+    const long id = ++m_shared->request;
+    m_shared->requestDone = false;
+    lock.unlock();
+
+    // The callbacks hold the shared state; observers are reached only through it.
+    const std::shared_ptr<Shared> shared = m_shared;
+    try {
+        if (folder) {
+            Quarvel::scanFolder(path, [shared, id, path](int code, std::string text, std::string file,
+                                                         long index, long total) noexcept {
+                try {
+                    shared->folderResult(id, path, code, std::move(text), std::move(file), index, total);
+                } catch (const std::exception& error) {
+                    shared->failRequest(id, path, error.what());
+                } catch (...) {
+                    shared->failRequest(id, path, "unknown failure");
+                }
+            });
+        } else {
+            Quarvel::scanFile(path,
+                              [shared, id, path](int code, std::string text, std::string file) noexcept {
+                                  try {
+                                      shared->fileResult(id, code, std::move(text), std::move(file));
+                                  } catch (const std::exception& error) {
+                                      shared->failRequest(id, path, error.what());
+                                  } catch (...) {
+                                      shared->failRequest(id, path, "unknown failure");
+                                  }
+                              });
+        }
+    } catch (const std::exception& error) {
+        // The library could not start its worker.
+        lock.lock();
+        m_shared->deliver({Verdict::Error, std::nullopt,
+                           std::string("cannot start the scan: ") + error.what(), path, 0, 0});
+        m_shared->endRequest();
+        lock.unlock();
+    }
+
+    lock.lock();
+    m_shared->changed.wait(lock, [&] { return m_shared->requestDone; });
+}
+
+} // namespace quarvel::cli
