@@ -9,6 +9,7 @@
 #include "ScanSession.h"
 #include "SignatureFolder.h"
 #include "TextReport.h"
+#include "WorkerDrain.h"
 #include "quarvel/Quarvel.h"
 
 #include <chrono>
@@ -99,6 +100,7 @@ int runScan(std::span<const std::string> args) {
         }
     });
 
+    const WorkerDrain workers;
     if (!Quarvel::init()) {
         reportLoadFailure();
         return kExitError;
@@ -107,6 +109,7 @@ int runScan(std::span<const std::string> args) {
     totals.elapsed = std::chrono::steady_clock::now() - started;
     session.finish(totals);
     Quarvel::uninit();
+    workers.wait();
     return exitStatusOf(totals);
 }
 
