@@ -109,8 +109,12 @@ int main(int argc, char** argv) {
     };
     std::vector<Way> ways = {
         {"plain fwrite, buffered", [&] { return plain_fwrite(file, line, lines); }, {}},
-        {"Log_IO_FILE mode 0 (text), size before each", [&] { return log_io_file(file, 0, line, lines); }, {}},
-        {"Log_IO_FILE mode 1 (binary), size before each", [&] { return log_io_file(file, 1, line, lines); }, {}},
+        {"Log_IO_FILE mode 0 (text), size before each",
+         [&] { return log_io_file(file, 0, line, lines); },
+         {}},
+        {"Log_IO_FILE mode 1 (binary), size before each",
+         [&] { return log_io_file(file, 1, line, lines); },
+         {}},
         {"fseek/ftell size and seek before each write", [&] { return seek_and_tell(file, line, lines); }, {}},
     };
     for (int r = 0; r < rounds; ++r) {

@@ -273,3 +273,15 @@ TEST_F(Log_IO_FILE_Test, LoggerCoreWriterIsItsOwnTypeAndDeletesThroughTheFileWri
     writer.reset(); // closes the file on the way
     EXPECT_EQ(bytes(path("core.log")), "open at deletion\r\n");
 }
+
+TEST_F(Log_IO_FILE_Test, BackupOntoTheLogItselfUnderAnotherSpellingFailsAndKeepsTheLog) {
+    fs::create_directory(dir_ / "sub");
+    const std::string live = path("live.log");
+    Log_IO_FILE io;
+    ASSERT_EQ(io.open(live.c_str(), nullptr, 0, 0), 0);
+    io.write_text("keep me\n");
+    EXPECT_NE(io.backup_and_truncate(path("sub/../live.log").c_str()), 0);
+    io.write_text("and me\n");
+    io.close();
+    EXPECT_EQ(bytes(live), "keep me\r\nand me\r\n");
+}
