@@ -99,6 +99,50 @@ TEST(Log_Impl_T_Rollover, ThreeRolloversWithMaxcountTwoKeepTheOldestAndTheNewest
     EXPECT_TRUE(live[9].starts_with("\tRunning Information End-Time: "));
 }
 
+// Through the writer: a file holding exactly maxsize bytes takes no rollover; one more byte does,
+// before that byte is written.
+TEST(Log_Impl_T_Rollover, RollsOverAtMaxsizePlusOne) {
+    LogFolder log;
+    log.cfg = Log_Cfg_Reg(TempDrives::text(log.letter, "log\\app.log").c_str(), "Running Information", 1);
+    log.cfg.set_head(false); // mode 1 (binary) has style 256: lines are exactly their text
+    log.cfg.set_maxsize(1000);
+    log.cfg.set_level(8);
+    log.cfg.set_flush(true);
+    ASSERT_EQ(log.open(), 0);
+    const std::string first = std::string(599, 'a') + "\n";
+    const std::string second = std::string(399, 'b') + "\n";
+    log.logger.log_msg_i(nullptr, 8, 0, first.c_str());
+    log.logger.log_msg_i(nullptr, 8, 0, second.c_str());
+    EXPECT_TRUE(log.backups().empty());
+    EXPECT_EQ(TempDrives::read(log.live).size(), 1000u);
+    log.logger.log_msg_i(nullptr, 8, 0, "c");
+    const Names backups = log.backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(TempDrives::read(log.folder / backups[0]), first + second);
+    EXPECT_EQ(TempDrives::read(log.live), "c");
+}
+
+// No backup name of at most 259 characters: nothing is copied or emptied, and no line is lost.
+TEST(Log_Impl_T_Rollover, ABackupNameTooLongLeavesTheFileAlone) {
+    TempDrives drives;
+    const char c = drives.add();
+    const std::string file =
+        TempDrives::text(c, std::string(200, 'd') + "\\" + std::string(40, 'a') + ".log");
+    ASSERT_LE(file.size(), 259u);
+    Logger logger;
+    const Log_Cfg_Reg cfg(file.c_str(), "Running Information", 0);
+    ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
+    logger.write_raw("kept\n", 5);
+    logger.lock(-1);
+    EXPECT_NE(logger.rollover(), 0);
+    logger.unlock();
+    logger.close();
+    EXPECT_EQ(files_in(TempDrives::native(file).parent_path()).size(), 1u);
+    const auto lines = lines_of(read_text(TempDrives::native(file)));
+    ASSERT_EQ(lines.size(), 7u + 1u + 4u);
+    EXPECT_EQ(lines[7], "kept");
+}
+
 // A backup name taken already (a rollover earlier in the same second) gets "_1", "_2", ...
 TEST(Log_Impl_T_Rollover, RolloversInOneSecondKeepEveryBackup) {
     LogFolder log;
