@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -105,11 +106,22 @@ TEST(Log_Impl_T_Core, LockSlotsForwardToTheLockAndReportATimeOut) {
     EXPECT_EQ(after, 0);
 }
 
+// UTC for the length of a test, then the time zone there was.
 struct TimeZoneUtc {
     TimeZoneUtc() {
+        if (const char* zone = std::getenv("TZ"))
+            previous = zone;
         ::setenv("TZ", "UTC0", 1);
         ::tzset();
     }
+    ~TimeZoneUtc() {
+        if (previous)
+            ::setenv("TZ", previous->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    std::optional<std::string> previous;
 };
 
 std::string utc_text(std::int64_t seconds, const char* format) {
