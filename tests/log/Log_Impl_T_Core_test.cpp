@@ -2,10 +2,12 @@
 #include "platform/Clock.h"
 
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -104,11 +106,22 @@ TEST(Log_Impl_T_Core, LockSlotsForwardToTheLockAndReportATimeOut) {
     EXPECT_EQ(after, 0);
 }
 
+// UTC for the length of a test, then the time zone there was.
 struct TimeZoneUtc {
     TimeZoneUtc() {
+        if (const char* zone = std::getenv("TZ"))
+            previous = zone;
         ::setenv("TZ", "UTC0", 1);
         ::tzset();
     }
+    ~TimeZoneUtc() {
+        if (previous)
+            ::setenv("TZ", previous->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    std::optional<std::string> previous;
 };
 
 std::string utc_text(std::int64_t seconds, const char* format) {
@@ -213,6 +226,34 @@ TEST(Log_Impl_T_Core, ReloadTakesOverOutputLevelFlushAndStyleOnly) {
     fs::last_write_time(ini, fs::last_write_time(ini) + std::chrono::seconds(60));
     EXPECT_EQ(logger.reload_config(), 0);
     EXPECT_EQ(logger.config().level(), 63u);
+}
+
+TEST(Log_Impl_T_Core, OpenAppliesTheConfiguredLocale) {
+    ::setenv("LC_ALL", "C", 1); // the environment's locale, unlike the one the host sets below
+    const std::string environment = [] {
+        const std::string name = std::setlocale(LC_ALL, "");
+        std::setlocale(LC_ALL, "C");
+        return name;
+    }();
+    struct Row {
+        const char* locale;
+        std::string expected; // the C locale after open, when the host had set C.UTF-8
+    };
+    const Row rows[] = {
+        {"skip", "C.UTF-8"}, {"null", "C.UTF-8"},    {"", "C.UTF-8"},
+        {"SKIP", "C.UTF-8"}, // unknown: refused
+        {"C", "C"},          {"empty", environment}, {".ACP", environment},
+    };
+    for (const auto& row : rows) {
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        Logger logger;
+        Log_Cfg_Reg cfg = settings_for("unused.log", 0);
+        cfg.set_locale(row.locale);
+        ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
+        EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), row.expected) << row.locale;
+    }
+    ::unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(Log_Impl_T_Core, PlainSlots) {
