@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,10 +161,10 @@ CliProcess::~CliProcess() {
     closeFd(m_err);
 }
 
-bool CliProcess::pump(std::chrono::milliseconds timeout) {
+bool CliProcess::pump(std::chrono::milliseconds timeout, bool readOut) {
     pollfd fds[2];
     nfds_t count = 0;
-    for (const int fd : {m_out, m_err}) {
+    for (const int fd : {readOut ? m_out : -1, m_err}) {
         if (fd >= 0) {
             fds[count++] = {fd, POLLIN, 0};
         }
@@ -209,11 +210,25 @@ bool CliProcess::waitForErr(const std::string& text, std::chrono::milliseconds t
     while (m_errText.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || m_err < 0 || !pump(left)) {
+        if (left.count() <= 0 || m_err < 0 || !pump(left, false)) {
             return false;
         }
     }
     return true;
+}
+
+bool CliProcess::waitForFullOutPipe(std::size_t room, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const int capacity = ::fcntl(m_out, F_GETPIPE_SZ);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int pending = 0;
+        if (capacity > 0 && ::ioctl(m_out, FIONREAD, &pending) == 0 &&
+            static_cast<std::size_t>(capacity - pending) < room) {
+            return true;
+        }
+        ::usleep(1000);
+    }
+    return false;
 }
 
 void CliProcess::signal(int number) {

@@ -42,8 +42,13 @@ public:
     // Reads until standard output holds a whole line more than was taken before, and returns
     // it without its line feed; nothing when the child ends or the time runs out first.
     std::optional<std::string> nextOutLine(std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    // Reads until standard error contains the text; false when the child ends or time runs out.
+    // Reads standard error, and nothing else, until it contains the text; false when the
+    // child ends or time runs out.
     bool waitForErr(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+    // Waits, reading nothing, until the standard output pipe has less than `room` bytes
+    // free: a child that writes longer lines then waits for the reader. False on timeout.
+    bool waitForFullOutPipe(std::size_t room, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
     void signal(int number);
     pid_t pid() const { return m_pid; }
@@ -57,8 +62,8 @@ public:
     CliResult finish(std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
 private:
-    // Reads what is available within the timeout; false once both streams are closed.
-    bool pump(std::chrono::milliseconds timeout);
+    // Reads what is available within the timeout; false once the streams are closed.
+    bool pump(std::chrono::milliseconds timeout, bool readOut = true);
 
     pid_t m_pid = -1;
     int m_out = -1;

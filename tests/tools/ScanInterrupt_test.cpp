@@ -115,9 +115,10 @@ TEST_F(ScanInterrupt, CtrlCWhileTheFolderIsListedStillStopsTheScan) {
 
 TEST_F(ScanInterrupt, SecondCtrlCEndsTheCommandAtOnce) {
     CliProcess cli({"scan", "--json", path("many")}, slowReader());
-    ASSERT_TRUE(cli.nextOutLine());
-    // From here the test reads no more output: the scan waits on the full pipe and cannot
-    // reach its stop, so only the second interrupt can end the command.
+    // The test reads no output: once the pipe is full the scan waits on it and cannot reach
+    // its stop, so only the second interrupt can end the command. Every line is longer than
+    // 100 bytes.
+    ASSERT_TRUE(cli.waitForFullOutPipe(100));
     cli.signal(SIGINT);
     ASSERT_TRUE(cli.waitForErr("Ctrl-C again"));
     cli.signal(SIGINT);

@@ -1,0 +1,31 @@
+#include "WorkerDrain.h"
+
+#include <filesystem>
+#include <iterator>
+#include <thread>
+
+namespace quarvel::cli {
+namespace {
+
+// Threads of this process; 0 where the system does not list them.
+std::size_t threadCount() {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    if (error) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+} // namespace
+
+WorkerDrain::WorkerDrain() : m_threads(threadCount()) {}
+
+void WorkerDrain::wait(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (threadCount() > m_threads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace quarvel::cli
