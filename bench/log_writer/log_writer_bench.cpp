@@ -10,9 +10,6 @@
 #include "log/Log_Bootstrap.h"
 #include "log/Log_Front.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +17,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -58,9 +57,8 @@ double ours(const fs::path& file, int threads, long lines, int mode) {
         std::perror("open");
         std::exit(1);
     }
-    const double seconds = run_threads(threads, lines, [&](long i) {
-        log_inf(&logger, "scanned file %ld of the benchmark folder", i);
-    });
+    const double seconds = run_threads(
+        threads, lines, [&](long i) { log_inf(&logger, "scanned file %ld of the benchmark folder", i); });
     const auto start = Clock::now();
     logger.flush_output();
     const double total = seconds + std::chrono::duration<double>(Clock::now() - start).count();
@@ -73,9 +71,8 @@ double spdlogs(const fs::path& file, int threads, long lines) {
     auto logger = spdlog::basic_logger_mt("bench", file.string(), true);
     logger->set_pattern("[%y/%m/%d-%H:%M:%S %e][%L][Px%P][Tx%t] %v");
     logger->set_level(spdlog::level::info);
-    const double seconds = run_threads(threads, lines, [&](long i) {
-        logger->info("scanned file {} of the benchmark folder", i);
-    });
+    const double seconds = run_threads(
+        threads, lines, [&](long i) { logger->info("scanned file {} of the benchmark folder", i); });
     const auto start = Clock::now();
     logger->flush();
     const double total = seconds + std::chrono::duration<double>(Clock::now() - start).count();

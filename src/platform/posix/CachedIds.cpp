@@ -11,7 +11,9 @@ namespace {
 // Bumped in the child after every fork: each thread's remembered ids are then stale.
 std::atomic<std::uint32_t> forks{0};
 
-void afterForkInChild() { forks.fetch_add(1, std::memory_order_relaxed); }
+void afterForkInChild() {
+    forks.fetch_add(1, std::memory_order_relaxed);
+}
 
 struct Ids {
     std::uint32_t generation = 0;
@@ -32,8 +34,12 @@ const Ids& ids() noexcept {
 
 } // namespace
 
-std::uint32_t cachedProcessId() noexcept { return ids().process; }
+std::uint32_t cachedProcessId() noexcept {
+    return ids().process;
+}
 
-std::uint32_t cachedThreadId() noexcept { return ids().thread; }
+std::uint32_t cachedThreadId() noexcept {
+    return ids().thread;
+}
 
 } // namespace quarvel::platform
