@@ -89,7 +89,8 @@ TEST(LibraryLog, FirstInitCreatesTheHostsLogWithOneBanner) {
     ASSERT_FALSE(version.empty());
     EXPECT_EQ(count(text, "Created-Time"), 1u) << text;
     EXPECT_EQ(count(text, rule + "\n"), 2u) << "one banner, no trailer: " << text;
-    EXPECT_EQ(text.rfind(rule + "\n\tCorvell log file\n\tSubject:\tVantor Logging File\n\tCreated-Time:\t", 0), 0u)
+    EXPECT_EQ(
+        text.rfind(rule + "\n\tCorvell log file\n\tSubject:\tVantor Logging File\n\tCreated-Time:\t", 0), 0u)
         << text;
     EXPECT_NE(text.find("\n\tApplication:\tC:\\app\\host.exe\n\tPID: "), std::string::npos) << text;
     const std::string tail = ") Version: " + version + "\n" + rule + "\n";

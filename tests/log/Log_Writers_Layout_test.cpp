@@ -184,3 +184,19 @@ TEST_F(Writer_Test, LongMessagesAreCutToOneLine) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace log_test;
+
+// The wide front operations hand their arguments to the C library's wide formatting unchanged.
+TEST_F(Writer_Test, WideFrontFormatsAsTheCLibraryDoes) {
+    cfg_.set_style(0x04);
+    open();
+    log_inf_w(&logger_, L"%5.1f|%-4ls|%lc|%s|%03x|%zu|%%\n", 2.25, L"ab", L'\u00e9', "narrow", 10u,
+              std::size_t{7});
+    log_inf(&logger_, "%5.1f|%-4s|%s|%03x|%%\n", 2.25, "ab", "narrow", 10u);
+    EXPECT_EQ(text(), "[INF]   2.2|ab  |\xc3\xa9|narrow|00a|7|%\n[INF]   2.2|ab  |narrow|00a|%\n");
+}
+
+} // namespace

@@ -31,7 +31,8 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
     constexpr int threads = 8;
     const int lines = lines_per_thread();
     // About 58 bytes a line: the file rolls over five or six times.
-    const std::uint32_t maxsize = static_cast<std::uint32_t>(threads) * static_cast<std::uint32_t>(lines) * 10;
+    const std::uint32_t maxsize =
+        static_cast<std::uint32_t>(threads) * static_cast<std::uint32_t>(lines) * 10;
     cfg_.set_head(true);
     cfg_.set_style(255);
     cfg_.set_maxsize(maxsize);
@@ -72,14 +73,15 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
             const bool parsed = space != std::string::npos &&
                                 std::sscanf(line.c_str() + space + 1, "t%d-n%d", &t, &n) == 2 && t >= 0 &&
                                 t < threads && n >= 0 && n < lines;
-            const bool whole = parsed && line.size() > 23 && line[0] == '[' && line[22] == ']' &&
-                               line.substr(23, space - 23) ==
-                                   "[INF][Px" + pid + "][Tx" + hex4(thread_ids[static_cast<std::size_t>(t)]) + "]" &&
-                               line.substr(space + 1) == "t" + std::to_string(t) + "-n" + [&] {
-                                   char digits[16];
-                                   std::snprintf(digits, sizeof digits, "%06d", n);
-                                   return std::string(digits);
-                               }();
+            const bool whole =
+                parsed && line.size() > 23 && line[0] == '[' && line[22] == ']' &&
+                line.substr(23, space - 23) ==
+                    "[INF][Px" + pid + "][Tx" + hex4(thread_ids[static_cast<std::size_t>(t)]) + "]" &&
+                line.substr(space + 1) == "t" + std::to_string(t) + "-n" + [&] {
+                    char digits[16];
+                    std::snprintf(digits, sizeof digits, "%06d", n);
+                    return std::string(digits);
+                }();
             if (!whole) {
                 if (++bad <= 5)
                     ADD_FAILURE() << "torn line in " << entry.path() << ": " << line;
