@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,6 +64,27 @@ double plain_fwrite(const std::string& file, const std::string& line, long lines
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The least a size that sees other handles' appends costs: one file status query per line.
+double fwrite_and_fstat(const std::string& file, const std::string& line, long lines) {
+    fs::remove(file);
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    if (f == nullptr) {
+        std::perror("fopen");
+        std::exit(1);
+    }
+    const auto start = Clock::now();
+    long long sizes = 0;
+    for (long i = 0; i < lines; ++i) {
+        struct stat status {};
+        ::fstat(::fileno(f), &status);
+        sizes += status.st_size;
+        std::fwrite(line.data(), 1, line.size(), f);
+    }
+    std::fclose(f);
+    g_sink = g_sink + sizes;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // What a stream without its own size bookkeeping costs: the size by seeking to the end and back
 // (ftell), and a seek to the end before each write.
 double seek_and_tell(const std::string& file, const std::string& line, long lines) {
@@ -109,8 +131,15 @@ int main(int argc, char** argv) {
     };
     std::vector<Way> ways = {
         {"plain fwrite, buffered", [&] { return plain_fwrite(file, line, lines); }, {}},
-        {"Log_IO_FILE mode 0 (text), size before each", [&] { return log_io_file(file, 0, line, lines); }, {}},
-        {"Log_IO_FILE mode 1 (binary), size before each", [&] { return log_io_file(file, 1, line, lines); }, {}},
+        {"fwrite with one fstat before each (the floor)",
+         [&] { return fwrite_and_fstat(file, line, lines); },
+         {}},
+        {"Log_IO_FILE mode 0 (text), size before each",
+         [&] { return log_io_file(file, 0, line, lines); },
+         {}},
+        {"Log_IO_FILE mode 1 (binary), size before each",
+         [&] { return log_io_file(file, 1, line, lines); },
+         {}},
         {"fseek/ftell size and seek before each write", [&] { return seek_and_tell(file, line, lines); }, {}},
     };
     for (int r = 0; r < rounds; ++r) {

@@ -96,24 +96,35 @@ int main(int argc, char** argv) {
     writeFile(big, mebibytes);
     std::printf("file: %zu MiB in %s\n", mebibytes, folder.c_str());
 
-    std::vector<double> cp, cpSync, isolate, restore;
+    // isolateFile keeping the source writes its copy to the system's cache, as cp does; a copy that
+    // is about to be the only one (deleteSource, and every restore, which deletes the stored copy)
+    // is flushed to disk first, so those compare with cp followed by sync.
+    std::vector<double> cp, cpSync, isolateKeep, restoreOver, isolateDelete, restoreNew;
     for (int round = 0; round < 3; ++round) {
         const std::string copy = (folder / "copy.bin").string();
         cp.push_back(seconds([&] { run({"cp", big.string(), copy}); }));
         fs::remove(copy);
-        cpSync.push_back(seconds([&] { run({"cp", big.string(), copy}); run({"sync", copy}); }));
+        cpSync.push_back(seconds([&] {
+            run({"cp", big.string(), copy});
+            run({"sync", copy});
+        }));
         fs::remove(copy);
-        isolate.push_back(seconds([&] { require(Quarvel::isolateFile(bigText, "bench", false), "isolateFile"); }));
-        restore.push_back(seconds([&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); }));
+        isolateKeep.push_back(seconds([&] { require(Quarvel::isolateFile(bigText, "bench", false), "isolateFile"); }));
+        restoreOver.push_back(seconds([&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); }));
+        isolateDelete.push_back(seconds([&] { require(Quarvel::isolateFile(bigText, "bench", true), "isolateFile"); }));
+        restoreNew.push_back(seconds([&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); }));
     }
     const double cpTime = median(cp), cpSyncTime = median(cpSync);
-    const double isolateTime = median(isolate), restoreTime = median(restore);
-    std::printf("cp                 %8.3f s\n", cpTime);
-    std::printf("cp + sync          %8.3f s\n", cpSyncTime);
-    std::printf("isolateFile        %8.3f s   ratio to cp %.2f   to cp + sync %.2f\n", isolateTime,
-                isolateTime / cpTime, isolateTime / cpSyncTime);
-    std::printf("unisolateFile      %8.3f s   ratio to cp %.2f   to cp + sync %.2f\n", restoreTime,
-                restoreTime / cpTime, restoreTime / cpSyncTime);
+    std::printf("%-40s %8.3f s\n", "cp", cpTime);
+    std::printf("%-40s %8.3f s\n", "cp + sync", cpSyncTime);
+    const auto report = [&](const char* what, const std::vector<double>& times) {
+        const double t = median(times);
+        std::printf("%-40s %8.3f s   ratio to cp %5.2f   to cp + sync %5.2f\n", what, t, t / cpTime, t / cpSyncTime);
+    };
+    report("isolateFile, source kept", isolateKeep);
+    report("isolateFile, source deleted", isolateDelete);
+    report("unisolateFile over the source", restoreOver);
+    report("unisolateFile to a free path", restoreNew);
     fs::remove(big);
 
     // A thousand small files, one isolation after another.
@@ -136,7 +147,7 @@ int main(int argc, char** argv) {
     std::size_t listed = 0;
     const double listTime = seconds([&] { listed = Quarvel::getIsolateFiles("B").size(); });
     require(listed == kFiles, "listing");
-    std::printf("total %.3f s; last hundred / first hundred ratio shown above\n", total);
+    std::printf("total %.3f s\n", total);
     std::printf("getIsolateFiles of %zu entries: %.3f s\n", listed, listTime);
     fs::remove_all(folder);
     return 0;

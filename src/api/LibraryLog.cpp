@@ -1,7 +1,37 @@
 #include "api/LibraryLog.h"
 
+#include "log/Log_Bootstrap.h"
+#include "log/Log_Facade.h"
+#include "util/PathHelpers.h"
+
+#include <string>
+
 namespace quarvel::api {
 
-void openLibraryLog() {}
+namespace {
+
+// <host directory>\log\<host base name>.Quarvel.log, in drive form: C:\App\host.exe gives
+// C:\App\log\host.Quarvel.log.
+std::string libraryLogFile() {
+    return util::hostExecutableDirectory() + "\\log\\" + util::hostExecutableBaseName() + ".Quarvel.log";
+}
+
+} // namespace
+
+void openLibraryLog() {
+    try {
+        const std::string file = libraryLogFile();
+        Log_Cfg_Reg cfg(file.c_str(), "Vantor Logging File", 0);
+        cfg.set_level(15);
+        // Handed over through the Log_Cfg view: the copy keeps no section and no option file.
+        const Log_Cfg_Reg settings(static_cast<const Log_Cfg*>(&cfg));
+        open_logger(&settings, nullptr, nullptr); // a log that cannot be opened leaves init alone
+        Log_Sinks& sinks = log_sinks();
+        sinks.wide = wide_sink;
+        sinks.narrow = narrow_sink;
+    } catch (...) {
+        // Out of memory while setting up the log: the library works on without it.
+    }
+}
 
 } // namespace quarvel::api

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -124,8 +123,10 @@ int Log_IO_FILE::write(const void* bytes, std::size_t length) {
     if (!file_ || bytes == nullptr || length == 0) {
         return 0;
     }
-    const std::size_t written = std::fwrite(bytes, 1, length, file_->stream());
-    return static_cast<int>(std::min<std::size_t>(written, INT_MAX));
+    if (!file_->writeWhole(bytes, length)) {
+        return 0;
+    }
+    return static_cast<int>(std::min<std::size_t>(length, INT_MAX));
 }
 
 int Log_IO_FILE::write_wide(const wchar_t* text) {
@@ -138,7 +139,7 @@ int Log_IO_FILE::write_wide(const wchar_t* text) {
     // The stream stays byte oriented: wide text is converted here, not by the C library.
     std::string bytes;
     const bool converted = file_->isText() ? to_multibyte(text, bytes) : to_utf16le(text, bytes);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_->stream()) != bytes.size()) {
+    if (!file_->writeWhole(bytes.data(), bytes.size())) {
         return EOF;
     }
     return converted ? 0 : EOF;
@@ -151,7 +152,7 @@ int Log_IO_FILE::write_text(const char* text) {
     if (text == nullptr) {
         return EOF;
     }
-    return std::fputs(text, file_->stream());
+    return file_->writeWhole(text, std::strlen(text)) ? 0 : EOF;
 }
 
 int Log_IO_FILE::truncate() {

@@ -36,6 +36,11 @@ inline constexpr const char* trailer_format =
 inline constexpr int title_max = 1024;
 inline constexpr int path_max = 2048;
 inline constexpr int version_max = 512;
+// The format, the longest time text and two process ids of ten characters each.
+static_assert(std::char_traits<char>::length(header_format) + title_max + path_max + version_max +
+                      log_time_text_size + 2 * 10 <
+                  4096,
+              "a header banner always fits its buffer");
 
 // A second of backups holds at most this many names ("_1" ... before ".log").
 inline constexpr int backups_per_second = 9999;

@@ -1,7 +1,7 @@
 // A file that replaces its target only when complete: written under a temporary name in the
-// target's folder, created exclusively, flushed to disk and renamed over the target. A crash, a
-// kill or a full disk leaves the old target or the new one, never a torn one; a link standing at
-// the target is replaced, not followed.
+// target's folder, created exclusively, and renamed over the target. A crash, a kill or a full
+// disk leaves the old target or the new one, never a torn one; a link standing at the target is
+// replaced, not followed.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,11 @@ namespace quarvel::platform {
 // Temporary names start with this text (a dot first, so that nothing mistakes a leftover for
 // a file of its own: its name has no part before the first dot).
 inline constexpr std::string_view kTemporaryNamePrefix = ".~quarvel-";
+
+enum class Durability {
+    flushed, // on the disk before the rename: survives a power cut (costs a device flush)
+    cached   // in the system's cache: survives a crash or kill of the process
+};
 
 class AtomicFile {
 public:
@@ -26,9 +31,9 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
-    // Flushes, closes and renames over the target. False on any failure, leaving the target as
-    // it was and no temporary file behind.
-    bool commit();
+    // Closes and renames over the target, flushing to disk first unless told otherwise. False on
+    // any failure, leaving the target as it was and no temporary file behind.
+    bool commit(Durability durability = Durability::flushed);
 
 private:
     void discard();

@@ -12,8 +12,10 @@
 // folder as a file fails with EACCES.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -42,6 +44,12 @@ public:
     // stored. Costs one file status query and no write. -1 on failure (lastError() set).
     std::int64_t size();
 
+    // Writes data so that it reaches the file in one piece, never cut by what other handles
+    // append: it goes into the stream's buffer whole, the buffer being written first when there
+    // is no room for it, and data larger than the buffer is written at once by itself. For streams
+    // that append every write. False on failure (lastError() set).
+    bool writeWhole(const void* data, std::size_t length);
+
     // Writes the stream's buffer to the file. False on failure (lastError() set).
     bool flush();
 
@@ -55,10 +63,12 @@ public:
     struct Cookie;
 
 private:
-    SharedFile(std::FILE* stream, Cookie* cookie) noexcept : stream_(stream), cookie_(cookie) {}
+    SharedFile(std::FILE* stream, Cookie* cookie, std::unique_ptr<char[]> buffer) noexcept
+        : stream_(stream), cookie_(cookie), buffer_(std::move(buffer)) {}
 
     std::FILE* stream_ = nullptr;
-    Cookie* cookie_ = nullptr; // belongs to the stream; freed when it closes
+    Cookie* cookie_ = nullptr;       // belongs to the stream; freed when it closes
+    std::unique_ptr<char[]> buffer_; // the stream's buffer; outlives the stream
 };
 
 } // namespace quarvel::platform

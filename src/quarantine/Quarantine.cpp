@@ -56,8 +56,10 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     const std::string key = util::md5Text(path);
     const std::string stored = storedFileOf(folder, key);
     const bool storedBefore = util::fileExists(stored);
-    // An older stored copy of the same path stays until the new one is complete.
-    if (!scrambleCopy(path, stored, kScrambleKey)) {
+    // An older stored copy of the same path stays until the new one is complete. A copy whose
+    // source is deleted next goes to the disk first.
+    if (!scrambleCopy(path, stored, kScrambleKey,
+                      deleteSource ? platform::Durability::flushed : platform::Durability::cached)) {
         return false;
     }
 
@@ -101,8 +103,8 @@ bool unisolateFile(const std::string& path) {
         util::createDirectories(folder);
     }
     // Written beside the target and renamed over it: a failed restore leaves a file already at
-    // the path whole.
-    if (!scrambleCopy(stored, path, kScrambleKey)) {
+    // the path whole. On the disk before the stored copy goes.
+    if (!scrambleCopy(stored, path, kScrambleKey, platform::Durability::flushed)) {
         return false;
     }
     util::removePath(stored);

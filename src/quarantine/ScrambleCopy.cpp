@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
 
 namespace quarvel::quarantine {
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
+// Small enough to stay in the processor cache between the read, the transform and the write.
+constexpr std::size_t kChunkSize = 128 << 10;
 
 // offset: the position of chunk[0] in the file.
 void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, std::string_view key) {
@@ -29,7 +29,8 @@ void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, 
 
 } // namespace
 
-bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key) {
+bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
+                  platform::Durability durability) {
     platform::InputFile input(source);
     if (!input.isOpen()) {
         return false;
@@ -56,7 +57,7 @@ bool scrambleCopy(const std::string& source, const std::string& target, const st
         }
         offset += *got;
     }
-    return output.commit();
+    return output.commit(durability);
 }
 
 } // namespace quarvel::quarantine

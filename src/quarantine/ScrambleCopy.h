@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include "platform/AtomicFile.h"
+
 namespace quarvel::quarantine {
 
 // Writes the transform of source to target: byte i XOR key[i] while i < key length, XOR key[0]
 // after that. The target is written under a temporary name and replaces an existing target only
 // when complete. False when the source cannot be opened or read, or the target cannot be written
-// in full; the target is then as it was.
-bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key);
+// in full; the target is then as it was. A copy that is about to become the only one (its source
+// is deleted next) must be flushed to disk.
+bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
+                  platform::Durability durability = platform::Durability::flushed);
 
 } // namespace quarvel::quarantine

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -122,7 +124,7 @@ TEST_F(Log_IO_FILE_Test, FailedOpenReportsTheErrorAndChangesNothing) {
     EXPECT_EQ(io.get_lock(), &lock);
     EXPECT_EQ(io.open(path("missing/b.log").c_str(), nullptr, 1, 0), ENOENT);
     EXPECT_EQ(io.get_lock(), &lock);
-    EXPECT_EQ(io.write_text("kept\n"), 1);
+    EXPECT_EQ(io.write_text("kept\n"), 0);
     io.close();
     EXPECT_EQ(bytes(path("a.log")), "kept\n");
 }
@@ -272,4 +274,51 @@ TEST_F(Log_IO_FILE_Test, LoggerCoreWriterIsItsOwnTypeAndDeletesThroughTheFileWri
     io->write_text("open at deletion\n");
     writer.reset(); // closes the file on the way
     EXPECT_EQ(bytes(path("core.log")), "open at deletion\r\n");
+}
+
+TEST_F(Log_IO_FILE_Test, BackupOntoTheLogItselfUnderAnotherSpellingFailsAndKeepsTheLog) {
+    fs::create_directory(dir_ / "sub");
+    const std::string live = path("live.log");
+    Log_IO_FILE io;
+    ASSERT_EQ(io.open(live.c_str(), nullptr, 0, 0), 0);
+    io.write_text("keep me\n");
+    EXPECT_NE(io.backup_and_truncate(path("sub/../live.log").c_str()), 0);
+    io.write_text("and me\n");
+    io.close();
+    EXPECT_EQ(bytes(live), "keep me\r\nand me\r\n");
+}
+
+TEST_F(Log_IO_FILE_Test, LinesOfTwoWritersOfOneFileNeverCutEachOther) {
+    // Two writers (two processes logging to one file, say) appending in turns: however the
+    // buffers fill, each line reaches the file in one piece.
+    const std::string file = path("two_writers.log");
+    Log_IO_FILE first;
+    Log_IO_FILE second;
+    ASSERT_EQ(first.open(file.c_str(), nullptr, 0, 0), 0);
+    ASSERT_EQ(second.open(file.c_str(), nullptr, 1, 0), 0);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        const std::size_t length = (i == 200 ? 300000 : 37 + static_cast<std::size_t>(i * 131 % 1500));
+        lines.push_back(std::string(length, static_cast<char>('a' + i % 26)) + " " + std::to_string(i));
+        Log_IO_FILE& writer = i % 3 == 0 ? second : first;
+        if (i % 2 == 0) {
+            ASSERT_GE(writer.write_text((lines.back() + "\n").c_str()), 0);
+        } else {
+            const std::string line = lines.back() + "\n";
+            ASSERT_EQ(writer.write(line.data(), line.size()), static_cast<int>(line.size()));
+        }
+    }
+    first.close();
+    second.close();
+
+    std::ifstream in(file, std::ios::binary);
+    std::set<std::string> expected(lines.begin(), lines.end());
+    std::size_t seen = 0;
+    for (std::string line; std::getline(in, line); ++seen) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        EXPECT_EQ(expected.count(line), 1u) << "a cut or mixed line of " << line.size() << " bytes";
+    }
+    EXPECT_EQ(seen, lines.size());
 }

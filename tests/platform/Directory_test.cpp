@@ -49,7 +49,7 @@ TEST(Directory, FindEntriesListsMatchesWithTheirKind) {
     fs::create_directories(root / "app_sub.log");
 
     for (const std::string& spec : {TempDrives::text(c, "app_*.log"), std::string(1, c) + ":/app_*.log",
-                                   root.string() + "/app_*.log"}) {
+                                    root.string() + "/app_*.log"}) {
         std::vector<DirectoryEntry> entries;
         ASSERT_EQ(findEntries(spec, entries), 0) << spec;
         std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });

@@ -107,3 +107,16 @@ TEST_F(FileCopyTest, DriveFormPaths) {
     ASSERT_TRUE(copied) << lastError();
     EXPECT_EQ(bytes(path("dst")), "drive");
 }
+
+TEST_F(FileCopyTest, CopyOntoTheSameFileUnderAnotherNameFails) {
+    put(path("src"), "only copy");
+    fs::create_directory(dir_ / "sub");
+    fs::create_hard_link(path("src"), path("hard"));
+    const auto links = fs::hard_link_count(path("src"));
+    for (const std::string& target : {path("sub/../src"), path("hard")}) {
+        EXPECT_FALSE(copyFile(path("src"), target)) << target;
+        EXPECT_EQ(lastError(), EINVAL) << target;
+    }
+    EXPECT_EQ(fs::hard_link_count(path("src")), links) << "the file itself is still the one at both names";
+    EXPECT_EQ(bytes(path("src")), "only copy");
+}

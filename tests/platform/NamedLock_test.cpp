@@ -181,3 +181,25 @@ TEST(NamedLock, MovedFromLockReportsFailure) {
     EXPECT_EQ(moved.lock(0), LockWait::acquired);
     EXPECT_TRUE(moved.unlock());
 }
+
+TEST(NamedLock, UsableFromDestructorsThatRunAtExit) {
+    // Process-long objects may lock while the process ends, after the main thread's own
+    // bookkeeping has been destroyed.
+    EXPECT_EXIT(
+        {
+            NamedLock early("NamedLock_test_at_exit");
+            early.lock(-1);
+            early.unlock();
+            static struct AtExit {
+                NamedLock lock{"NamedLock_test_at_exit"};
+                ~AtExit() {
+                    if (lock.lock(-1) != LockWait::acquired || lock.lock(0) != LockWait::acquired ||
+                        !lock.unlock() || !lock.unlock()) {
+                        std::_Exit(5);
+                    }
+                }
+            } atExit;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

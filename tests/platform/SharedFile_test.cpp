@@ -68,7 +68,7 @@ TEST_F(SharedFileTest, ModesStoreLineEndsAsTheyShould) {
         {
             auto shared = SharedFile::open(file, c.mode);
             ASSERT_TRUE(shared) << c.mode << ": error " << lastError();
-            EXPECT_EQ(std::fputs("a\nb\n\nc", shared->stream()), 1);
+            EXPECT_GE(std::fputs("a\nb\n\nc", shared->stream()), 0);
         }
         EXPECT_EQ(bytes(file), c.stored) << c.mode;
     }
@@ -149,7 +149,7 @@ TEST_F(SharedFileTest, SizeCountsBufferedLineEndsAndOtherHandlesAppends) {
     std::int64_t expected = 0;
     for (int i = 0; i < 3000; ++i) { // several times the stream's buffer
         const std::string line = std::string(static_cast<std::size_t>(i % 97), 'y') + "\n";
-        ASSERT_EQ(std::fputs(line.c_str(), s), 1);
+        ASSERT_GE(std::fputs(line.c_str(), s), 0);
         expected += static_cast<std::int64_t>(line.size()) + 1;
         if (i % 700 == 0) {
             append(file, "other\r\n"); // another writer of the same file

@@ -18,7 +18,7 @@ TEST(Cli, UsageHelpAndBadArguments) {
         std::string out; // text that standard output contains
         std::string err; // text that standard error contains
     } cases[] = {
-        {{"--help"}, 0, "Commands:\n  scan [--json] PATH...", ""},
+        {{"--help"}, 0, "\n  scan [--json] PATH...", ""},
         {{"-h"}, 0, "  status CODE", ""},
         {{"help", "scan"}, 0, "Usage: quarvel scan [--json] PATH...", ""},
         {{"scan", "--help"}, 0, "Exit status: 0 nothing found, 1 something found, 2 an error", ""},

@@ -6,6 +6,7 @@
 #include "InterruptWatcher.h"
 #include "JsonReport.h"
 #include "ProgressBar.h"
+#include "QuarantineMover.h"
 #include "ScanSession.h"
 #include "SignatureFolder.h"
 #include "TextReport.h"
@@ -25,6 +26,8 @@ constexpr std::string_view kHelp =
     "Folders are scanned with every file under them, links followed.\n\n"
     "Options:\n"
     "  --json     one JSON object per line: one per file, clean ones too, then the summary\n"
+    "  --move     move every detection into the quarantine of its drive, with the signature name\n"
+    "             as its text (see quarvel list and quarvel restore)\n"
     "  --         what follows is a path even when it starts with '-'\n\n"
     "Output: \"PATH: NAME FOUND\" per detection, \"PATH: TEXT ERROR\" per file that could not\n"
     "be scanned, then a summary. On a terminal a progress bar shows on standard error.\n"
@@ -34,6 +37,7 @@ constexpr std::string_view kHelp =
 
 struct ScanOptions {
     bool json = false;
+    bool move = false;
     std::vector<std::string> paths;
 };
 
@@ -47,6 +51,8 @@ std::optional<ScanOptions> parseOptions(std::span<const std::string> args) {
             pathsOnly = true;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--move") {
+            options.move = true;
         } else {
             Console::instance().err("quarvel scan: unknown option '" + arg + "' (see quarvel scan --help)");
             return std::nullopt;
@@ -81,6 +87,9 @@ int runScan(std::span<const std::string> args) {
         observers.push_back(std::make_unique<JsonReport>());
     } else {
         observers.push_back(std::make_unique<TextReport>());
+    }
+    if (options->move) {
+        observers.push_back(std::make_unique<QuarantineMover>());
     }
     if (Console::instance().interactive()) {
         observers.push_back(std::make_unique<ProgressBar>());

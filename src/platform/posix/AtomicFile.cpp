@@ -84,14 +84,13 @@ bool AtomicFile::write(const void* data, std::size_t size) {
     return true;
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::commit(Durability durability) {
     if (m_fd < 0 || m_failed) {
         discard();
         return false;
     }
-    // fsync reports write-back errors (a full disk on some file systems shows only here) and
-    // makes the rename safe against a power cut as well as a crash.
-    const bool synced = ::fsync(m_fd) == 0;
+    // fsync also reports write-back errors that some file systems show only there.
+    const bool synced = durability == Durability::cached || ::fsync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     if (!synced || !closed || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {

@@ -104,8 +104,13 @@ bool copyFile(std::string_view source, std::string_view target) {
         return fail(EACCES);
     }
     struct stat existing {};
-    if (::stat(to->c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        return fail(EACCES);
+    if (::stat(to->c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
+            return fail(EACCES);
+        }
+        if (existing.st_dev == status.st_dev && existing.st_ino == status.st_ino) {
+            return fail(EINVAL); // one file under two names: replacing it would orphan open handles
+        }
     }
 
     const std::size_t slash = to->rfind('/');

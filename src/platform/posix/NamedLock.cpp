@@ -27,13 +27,26 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextThreadKey{1};
 
+// Trivially destructible, so still usable by destructors that run after the thread's owned-lock
+// list is gone (static objects destroyed at exit).
+thread_local std::uint64_t t_key = 0;
+thread_local bool t_ended = false;
+
+std::uint64_t threadKey() {
+    if (t_key == 0) {
+        t_key = g_nextThreadKey.fetch_add(1, std::memory_order_relaxed);
+    }
+    return t_key;
+}
+
 // The locks the calling thread owns. When the thread ends, its destructor abandons each of them,
 // so a thread that forgets to unlock (or is ended while holding) never blocks the others forever.
 struct OwnedLocks {
-    const std::uint64_t key = g_nextThreadKey.fetch_add(1, std::memory_order_relaxed);
     std::vector<std::shared_ptr<NamedLock::State>> owned;
 
     ~OwnedLocks() {
+        t_ended = true;
+        const std::uint64_t key = threadKey();
         for (const auto& state : owned) {
             {
                 std::lock_guard guard(state->mutex);
@@ -50,6 +63,11 @@ struct OwnedLocks {
 };
 
 thread_local OwnedLocks t_owned;
+
+// The calling thread's list, or null once the thread is ending: locks taken then are not tracked.
+std::vector<std::shared_ptr<NamedLock::State>>* ownedLocks() {
+    return t_ended ? nullptr : &t_owned.owned;
+}
 
 // The named locks of the process. Entries of locks nobody refers to any more are dropped on the
 // next open.
@@ -91,13 +109,16 @@ LockWait NamedLock::lock(int timeoutMs) {
         setLastError(EBADF);
         return LockWait::failed;
     }
-    OwnedLocks& me = t_owned;
+    const std::uint64_t key = threadKey();
+    auto* const owned = ownedLocks();
     std::unique_lock guard(state_->mutex);
-    if (state_->owner == me.key) {
+    if (state_->owner == key) {
         ++state_->count;
         return LockWait::acquired;
     }
-    me.owned.reserve(me.owned.size() + 1); // so that taking ownership cannot fail half-way
+    if (owned != nullptr) {
+        owned->reserve(owned->size() + 1); // so that taking ownership cannot fail half-way
+    }
     const auto isFree = [this] { return state_->owner == 0; };
     if (timeoutMs < 0) {
         state_->released.wait(guard, isFree);
@@ -105,9 +126,11 @@ LockWait NamedLock::lock(int timeoutMs) {
         setLastError(ETIMEDOUT);
         return LockWait::timedOut;
     }
-    state_->owner = me.key;
+    state_->owner = key;
     state_->count = 1;
-    me.owned.push_back(state_);
+    if (owned != nullptr) {
+        owned->push_back(state_);
+    }
     return std::exchange(state_->abandoned, false) ? LockWait::abandoned : LockWait::acquired;
 }
 
@@ -116,10 +139,10 @@ bool NamedLock::unlock() {
         setLastError(EBADF);
         return false;
     }
-    OwnedLocks& me = t_owned;
+    const std::uint64_t key = threadKey();
     {
         std::lock_guard guard(state_->mutex);
-        if (state_->owner != me.key) {
+        if (state_->owner != key) {
             setLastError(EPERM);
             return false;
         }
@@ -129,9 +152,11 @@ bool NamedLock::unlock() {
         state_->owner = 0;
     }
     state_->released.notify_one();
-    const auto it = std::find(me.owned.begin(), me.owned.end(), state_);
-    if (it != me.owned.end()) {
-        me.owned.erase(it);
+    if (auto* const owned = ownedLocks()) {
+        const auto it = std::find(owned->begin(), owned->end(), state_);
+        if (it != owned->end()) {
+            owned->erase(it);
+        }
     }
     return true;
 }

@@ -36,6 +36,9 @@ namespace {
 
 using Cookie = SharedFile::Cookie;
 
+// Large enough that a log line never has to bypass it.
+constexpr std::size_t kBufferSize = 64 * 1024;
+
 bool writeAll(int fd, const char* data, std::size_t length) {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
@@ -241,7 +244,11 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         setLastError(error);
         return std::nullopt;
     }
-    return SharedFile(stream, cookie.release());
+    auto buffer = std::make_unique<char[]>(kBufferSize);
+    if (::setvbuf(stream, buffer.get(), _IOFBF, kBufferSize) != 0) {
+        buffer.reset(); // keeps the C library's own buffer
+    }
+    return SharedFile(stream, cookie.release(), std::move(buffer));
 }
 
 SharedFile::~SharedFile() {
@@ -249,13 +256,15 @@ SharedFile::~SharedFile() {
 }
 
 SharedFile::SharedFile(SharedFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), cookie_(std::exchange(other.cookie_, nullptr)) {}
+    : stream_(std::exchange(other.stream_, nullptr)), cookie_(std::exchange(other.cookie_, nullptr)),
+      buffer_(std::move(other.buffer_)) {}
 
 SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     if (this != &other) {
         close();
         stream_ = std::exchange(other.stream_, nullptr);
         cookie_ = std::exchange(other.cookie_, nullptr);
+        buffer_ = std::move(other.buffer_);
     }
     return *this;
 }
@@ -304,6 +313,37 @@ std::int64_t SharedFile::size() {
     return length;
 }
 
+bool SharedFile::writeWhole(const void* data, std::size_t length) {
+    if (stream_ == nullptr) {
+        setLastError(EBADF);
+        return false;
+    }
+    if (length == 0) {
+        return true;
+    }
+    ::flockfile(stream_);
+    // The C library writes a full buffer out wherever that cuts the data; make room first.
+    const char* ptr = stream_->_IO_write_ptr;
+    const char* end = stream_->_IO_write_end;
+    const std::size_t room = end > ptr ? static_cast<std::size_t>(end - ptr) : 0;
+    errno = 0;
+    bool ok = length <= room || std::fflush(stream_) == 0;
+    if (ok) {
+        if (length >= kBufferSize && cookie_->append) {
+            // Larger than the buffer: one write of its own, the buffer being empty.
+            ok = cookieWrite(cookie_, static_cast<const char*>(data), length) == static_cast<ssize_t>(length);
+        } else {
+            ok = std::fwrite(data, 1, length, stream_) == length;
+        }
+    }
+    const int error = errno != 0 ? errno : EIO;
+    ::funlockfile(stream_);
+    if (!ok) {
+        setLastError(error);
+    }
+    return ok;
+}
+
 bool SharedFile::flush() {
     if (stream_ == nullptr) {
         setLastError(EBADF);
@@ -334,6 +374,7 @@ bool SharedFile::close() {
     errno = 0;
     const int result = std::fclose(std::exchange(stream_, nullptr));
     cookie_ = nullptr;
+    buffer_.reset(); // only now: the stream wrote from it while closing
     if (result != 0) {
         setLastError(errno != 0 ? errno : EIO);
         return false;

@@ -1,0 +1,38 @@
+#include "log/Log_Format.h"
+
+#include "log/Log_Line.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+std::size_t log_format(char* buffer, std::size_t capacity, const char* format, std::va_list args) {
+    if (capacity == 0)
+        return 0;
+    buffer[0] = '\0';
+    const int n = std::vsnprintf(buffer, capacity, format, args);
+    if (n < 0) {
+        buffer[capacity - 1] = '\0';
+        return std::strlen(buffer);
+    }
+    return std::min(static_cast<std::size_t>(n), capacity - 1);
+}
+
+std::wstring log_format_w(const wchar_t* format, std::va_list args) {
+    // Most messages fit a small buffer; the wide formatter reports a cut only as a failure, so
+    // a failed first try goes to a zeroed line-sized buffer whose filled part can be measured.
+    wchar_t small[1024];
+    std::va_list retry;
+    va_copy(retry, args);
+    const int n = std::vswprintf(small, std::size(small), format, args);
+    if (n >= 0) {
+        va_end(retry);
+        return std::wstring(small, static_cast<std::size_t>(n));
+    }
+    std::wstring text(log_line_capacity, L'\0');
+    const int m = std::vswprintf(text.data(), text.size(), format, retry);
+    va_end(retry);
+    text.resize(m >= 0 ? static_cast<std::size_t>(m) : std::wcslen(text.c_str()));
+    return text;
+}

@@ -1,0 +1,139 @@
+#include "quarvel/Quarvel.h"
+#include "quarvel_build/BuildConfig.h"
+#include "support/TestSignatures.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* child_case = "QUARVEL_API_LOG_CHILD"; // set in a host copy: which case it plays
+constexpr const char* child_log = "QUARVEL_API_LOG_FILE";   // the native path of its log file
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            text += bytes[i];
+    return text;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A host executable in a folder of its own, mapped as drive C.
+class Host {
+public:
+    explicit Host(const std::string& name) {
+        std::string pattern = (fs::temp_directory_path() / "quarvel-api-log.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        fs::create_directories(root_ / "app");
+        exe_ = root_ / "app" / name;
+        fs::copy_file("/proc/self/exe", exe_);
+        fs::permissions(exe_, fs::perms::owner_all);
+    }
+    ~Host() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    fs::path folder() const { return root_ / "app"; }
+
+    // Runs the host with the child case `which`; its exit status.
+    int run(const std::string& which, const fs::path& log) const {
+        ::setenv("QUARVEL_DRIVES", ("C=" + root_.string()).c_str(), 1);
+        ::setenv(child_case, which.c_str(), 1);
+        ::setenv(child_log, log.c_str(), 1);
+        const std::string command = "'" + exe_.string() + "' --gtest_filter='HostChild.*' >/dev/null";
+        const fs::path ran = root_ / "child-ran";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(fs::exists(ran)) << "the host copy ran no case";
+        ::unsetenv(child_case);
+        ::unsetenv(child_log);
+        ::unsetenv("QUARVEL_DRIVES");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    fs::path root_;
+    fs::path exe_;
+};
+
+// The first init of a host C:\app\host.exe opens C:\app\log\host.Quarvel.log with one banner and
+// nothing else; later calls add nothing, nor does the end of the process.
+TEST(LibraryLog, FirstInitCreatesTheHostsLogWithOneBanner) {
+    quarvel::test::addHashSignature("Test.ApiLog", "api log test content");
+    Host host("host.exe");
+    const fs::path log = host.folder() / "log" / "host.Quarvel.log";
+    ASSERT_EQ(host.run("created", log), 0);
+
+    const std::string text = read_text(log);
+    const std::string rule(61, '=');
+    const std::string version = QUARVEL_FILE_VERSION_TEXT;
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(count(text, "Created-Time"), 1u) << text;
+    EXPECT_EQ(count(text, rule + "\n"), 2u) << "one banner, no trailer: " << text;
+    EXPECT_EQ(
+        text.rfind(rule + "\n\tCorvell log file\n\tSubject:\tVantor Logging File\n\tCreated-Time:\t", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\n\tApplication:\tC:\\app\\host.exe\n\tPID: "), std::string::npos) << text;
+    const std::string tail = ") Version: " + version + "\n" + rule + "\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << "the banner is all the file holds: " << text;
+}
+
+TEST(LibraryLog, HostWithoutExtensionKeepsItsWholeName) {
+    Host host("scanner");
+    const fs::path log = host.folder() / "log" / "scanner.Quarvel.log";
+    ASSERT_EQ(host.run("created", log), 0);
+    EXPECT_EQ(count(read_text(log), "Created-Time"), 1u);
+}
+
+// A log folder that cannot be made leaves init's result to the engine alone.
+TEST(LibraryLog, UnwritableLogFolderDoesNotFailInit) {
+    quarvel::test::addHashSignature("Test.ApiLog", "api log test content");
+    Host host("host.exe");
+    std::ofstream(host.folder() / "log") << "a file where the log folder would go";
+    ASSERT_EQ(host.run("unwritable", host.folder() / "log" / "host.Quarvel.log"), 0);
+    EXPECT_TRUE(fs::is_regular_file(host.folder() / "log"));
+}
+
+// What runs inside a host copy.
+TEST(HostChild, Plays) {
+    const char* which = std::getenv(child_case);
+    if (which == nullptr)
+        GTEST_SKIP() << "runs only inside a host copy";
+    const fs::path log = std::getenv(child_log);
+    std::ofstream(log.parent_path().parent_path().parent_path() / "child-ran") << which;
+    const bool loaded = Quarvel::init();
+    if (std::string(which) == "unwritable") {
+        EXPECT_TRUE(loaded) << "the engine loaded its database, whatever became of the log";
+        EXPECT_FALSE(fs::exists(log));
+        return;
+    }
+    const std::string first = read_text(log);
+    EXPECT_EQ(count(first, "Created-Time"), 1u);
+    EXPECT_EQ(Quarvel::init(), loaded);
+    Quarvel::uninit();
+    Quarvel::init();
+    Quarvel::uninit();
+    EXPECT_EQ(read_text(log), first) << "later calls write nothing";
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "Log_Writer_Fixture.h"
+#include "log/Log_Front.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace log_test;
+
+TEST_F(Writer_Test, ExcludeDropsNarrowMessagesOnly) {
+    cfg_.set_style(0x10);
+    cfg_.set_exclude({"secret", "noisy"});
+    open();
+    log_inf(&logger_, "a %s value", "secret");
+    logger_.log_msg_i("noisy", 8, 0, "tagged");
+    logger_.log_msg_i("noisy-not", 8, 0, "a tag must match whole");
+    log_inf_w(&logger_, L"a %ls value", L"secret"); // the wide writer makes no such test
+    log_inf(&logger_, "kept");
+    EXPECT_EQ(text(), "a tag must match whole\n a secret value\nkept\n");
+}
+
+TEST_F(Writer_Test, IncludeKeepsOnlyWhatMatchesAndExcludeComesFirst) {
+    cfg_.set_style(0x10);
+    cfg_.set_include({"net", "Disk"});
+    cfg_.set_exclude({"drop"});
+    open();
+    log_inf(&logger_, "network up");
+    log_inf(&logger_, "disk full"); // case counts
+    logger_.log_msg_i("Disk", 8, 0, "by tag");
+    log_inf(&logger_, "net, but drop it");
+    log_inf(&logger_, "other");
+    logger_.log_w(8, L"wide other");
+    EXPECT_EQ(text(), "network up\nby tag\n wide other\n");
+}
+
+// log_err and log_wan flush the file after their message, also when their level is off;
+// log_inf and the others leave the stream's buffer alone.
+TEST_F(Writer_Test, ErrorAndWarningFlushEvenWhenDisabled) {
+    cfg_.set_style(0x10);
+    cfg_.set_level(8);
+    open();
+    using Front = void (*)(Log_Process_Logger*);
+    const std::vector<std::pair<const char*, Front>> flushing = {
+        {"log_err", [](Log_Process_Logger* l) { log_err(l, "disabled"); }},
+        {"log_wan", [](Log_Process_Logger* l) { log_wan(l, "disabled"); }},
+        {"log_err_w", [](Log_Process_Logger* l) { log_err_w(l, L"disabled"); }},
+        {"log_wan_w", [](Log_Process_Logger* l) { log_wan_w(l, L"disabled"); }},
+    };
+    std::string expected;
+    for (const auto& [name, front] : flushing) {
+        log_inf(&logger_, "%s pending", name);
+        expected += std::string(name) + " pending\n";
+        EXPECT_NE(on_disk(), expected) << "the line should still be buffered before " << name;
+        front(&logger_);
+        EXPECT_EQ(on_disk(), expected) << name;
+    }
+    const std::vector<std::pair<const char*, Front>> buffered = {
+        {"log_inf", [](Log_Process_Logger* l) { log_inf(l, "info"); }},
+        {"log_inf_w", [](Log_Process_Logger* l) { log_inf_w(l, L"info"); }},
+        {"log_vbs", [](Log_Process_Logger* l) { log_vbs(l, "disabled"); }},
+        {"log_dbg_w", [](Log_Process_Logger* l) { log_dbg_w(l, L"disabled"); }},
+    };
+    for (const auto& [name, front] : buffered) {
+        front(&logger_);
+        EXPECT_EQ(on_disk(), expected) << name;
+    }
+    EXPECT_EQ(text(), expected + "info\n info\n");
+}
+
+TEST_F(Writer_Test, FlushSettingFlushesEveryLine) {
+    cfg_.set_style(0x10);
+    cfg_.set_flush(true);
+    open();
+    log_inf(&logger_, "at once");
+    logger_.log_w(8, L"wide at once");
+    EXPECT_EQ(on_disk(), "at once\n wide at once\n");
+}
+
+struct RolloverRow {
+    const char* what;
+    int extra; // characters of the line beyond what fills the file to maxsize
+    bool wide;
+    bool rolls;
+};
+
+class Rollover : public Writer_Test, public testing::WithParamInterface<RolloverRow> {};
+
+// The size test counts the line's characters against the file's bytes: a line one character
+// too long rolls the file over before it is written, and the fresh file starts with the banner.
+TEST_P(Rollover, OneCharacterTooLong) {
+    const RolloverRow& row = GetParam();
+    cfg_.set_head(true);
+    cfg_.set_maxcount(100);
+    cfg_.set_style(255);
+    cfg_.set_maxsize(4000);
+    open();
+    logger_.log(8, "first line\n");
+    const std::string before = text();
+    const std::int64_t size = logger_.output_object()->size();
+    const std::size_t length = static_cast<std::size_t>(4000 - size + row.extra);
+    // The line is exactly its text with style 256; a wide one has its space in front.
+    const std::string body = std::string(length - (row.wide ? 2 : 1), 'x') + "\n";
+    if (row.wide)
+        logger_.log_msg_i_w(nullptr, 8, 256, std::wstring(body.begin(), body.end()).c_str());
+    else
+        logger_.log_msg_i(nullptr, 8, 256, body.c_str());
+    const std::string line = (row.wide ? " " : "") + body;
+
+    std::vector<fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path() != file_)
+            backups.push_back(entry.path());
+    const std::string now = text();
+    if (!row.rolls) {
+        EXPECT_TRUE(backups.empty()) << row.what;
+        EXPECT_EQ(now, before + line) << row.what;
+        return;
+    }
+    ASSERT_EQ(backups.size(), 1u) << row.what;
+    const std::string backup = read_text(backups[0]);
+    EXPECT_EQ(backup.rfind(before, 0), 0u) << "the backup holds the old file";
+    EXPECT_NE(backup.find("Continue-Time: ", before.size()), std::string::npos)
+        << "and ends with the trailer";
+    const std::string rule = std::string(61, '=') + "\n";
+    EXPECT_EQ(now.rfind(rule, 0), 0u) << "the fresh file starts with the banner";
+    EXPECT_NE(now.find("\tContinued-Time:\t"), std::string::npos);
+    EXPECT_EQ(now.substr(now.rfind(rule) + rule.size()), line) << "and the line follows it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Rollover,
+                         testing::Values(RolloverRow{"narrow, fills exactly", 0, false, false},
+                                         RolloverRow{"narrow, one too many", 1, false, true},
+                                         RolloverRow{"wide, fills exactly", 0, true, false},
+                                         RolloverRow{"wide, one too many", 1, true, true}));
+
+} // namespace

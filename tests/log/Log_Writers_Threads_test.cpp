@@ -1,0 +1,104 @@
+#include "Log_Writer_Fixture.h"
+#include "log/Log_Front.h"
+#include "platform/ProcessInfo.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace log_test;
+
+// Lines per thread: 100000, fewer under ThreadSanitizer; QUARVEL_LOG_THREAD_LINES overrides.
+int lines_per_thread() {
+    if (const char* value = std::getenv("QUARVEL_LOG_THREAD_LINES"))
+        return std::atoi(value);
+#if defined(__SANITIZE_THREAD__)
+    return 10000;
+#else
+    return 100000;
+#endif
+}
+
+// Eight threads log at once across several rollovers: every line lands exactly once, whole, in
+// the live file or in one of the backups.
+TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
+    constexpr int threads = 8;
+    const int lines = lines_per_thread();
+    // About 58 bytes a line: the file rolls over five or six times.
+    const std::uint32_t maxsize =
+        static_cast<std::uint32_t>(threads) * static_cast<std::uint32_t>(lines) * 10;
+    cfg_.set_head(true);
+    cfg_.set_style(255);
+    cfg_.set_maxsize(maxsize);
+    cfg_.set_maxcount(100000);
+    open();
+
+    std::vector<std::uint32_t> thread_ids(threads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            thread_ids[static_cast<std::size_t>(t)] = quarvel::platform::currentThreadId();
+            ++ready;
+            while (ready.load() < threads)
+                std::this_thread::yield();
+            for (int n = 0; n < lines; ++n)
+                log_inf(&logger_, "t%d-n%06d", t, n);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    logger_.flush_output();
+
+    const std::string pid = hex4(quarvel::platform::currentProcessId());
+    std::vector<std::vector<int>> seen(threads, std::vector<int>(static_cast<std::size_t>(lines)));
+    std::size_t files = 0;
+    std::size_t bad = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        ++files;
+        const std::string text = read_text(entry.path());
+        ASSERT_TRUE(text.empty() || text.back() == '\n') << entry.path() << " ends inside a line";
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '=' || line[0] == '\t')
+                continue; // banners
+            int t = -1;
+            int n = -1;
+            const std::size_t space = line.rfind(' ');
+            const bool parsed = space != std::string::npos &&
+                                std::sscanf(line.c_str() + space + 1, "t%d-n%d", &t, &n) == 2 && t >= 0 &&
+                                t < threads && n >= 0 && n < lines;
+            const bool whole =
+                parsed && line.size() > 23 && line[0] == '[' && line[22] == ']' &&
+                line.substr(23, space - 23) ==
+                    "[INF][Px" + pid + "][Tx" + hex4(thread_ids[static_cast<std::size_t>(t)]) + "]" &&
+                line.substr(space + 1) == "t" + std::to_string(t) + "-n" + [&] {
+                    char digits[16];
+                    std::snprintf(digits, sizeof digits, "%06d", n);
+                    return std::string(digits);
+                }();
+            if (!whole) {
+                if (++bad <= 5)
+                    ADD_FAILURE() << "torn line in " << entry.path() << ": " << line;
+                continue;
+            }
+            ++seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)];
+        }
+    }
+    EXPECT_EQ(bad, 0u);
+    EXPECT_GE(files, 4u) << "the file should have rolled over several times";
+    std::size_t wrong = 0;
+    for (int t = 0; t < threads; ++t)
+        for (int n = 0; n < lines; ++n)
+            if (seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)] != 1 && ++wrong <= 5)
+                ADD_FAILURE() << "t" << t << "-n" << n << " seen "
+                              << seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)] << " times";
+    EXPECT_EQ(wrong, 0u);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "QuarantinePaths.h"
+
+#include "platform/Drives.h"
+
+#include <boost/system/system_error.hpp>
+#include <cctype>
+#include <filesystem>
+
+namespace quarvel::cli {
+
+std::optional<std::string> libraryPath(const std::string& typed) {
+    if (platform::isDriveForm(typed)) {
+        return typed;
+    }
+    if (typed.empty()) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(typed, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return platform::toDriveForm(absolute.lexically_normal().string());
+}
+
+std::optional<char> typedDrive(const std::string& typed) {
+    const bool letterOnly = typed.size() == 1 && std::isalpha(static_cast<unsigned char>(typed[0]));
+    if (letterOnly) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
+    }
+    const bool letterForm = platform::isDriveForm(typed) &&
+                            (typed.size() == 2 || (typed.size() == 3 && (typed[2] == '\\' || typed[2] == '/')));
+    if (letterForm) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
+    }
+    std::error_code error;
+    if (platform::isDriveForm(typed) || !std::filesystem::is_directory(typed, error)) {
+        return std::nullopt; // a path, not a drive, or no folder at all
+    }
+    const auto path = libraryPath(typed);
+    if (!path) {
+        return std::nullopt;
+    }
+    return (*path)[0];
+}
+
+std::string nativeOf(const std::string& pathText) {
+    return platform::toNativePath(pathText).value_or(pathText);
+}
+
+std::string storeProblem(const std::string& path, const std::exception& error) {
+    const std::string store = path.substr(0, 1) + ":\\.KVXISOLateDrive";
+    std::string reason = error.what();
+    if (const auto* system = dynamic_cast<const boost::system::system_error*>(&error)) {
+        reason = system->code().message();
+    }
+    std::string text = "cannot create or read the quarantine folder " + store;
+    if (const auto native = platform::toNativePath(store)) {
+        text += " (" + *native + ")";
+    }
+    text += ": " + reason + "\n";
+    text += "the quarantine lives at the root of a file's drive; map a drive whose root you can write, for "
+            "example QUARVEL_DRIVES=\"H=$HOME\" for files under your home folder";
+    return text;
+}
+
+} // namespace quarvel::cli

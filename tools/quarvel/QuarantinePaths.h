@@ -1,0 +1,26 @@
+// Paths of the quarantine commands. The library finds a stored file by the exact text of the
+// path it was isolated under, so every command hands it the same text for the same file: drive
+// form as typed (C:\dir\f, kept byte for byte), and a native path made absolute and turned into
+// drive form through the drive table (/srv/c/f -> C:\f with QUARVEL_DRIVES="C=/srv/c", else Z:\srv\c\f).
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace quarvel::cli {
+
+// The text the library gets for a typed path; nothing when it has no drive form.
+std::optional<std::string> libraryPath(const std::string& typed);
+
+// The drive letter a typed drive ("C", "c:", "C:\") or native folder names; nothing otherwise.
+std::optional<char> typedDrive(const std::string& typed);
+
+// The lines that explain a failure the library raised (a store folder that cannot be created or
+// queried) for a path in drive form: which folder, why, and how to map a drive elsewhere.
+std::string storeProblem(const std::string& libraryPath, const std::exception& error);
+
+// The native path of a path text, or the text itself when it has none.
+std::string nativeOf(const std::string& pathText);
+
+} // namespace quarvel::cli
