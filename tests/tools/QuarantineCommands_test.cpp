@@ -132,7 +132,8 @@ TEST_F(QuarantineCommands, ScanMoveQuarantinesDetectionsWithTheirNames) {
     const auto listed = quarvel({"list", "Q", "--json"});
     ASSERT_THAT(linesOf(listed.out), SizeIs(1));
     const auto object = nlohmann::json::parse(linesOf(listed.out)[0]);
-    EXPECT_THAT(object["info"].get<std::string>(), ::testing::StartsWith(kMarkerName)); // as the scan reports it
+    EXPECT_THAT(object["info"].get<std::string>(),
+                ::testing::StartsWith(kMarkerName)); // as the scan reports it
     EXPECT_EQ(object["path"], "Q:\\tree\\marked.bin");
     EXPECT_EQ(quarvel({"restore", marked}).exitStatus, 0);
     EXPECT_EQ(readFile(marked), std::string("head ") + kMarkerText + " tail");

@@ -45,7 +45,8 @@ std::optional<Options> parse(std::span<const std::string> args) {
         } else if (arg.starts_with("--info=")) {
             options.info = arg.substr(7);
         } else {
-            Console::instance().err("quarvel isolate: unknown option '" + arg + "' (see quarvel isolate --help)");
+            Console::instance().err("quarvel isolate: unknown option '" + arg +
+                                    "' (see quarvel isolate --help)");
             return std::nullopt;
         }
     }
@@ -86,7 +87,8 @@ int runIsolate(std::span<const std::string> args) {
         }
         try {
             if (Quarvel::isolateFile(*path, options->info, options->deleteSource)) {
-                console.out(typed + ": " + (options->deleteSource ? "moved to quarantine" : "copied to quarantine"));
+                console.out(typed + ": " +
+                            (options->deleteSource ? "moved to quarantine" : "copied to quarantine"));
             } else {
                 console.err("quarvel isolate: " + typed + ": " + reasonFor(*path));
                 status = kExitError;

@@ -79,20 +79,22 @@ int runList(std::span<const std::string> args) {
             width = std::max(width, std::to_string(file.fileSize).size());
         }
         if (!json && !files.empty()) {
-            console.out("Drive " + std::string(1, drive) + ": (" +
-                        platform::driveRoot(drive).value_or("?") + ")");
-            console.out("  TIME (UTC)           " + sizeColumn(0, width).replace(width - 4, 4, "SIZE") + "  PATH  TEXT");
+            console.out("Drive " + std::string(1, drive) + ": (" + platform::driveRoot(drive).value_or("?") +
+                        ")");
+            console.out("  TIME (UTC)           " + sizeColumn(0, width).replace(width - 4, 4, "SIZE") +
+                        "  PATH  TEXT");
         }
         for (const auto& file : files) {
             if (json) {
-                nlohmann::ordered_json object{{"type", "quarantined"},  {"drive", std::string(1, drive)},
-                                              {"time", file.isolateTime}, {"time_text", timeText(file.isolateTime)},
-                                              {"size", file.fileSize},     {"path", file.path},
-                                              {"info", file.info}};
+                nlohmann::ordered_json object{
+                    {"type", "quarantined"},    {"drive", std::string(1, drive)},
+                    {"time", file.isolateTime}, {"time_text", timeText(file.isolateTime)},
+                    {"size", file.fileSize},    {"path", file.path},
+                    {"info", file.info}};
                 console.out(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
             } else {
-                console.out("  " + timeText(file.isolateTime) + "  " + sizeColumn(file.fileSize, width) + "  " +
-                            file.path + "  " + file.info);
+                console.out("  " + timeText(file.isolateTime) + "  " + sizeColumn(file.fileSize, width) +
+                            "  " + file.path + "  " + file.info);
             }
         }
         count += files.size();
@@ -103,8 +105,9 @@ int runList(std::span<const std::string> args) {
     return kExitClean;
 }
 
-const CommandRegistration kList{
-    {"list", "[DRIVE] [--json]", "List the quarantined files of a drive, or of every drive", kHelp, &runList}};
+const CommandRegistration kList{{"list", "[DRIVE] [--json]",
+                                 "List the quarantined files of a drive, or of every drive", kHelp,
+                                 &runList}};
 
 } // namespace
 } // namespace quarvel::cli

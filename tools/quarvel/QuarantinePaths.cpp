@@ -28,8 +28,9 @@ std::optional<char> typedDrive(const std::string& typed) {
     if (letterOnly) {
         return static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
     }
-    const bool letterForm = platform::isDriveForm(typed) &&
-                            (typed.size() == 2 || (typed.size() == 3 && (typed[2] == '\\' || typed[2] == '/')));
+    const bool letterForm =
+        platform::isDriveForm(typed) &&
+        (typed.size() == 2 || (typed.size() == 3 && (typed[2] == '\\' || typed[2] == '/')));
     if (letterForm) {
         return static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
     }
