@@ -160,6 +160,19 @@ TEST_F(ScanCommand, PathsAreReportedInTheFormTheyWereTyped) {
         << fileForm.err;
 }
 
+TEST_F(ScanCommand, APipeIsAnErrorAndIsNotRead) {
+    // Reading a pipe with no writer would wait for ever.
+    const auto pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto clean = file("clean.txt");
+
+    const auto run = runCli({"scan", pipe, clean});
+
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(reportLines(run.out), ElementsAre(pipe + ": Not a regular file ERROR"));
+    EXPECT_THAT(run.out, HasSubstr("Scanned files: 1\nInfected files: 0\nErrors: 1\n"));
+}
+
 TEST_F(ScanCommand, MissingDatabasesNameTheFolderTheEngineReads) {
     removeTestSignatures();
     const auto clean = file("clean.txt");

@@ -124,7 +124,19 @@ ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
             m_shared->totals.pathsSkipped = static_cast<long>(paths.size() - i);
             break;
         }
-        scan(paths[i], namesFolder(paths[i]));
+        switch (pathKind(paths[i])) {
+        case PathKind::Folder:
+            scan(paths[i], true);
+            break;
+        case PathKind::File:
+            scan(paths[i], false);
+            break;
+        case PathKind::Special: {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->deliver({Verdict::Error, std::nullopt, "Not a regular file", paths[i], 0, 0});
+            break;
+        }
+        }
     }
     const std::lock_guard lock(m_shared->mutex);
     return m_shared->totals;

@@ -29,9 +29,9 @@ public:
     // Observers are borrowed; they must outlive the session.
     void addObserver(ScanObserver& observer);
 
-    // Scans each path in turn: scanFolder for a folder, scanFile for anything else (which
-    // reports a missing file as an error). Needs a successful Quarvel::init. The totals'
-    // elapsed time is left to the caller.
+    // Scans each path in turn: scanFolder for a folder, scanFile for a file or a path that names
+    // nothing (the library reports it as an error); a device or pipe is an error without a
+    // scan. Needs a successful Quarvel::init. The totals' elapsed time is left to the caller.
     ScanTotals run(const std::vector<std::string>& paths);
 
     // Tells every observer that the run is over.

@@ -6,10 +6,20 @@
 
 namespace quarvel::cli {
 
-bool namesFolder(const std::string& typed) {
+PathKind pathKind(const std::string& typed) {
     const auto native = platform::toNativePath(typed);
+    if (!native) {
+        return PathKind::File;
+    }
     std::error_code error;
-    return native && std::filesystem::is_directory(*native, error);
+    const auto status = std::filesystem::status(*native, error);
+    if (std::filesystem::is_directory(status)) {
+        return PathKind::Folder;
+    }
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+        return PathKind::File;
+    }
+    return PathKind::Special;
 }
 
 std::string folderListingProblem(const std::string& typed) {

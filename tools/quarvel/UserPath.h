@@ -7,8 +7,14 @@
 
 namespace quarvel::cli {
 
-// True when the path names a folder (links followed); such a path is scanned with scanFolder.
-bool namesFolder(const std::string& typed);
+enum class PathKind {
+    Folder,  // scanned with scanFolder
+    File,    // a regular file, or nothing at all: scanned with scanFile, which reports a missing one
+    Special, // a device, pipe or socket: not scanned, since reading one may never end
+};
+
+// What a path names, links followed.
+PathKind pathKind(const std::string& typed);
 
 // Why a folder cannot be listed ("Permission denied", ...), or "" when it can. The library
 // reports an unreadable folder like an empty one; the command tells them apart.

@@ -5,6 +5,7 @@
 #include "SignatureFolder.h"
 #include "quarvel_build/BuildConfig.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <span>
@@ -19,10 +20,17 @@ void printUsage(std::FILE* stream) {
     std::string text = "Usage: quarvel COMMAND [ARG...]\n"
                        "       quarvel COMMAND --help\n\n"
                        "Scans files with libclamav's signature databases.\n\nCommands:\n";
-    for (const Command* command : allCommands()) {
-        std::string left = "  ";
-        left.append(command->name).append(" ").append(command->arguments);
-        left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
+    const auto commands = allCommands();
+    const auto leftOf = [](const Command* command) {
+        return "  " + std::string(command->name) + " " + std::string(command->arguments);
+    };
+    std::size_t width = 0;
+    for (const Command* command : commands) {
+        width = std::max(width, leftOf(command).size() + 2);
+    }
+    for (const Command* command : commands) {
+        std::string left = leftOf(command);
+        left.resize(width, ' ');
         text.append(left).append(command->summary).append("\n");
     }
     text.append("\nOptions:\n"
