@@ -5,8 +5,7 @@
 // FOLDER is mapped as drive B for the run. Prints the median of three runs for each case and
 // the ratios; then isolates 1,000 small files one after another, printing the time per hundred
 // (every isolation rewrites the whole index, so this grows with the number of entries), and lists.
-#include <sys/wait.h>
-#include <unistd.h>
+#include "quarvel/Quarvel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,16 +15,18 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "quarvel/Quarvel.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// Every case starts with nothing left to write back from the one before.
 double seconds(const std::function<void()>& work) {
+    ::sync();
     const auto start = Clock::now();
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -109,9 +110,11 @@ int main(int argc, char** argv) {
             run({"sync", copy});
         }));
         fs::remove(copy);
-        isolateKeep.push_back(seconds([&] { require(Quarvel::isolateFile(bigText, "bench", false), "isolateFile"); }));
+        isolateKeep.push_back(
+            seconds([&] { require(Quarvel::isolateFile(bigText, "bench", false), "isolateFile"); }));
         restoreOver.push_back(seconds([&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); }));
-        isolateDelete.push_back(seconds([&] { require(Quarvel::isolateFile(bigText, "bench", true), "isolateFile"); }));
+        isolateDelete.push_back(
+            seconds([&] { require(Quarvel::isolateFile(bigText, "bench", true), "isolateFile"); }));
         restoreNew.push_back(seconds([&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); }));
     }
     const double cpTime = median(cp), cpSyncTime = median(cpSync);
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
     std::printf("%-40s %8.3f s\n", "cp + sync", cpSyncTime);
     const auto report = [&](const char* what, const std::vector<double>& times) {
         const double t = median(times);
-        std::printf("%-40s %8.3f s   ratio to cp %5.2f   to cp + sync %5.2f\n", what, t, t / cpTime, t / cpSyncTime);
+        std::printf("%-40s %8.3f s   ratio to cp %5.2f   to cp + sync %5.2f\n", what, t, t / cpTime,
+                    t / cpSyncTime);
     };
     report("isolateFile, source kept", isolateKeep);
     report("isolateFile, source deleted", isolateDelete);

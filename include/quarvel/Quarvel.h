@@ -22,10 +22,11 @@ using FolderScanCallback = std::function<void(int, std::string, std::string, lon
 
 // One quarantined file of a drive's store.
 struct MarnIsolateFile {
-    std::int64_t isolateTime = 0; // creation time of the stored copy, ms since 1970 UTC (whole seconds); 0 unknown
-    std::int64_t fileSize = 0;    // bytes; 0 unknown
-    std::string path;             // where the file came from, as given to isolateFile
-    std::string info;             // the text given to isolateFile with it
+    // Creation time of the stored copy in ms since 1970-01-01 UTC, whole seconds; 0 unknown.
+    std::int64_t isolateTime = 0;
+    std::int64_t fileSize = 0; // bytes; 0 unknown
+    std::string path;          // where the file came from, as given to isolateFile
+    std::string info;          // the text given to isolateFile with it
 };
 
 class QUARVEL_EXPORT Quarvel {

@@ -1,11 +1,11 @@
 #include "quarantine/MarnIsolateList.h"
 
+#include "platform/TextFile.h"
+
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
 #include <exception>
 #include <sstream>
-
-#include "platform/TextFile.h"
 
 namespace quarvel::quarantine {
 

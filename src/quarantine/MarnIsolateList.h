@@ -2,14 +2,14 @@
 // memory and in the store's index file as a Boost.Serialization text archive in text mode.
 #pragma once
 
+#include "quarantine/MarnIsolateModel.h"
+
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/string.hpp>
 #include <map>
 #include <mutex>
 #include <string>
-
-#include "quarantine/MarnIsolateModel.h"
 
 namespace quarvel::quarantine {
 
@@ -45,7 +45,7 @@ public:
 private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
-        archive & m_messageList;
+        archive& m_messageList;
     }
 
     mutable std::mutex m_lock;

@@ -16,8 +16,8 @@ public:
 private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
-        archive & path;
-        archive & info;
+        archive& path;
+        archive& info;
     }
 };
 

@@ -1,10 +1,5 @@
 #include "quarantine/Quarantine.h"
 
-#include <boost/filesystem/directory.hpp>
-#include <boost/filesystem/exception.hpp>
-#include <mutex>
-#include <optional>
-
 #include "platform/Drives.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
@@ -12,6 +7,11 @@
 #include "util/FileHelpers.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
+
+#include <boost/filesystem/directory.hpp>
+#include <boost/filesystem/exception.hpp>
+#include <mutex>
+#include <optional>
 
 namespace quarvel::quarantine {
 namespace {
@@ -151,8 +151,8 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                 continue;
             }
             index.mark(key, true);
-            result.push_back(MarnIsolateFile{util::fileCreationTime(pathText), util::fileSize(pathText), entry.path,
-                                             entry.info});
+            result.push_back(MarnIsolateFile{util::fileCreationTime(pathText), util::fileSize(pathText),
+                                             entry.path, entry.info});
         }
         if (tidy) {
             index.purgeUnmarked();

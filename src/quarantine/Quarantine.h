@@ -2,10 +2,10 @@
 // time in the process (one quarantine lock) on the caller's thread.
 #pragma once
 
+#include "quarvel/Quarvel.h"
+
 #include <string>
 #include <vector>
-
-#include "quarvel/Quarvel.h"
 
 namespace quarvel::quarantine {
 

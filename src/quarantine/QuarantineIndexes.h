@@ -2,9 +2,9 @@
 // without regard to letter case, created empty on first use and kept until the process ends.
 #pragma once
 
-#include <string>
-
 #include "quarantine/MarnIsolateList.h"
+
+#include <string>
 
 namespace quarvel::quarantine {
 

@@ -28,9 +28,9 @@ void ensureStoreFolder(const std::string& folder) {
     }
     util::createDirectories(folder);
     // A file system without attributes still holds the store: the result is ignored.
-    static_cast<void>(platform::setFileAttributes(folder, platform::kAttributeReadOnly | platform::kAttributeHidden |
-                                                              platform::kAttributeSystem |
-                                                              platform::kAttributeArchive));
+    static_cast<void>(
+        platform::setFileAttributes(folder, platform::kAttributeReadOnly | platform::kAttributeHidden |
+                                                platform::kAttributeSystem | platform::kAttributeArchive));
 }
 
 } // namespace quarvel::quarantine

@@ -1,11 +1,11 @@
 #include "quarantine/ScrambleCopy.h"
 
+#include "platform/InputFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "platform/InputFile.h"
 
 namespace quarvel::quarantine {
 namespace {
@@ -23,7 +23,8 @@ void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, 
         return;
     }
     const char first = key.front();
-    std::for_each(chunk.begin() + static_cast<std::ptrdiff_t>(i), chunk.begin() + static_cast<std::ptrdiff_t>(size),
+    std::for_each(chunk.begin() + static_cast<std::ptrdiff_t>(i),
+                  chunk.begin() + static_cast<std::ptrdiff_t>(size),
                   [first](char& c) { c = static_cast<char>(c ^ first); });
 }
 

@@ -2,9 +2,9 @@
 // scrambles into the store and unscrambles back.
 #pragma once
 
-#include <string>
-
 #include "platform/AtomicFile.h"
+
+#include <string>
 
 namespace quarvel::quarantine {
 

@@ -1,12 +1,12 @@
 #include "util/FileHelpers.h"
 
+#include "platform/Drives.h"
+#include "platform/FileTimes.h"
+
 #include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 #include <optional>
-
-#include "platform/Drives.h"
-#include "platform/FileTimes.h"
 
 namespace fs = boost::filesystem;
 
@@ -22,8 +22,9 @@ std::optional<fs::path> nativePath(const std::string& path) {
 }
 
 [[noreturn]] void raiseNotFound(const char* operation, const std::string& path) {
-    throw fs::filesystem_error(operation, fs::path(path),
-                               boost::system::errc::make_error_code(boost::system::errc::no_such_file_or_directory));
+    throw fs::filesystem_error(
+        operation, fs::path(path),
+        boost::system::errc::make_error_code(boost::system::errc::no_such_file_or_directory));
 }
 
 } // namespace
@@ -55,8 +56,9 @@ void createDirectories(const std::string& path) {
         raiseNotFound("boost::filesystem::create_directories", path);
     }
     if (native->empty()) {
-        throw fs::filesystem_error("boost::filesystem::create_directories", *native,
-                                   boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
+        throw fs::filesystem_error(
+            "boost::filesystem::create_directories", *native,
+            boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
     }
     fs::create_directories(*native);
 }

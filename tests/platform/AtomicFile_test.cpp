@@ -1,8 +1,7 @@
 #include "platform/AtomicFile.h"
+#include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
-
-#include "util/TempDrives.h"
 
 using quarvel::platform::AtomicFile;
 using quarvel::platform::kTemporaryNamePrefix;

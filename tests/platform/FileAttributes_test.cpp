@@ -1,9 +1,8 @@
 #include "platform/FileAttributes.h"
+#include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
-
-#include "util/TempDrives.h"
 
 using namespace quarvel::platform;
 
@@ -44,7 +43,11 @@ TEST(FileAttributes, ReadsTheFormsOtherWritersLeave) {
         std::string stored;
         std::optional<std::uint32_t> expected;
     } cases[] = {
-        {std::string("0x27\0", 5), 0x27u}, {"0X2", 0x2u}, {"0x", std::nullopt}, {"27", std::nullopt}, {"0xzz", std::nullopt},
+        {std::string("0x27\0", 5), 0x27u},
+        {"0X2", 0x2u},
+        {"0x", std::nullopt},
+        {"27", std::nullopt},
+        {"0xzz", std::nullopt},
     };
     for (const auto& c2 : cases) {
         ASSERT_EQ(::setxattr(file.c_str(), "user.DOSATTRIB", c2.stored.data(), c2.stored.size(), 0), 0);

@@ -1,10 +1,8 @@
 #include "platform/FileTimes.h"
-
-#include <gtest/gtest.h>
+#include "util/TempDrives.h"
 
 #include <chrono>
-
-#include "util/TempDrives.h"
+#include <gtest/gtest.h>
 
 using namespace quarvel::platform;
 

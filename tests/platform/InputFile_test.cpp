@@ -1,8 +1,7 @@
 #include "platform/InputFile.h"
+#include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
-
-#include "util/TempDrives.h"
 
 using quarvel::platform::InputFile;
 

@@ -1,8 +1,7 @@
 #include "platform/TextFile.h"
+#include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
-
-#include "util/TempDrives.h"
 
 using namespace quarvel::platform;
 

@@ -1,13 +1,11 @@
 #include "quarantine/MarnIsolateList.h"
+#include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <random>
-
-#include "util/TempDrives.h"
 
 using namespace quarvel::quarantine;
 
@@ -43,10 +41,12 @@ TEST_F(IndexFileTest, SavesTheTextArchiveByteForByteWithCrLf) {
     } cases[] = {
         {{}, "22 serialization::archive 18 0 0 0 0 0 0\r\n"},
         {{{"0123456789abcdef", entry("C:\\in\\x.exe", "sample")}},
-         "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 11 C:\\in\\x.exe 6 sample\r\n"},
+         "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 11 C:\\in\\x.exe 6 "
+         "sample\r\n"},
         // Two entries in key order; class information only with the first; an empty info is its
         // length and the space after it.
-        {{{"ffffffffffffffff", entry("D:\\b c\\2.bin", "")}, {"1111111111111111", entry("D:\\a.txt", "Eicar-Test")}},
+        {{{"ffffffffffffffff", entry("D:\\b c\\2.bin", "")},
+          {"1111111111111111", entry("D:\\a.txt", "Eicar-Test")}},
          "22 serialization::archive 18 0 0 0 0 2 0 0 0 16 1111111111111111 0 0 8 D:\\a.txt 10 Eicar-Test "
          "16 ffffffffffffffff 12 D:\\b c\\2.bin 0 \r\n"},
     };
@@ -61,8 +61,9 @@ TEST_F(IndexFileTest, SavesTheTextArchiveByteForByteWithCrLf) {
 }
 
 TEST_F(IndexFileTest, LoadsTheFixtureLines) {
-    TempDrives::write(native,
-                      "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 11 C:\\in\\x.exe 6 sample\r\n");
+    TempDrives::write(
+        native,
+        "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 11 C:\\in\\x.exe 6 sample\r\n");
     MarnIsolateList list;
     ASSERT_EQ(list.load(file), IndexFileState::loaded);
     const auto entries = list.entries();
@@ -113,13 +114,14 @@ TEST_F(IndexFileTest, AMissingFileIsAnEmptyIndexAndIsTriedAgain) {
 }
 
 TEST_F(IndexFileTest, AFileThatCannotBeReadIsReportedAndLeavesTheIndex) {
-    const std::string good = "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 2 C: 0 \r\n";
+    const std::string good =
+        "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 2 C: 0 \r\n";
     const std::string cases[] = {
         "",
         "garbage",
         "22 serialization::archivf 18 0 0 0 0 0 0\r\n", // another signature
         "22 serialization::archive 19 0 0 0 0 0 0\r\n", // a newer library
-        good.substr(0, good.size() - 8),                 // torn
+        good.substr(0, good.size() - 8),                // torn
         "22 serialization::archive 18 0 0 0 0 1 0 0 0 99 short\r\n",
     };
     for (const auto& bytes : cases) {
@@ -207,7 +209,8 @@ TEST_F(IndexFileTest, AProcessKilledWhileSavingNeverLeavesAnUnreadableIndex) {
                 for (unsigned k = 0; k < count; ++k) {
                     char key[17];
                     std::snprintf(key, sizeof key, "%016x", k);
-                    list.put(key, entry("C:\\some folder\\file " + std::to_string(k) + ".exe", std::string(k % 50, 'i')));
+                    list.put(key, entry("C:\\some folder\\file " + std::to_string(k) + ".exe",
+                                        std::string(k % 50, 'i')));
                 }
                 list.save(file);
                 list.purgeUnmarked(); // empties it again

@@ -1,17 +1,16 @@
 // Quarantine on small file systems mounted as drives: a full disk, and one without extended
 // attributes or birth times. Runs in the private mount namespace of the end-to-end runner.
-#include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-
-#include <boost/filesystem/operations.hpp>
-#include <cstdlib>
-
 #include "platform/FileAttributes.h"
 #include "quarvel/Quarvel.h"
 #include "util/FileHelpers.h"
 #include "util/Md5Text.h"
 #include "util/TempDrives.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -43,14 +42,14 @@ public:
     char letter = 0;
 };
 
-#define REQUIRE_MOUNTED(drive)                                                                            \
-    do {                                                                                                  \
-        if (!(drive).mounted) {                                                                           \
-            if (std::getenv("CI") != nullptr) {                                                           \
-                FAIL() << "cannot mount a file system here (required under CI)";                          \
-            }                                                                                             \
-            GTEST_SKIP() << "cannot mount a file system here: run in a private mount namespace as root"; \
-        }                                                                                                 \
+#define REQUIRE_MOUNTED(drive)                                                                               \
+    do {                                                                                                     \
+        if (!(drive).mounted) {                                                                              \
+            if (std::getenv("CI") != nullptr) {                                                              \
+                FAIL() << "cannot mount a file system here (required under CI)";                             \
+            }                                                                                                \
+            GTEST_SKIP() << "cannot mount a file system here: run in a private mount namespace as root";     \
+        }                                                                                                    \
     } while (false)
 
 std::string patterned(std::size_t size, char seed) {

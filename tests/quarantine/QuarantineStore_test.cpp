@@ -1,12 +1,10 @@
+#include "platform/FileAttributes.h"
 #include "quarantine/QuarantineStore.h"
-
-#include <gtest/gtest.h>
+#include "util/TempDrives.h"
 
 #include <boost/filesystem/exception.hpp>
+#include <gtest/gtest.h>
 #include <regex>
-
-#include "platform/FileAttributes.h"
-#include "util/TempDrives.h"
 
 using namespace quarvel::quarantine;
 
@@ -19,7 +17,8 @@ TEST(QuarantineStore, NamesFollowTheDriveAndTheDigestOfThePathText) {
 }
 
 TEST(QuarantineStore, ScrambleKeyIsAGuidText) {
-    EXPECT_TRUE(std::regex_match(kScrambleKey, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(kScrambleKey,
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
         << kScrambleKey;
 }
 

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <set>
-#include <thread>
-
 #include "quarantine/MarnIsolateList.h"
 #include "quarantine/Quarantine.h"
 #include "util/Md5Text.h"
 #include "util/TempDrives.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
 
 using namespace quarvel::quarantine;
 
@@ -18,7 +17,9 @@ TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
     constexpr int kWorkers = 4;
     constexpr int kFiles = 6;
     constexpr int kRounds = 5;
-    const auto name = [](int worker, int file) { return "w" + std::to_string(worker) + "\\f" + std::to_string(file); };
+    const auto name = [](int worker, int file) {
+        return "w" + std::to_string(worker) + "\\f" + std::to_string(file);
+    };
     const auto content = [](int worker, int file, int round) {
         return std::string(static_cast<std::size_t>(100 * file + round), static_cast<char>('a' + worker)) +
                std::to_string(round);
@@ -77,7 +78,8 @@ TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
         storedNames.insert(item.path().filename().string());
     }
     MarnIsolateList index; // the file as another process would read it
-    ASSERT_EQ(index.load(TempDrives::text(c, ".KVXISOLateDrive\\KVXISOLateFiles.desc")), IndexFileState::loaded);
+    ASSERT_EQ(index.load(TempDrives::text(c, ".KVXISOLateDrive\\KVXISOLateFiles.desc")),
+              IndexFileState::loaded);
     std::set<std::string> indexed{"KVXISOLateFiles.desc"};
     for (const auto& [key, entry] : index.entries()) {
         EXPECT_EQ(key, quarvel::util::md5Text(entry.path));

@@ -1,15 +1,13 @@
-#include "quarantine/Quarantine.h"
-
-#include <gtest/gtest.h>
-
-#include <boost/filesystem/exception.hpp>
-#include <set>
-
 #include "platform/FileAttributes.h"
+#include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
 #include "util/Md5Text.h"
 #include "util/TempDrives.h"
+
+#include <boost/filesystem/exception.hpp>
+#include <gtest/gtest.h>
+#include <set>
 
 using namespace quarvel::quarantine;
 using quarvel::util::md5Text;
@@ -46,8 +44,8 @@ protected:
         bool first = true;
         for (const auto& [key, item] : byKey) {
             bytes += first ? " 0 0 16 " + key + " 0 0 " : " 16 " + key + " ";
-            bytes += std::to_string(item.first.size()) + " " + item.first + " " + std::to_string(item.second.size()) +
-                     " " + item.second;
+            bytes += std::to_string(item.first.size()) + " " + item.first + " " +
+                     std::to_string(item.second.size()) + " " + item.second;
             first = false;
         }
         return bytes + "\r\n";
@@ -186,15 +184,16 @@ TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
     ASSERT_TRUE(isolateFile(text("a.txt"), "A info", true));
     ASSERT_TRUE(isolateFile(text("b.txt"), "B info", true));
     const std::string keyA = md5Text(text("a.txt"));
-    std::filesystem::remove(storedFile(text("b.txt")));         // entry without stored file
+    std::filesystem::remove(storedFile(text("b.txt")));           // entry without stored file
     TempDrives::write(store() / "fedcba9876543210.isofile", "x"); // stored file without entry
     TempDrives::write(store() / ".~quarvel-0123456789abcdef", "a leftover temporary file");
-    TempDrives::write(store() / (keyA + ".bak"), "same key");   // listed with a's entry
-    TempDrives::write(store() / "old.desc", "ends in .desc");   // taken for an index file
+    TempDrives::write(store() / (keyA + ".bak"), "same key"); // listed with a's entry
+    TempDrives::write(store() / "old.desc", "ends in .desc"); // taken for an index file
     std::filesystem::create_directories(store() / (keyA + ".sub"));
 
     auto files = getIsolateFiles(drive);
-    std::sort(files.begin(), files.end(), [](const auto& x, const auto& y) { return x.fileSize > y.fileSize; });
+    std::sort(files.begin(), files.end(),
+              [](const auto& x, const auto& y) { return x.fileSize > y.fileSize; });
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].path, text("a.txt"));
     EXPECT_EQ(files[0].info, "A info");
@@ -206,7 +205,7 @@ TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
         EXPECT_EQ(file.isolateTime % 1000, 0);
     }
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", keyA + ".bak", keyA + ".isofile",
-                                                      keyA + ".sub", "old.desc"}));
+                                                   keyA + ".sub", "old.desc"}));
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{text("a.txt"), "A info"}}));
 }
 
@@ -234,7 +233,8 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     std::filesystem::create_directories(store());
     TempDrives::write(native("source"), "stored bytes");
     ASSERT_TRUE(scrambleCopy(text("source"), storedFileName(path), kScrambleKey));
-    const std::string unreadable = "22 serialization::archive 99 0 0 0 0 1 0 0 0 16 " + md5Text(path) + " 0 0\r\n";
+    const std::string unreadable =
+        "22 serialization::archive 99 0 0 0 0 1 0 0 0 16 " + md5Text(path) + " 0 0\r\n";
     TempDrives::write(indexFile(), unreadable);
     TempDrives::write(store() / "fedcba9876543210.isofile", "not in any index we can read");
 
@@ -243,7 +243,7 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     EXPECT_EQ(TempDrives::read(native("b.txt")), "b");
     EXPECT_TRUE(getIsolateFiles(drive).empty());
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(path) + ".isofile",
-                                                      "fedcba9876543210.isofile"}));
+                                                   "fedcba9876543210.isofile"}));
     ASSERT_TRUE(unisolateFile(path)); // needs the digest only
     EXPECT_EQ(TempDrives::read(native("a.txt")), "stored bytes");
     EXPECT_EQ(TempDrives::read(indexFile()), unreadable);

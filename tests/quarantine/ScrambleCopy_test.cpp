@@ -1,9 +1,8 @@
+#include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
-
-#include "quarantine/QuarantineStore.h"
-#include "util/TempDrives.h"
 
 using quarvel::quarantine::kScrambleKey;
 using quarvel::quarantine::scrambleCopy;
@@ -85,7 +84,8 @@ TEST_F(ScrambleCopyTest, FailuresLeaveTheTargetAsItWas) {
     TempDrives::write(native("target"), "keep");
     std::filesystem::create_directories(native("folder"));
     std::filesystem::create_symlink("/proc/self/mem", native("unreadable")); // opens, then fails to read
-    for (const std::string& source : {text("missing"), text("folder"), text("unreadable"), std::string("Q:\\x")}) {
+    for (const std::string& source :
+         {text("missing"), text("folder"), text("unreadable"), std::string("Q:\\x")}) {
         SCOPED_TRACE(source);
         EXPECT_FALSE(scrambleCopy(source, text("target"), kScrambleKey));
         EXPECT_FALSE(scrambleCopy(source, text("new"), kScrambleKey));

@@ -1,13 +1,11 @@
+#include "platform/FileTimes.h"
 #include "util/FileHelpers.h"
-
-#include <gtest/gtest.h>
+#include "util/TempDrives.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <chrono>
-
-#include "platform/FileTimes.h"
-#include "util/TempDrives.h"
+#include <gtest/gtest.h>
 
 using namespace quarvel::util;
 
@@ -25,8 +23,9 @@ TEST(FileHelpers, ExistenceTestsOnDriveTextsAndNativePaths) {
     EXPECT_FALSE(isDirectory(file));
     EXPECT_TRUE(fileExists((drives.folder(c) / "t" / "a.txt").string())); // native path
 
-    for (const std::string& missing : {TempDrives::text(c, "t\\none"), std::string("Q:\\t\\a.txt"),
-                                      std::string("\\\\server\\share\\a.txt"), TempDrives::text(c, "t\\a.txt\\x")}) {
+    for (const std::string& missing :
+         {TempDrives::text(c, "t\\none"), std::string("Q:\\t\\a.txt"),
+          std::string("\\\\server\\share\\a.txt"), TempDrives::text(c, "t\\a.txt\\x")}) {
         EXPECT_FALSE(fileExists(missing)) << missing;
         EXPECT_FALSE(pathExists(missing)) << missing;
         EXPECT_FALSE(isDirectory(missing)) << missing;
@@ -93,7 +92,8 @@ TEST(FileHelpers, FileTimeConversionKeepsSecondsIn64Bits) {
     } cases[] = {
         {kFileTimeUnixEpoch, 0},
         {kFileTimeUnixEpoch + 16431622656780000, 1643162265000}, // 2022-01-26 01:57:45.678 UTC
-        {kFileTimeUnixEpoch + 21474836470000000, 2147483647000}, // 2038-01-19 03:14:07, the last 32-bit second
+        {kFileTimeUnixEpoch + 21474836470000000,
+         2147483647000}, // 2038-01-19 03:14:07, the last 32-bit second
         {kFileTimeUnixEpoch + 21474836480000000, 2147483648000}, // one second later
         {kFileTimeUnixEpoch + 40999680000000000, 4099968000000}, // 2099-12-02
         {kFileTimeUnixEpoch - 15000000, -1000},                  // 1969-12-31 23:59:58.5: toward zero

@@ -1,8 +1,7 @@
 #include "util/Md5Text.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 using quarvel::util::Md5Context;
 using quarvel::util::md5Text;
@@ -32,7 +31,8 @@ TEST(Md5Text, GivesTheMiddleOfTheRfc1321Digest) {
         {"message digest", "7cb7938d525a2f31"},
         {"abcdefghijklmnopqrstuvwxyz", "6192e4007dfb496c"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d277d9f5a5611c2c"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890", "2be3c955ac49da2e"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "2be3c955ac49da2e"},
         {std::string(55, 'x'), "e25c512fd958a707"},
         {std::string(56, 'x'), "ba17f08e62dabcaf"},
         {std::string(64, 'x'), "d892b2d57947682a"},

@@ -1,8 +1,7 @@
+#include "platform/Module.h"
 #include "util/PathHelpers.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/Module.h"
 
 using namespace quarvel::util;
 
@@ -11,8 +10,13 @@ TEST(PathHelpers, DriveLetterIsTheFirstCharacterBeforeAColonInSecondPlace) {
         const char* path;
         const char* expected;
     } cases[] = {
-        {"D:\\dir\\f.txt", "D"}, {"d:", "d"}, {"\\\\server\\share\\f", ""}, {"f.txt", ""},
-        {"ab:c", ""},            {"", ""},    {":x", ""},
+        {"D:\\dir\\f.txt", "D"},
+        {"d:", "d"},
+        {"\\\\server\\share\\f", ""},
+        {"f.txt", ""},
+        {"ab:c", ""},
+        {"", ""},
+        {":x", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(driveLetter(c.path), c.expected) << c.path;

@@ -9,16 +9,15 @@
 // (and the process-wide quarantine index that goes with it) until the alphabet runs out.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "platform/Drives.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
-
-#include "platform/Drives.h"
 
 class TempDrives {
 public:
@@ -60,8 +59,12 @@ public:
 
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path folder(char letter) const { return m_drives.at(letter); }
-    static std::string text(char letter, const std::string& rest) { return std::string(1, letter) + ":\\" + rest; }
-    static std::filesystem::path native(const std::string& text) { return quarvel::platform::toNativePath(text).value(); }
+    static std::string text(char letter, const std::string& rest) {
+        return std::string(1, letter) + ":\\" + rest;
+    }
+    static std::filesystem::path native(const std::string& text) {
+        return quarvel::platform::toNativePath(text).value();
+    }
 
     static void write(const std::filesystem::path& file, const std::string& bytes) {
         std::filesystem::create_directories(file.parent_path());

@@ -1,13 +1,12 @@
 #include "platform/AtomicFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/Drives.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
-
-#include "platform/Drives.h"
+#include <unistd.h>
 
 namespace quarvel::platform {
 namespace {

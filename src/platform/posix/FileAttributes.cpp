@@ -2,12 +2,11 @@
 // programs that emulate these attributes on this system read and write.
 #include "platform/FileAttributes.h"
 
-#include <sys/xattr.h>
+#include "platform/Drives.h"
 
 #include <charconv>
 #include <string>
-
-#include "platform/Drives.h"
+#include <sys/xattr.h>
 
 namespace quarvel::platform {
 namespace {

@@ -1,11 +1,10 @@
 #include "platform/FileTimes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <string>
-
 #include "platform/Drives.h"
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 
 namespace quarvel::platform {
 

@@ -1,13 +1,12 @@
 #include "platform/InputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/Drives.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
-
-#include "platform/Drives.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarvel::platform {
 

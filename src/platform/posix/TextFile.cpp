@@ -1,9 +1,9 @@
 #include "platform/TextFile.h"
 
-#include <array>
-
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
+
+#include <array>
 
 namespace quarvel::platform {
 
