@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace quarvel::test {
 namespace {
@@ -17,8 +18,12 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        // A long folder name: the bar must cut it to the terminal's width.
-        m_tree = "tree/" + std::string(150, 'n');
+        // A long folder name of two-byte characters: the bar must cut it to the terminal's
+        // width, between characters.
+        m_tree = "tree/";
+        for (int i = 0; i < 75; ++i) {
+            m_tree += "\xc3\xa9";
+        }
         for (int i = 0; i < 20; ++i) {
             file(m_tree + "/f" + std::to_string(i));
         }
@@ -41,7 +46,9 @@ TEST_F(ScanTerminal, ProgressBarShowsIndexTotalAndFileOnATerminal) {
     for (std::size_t at = run.out.find(bar); at != std::string::npos; at = run.out.find(bar, at + 1)) {
         const std::size_t start = at + erase.size();
         const std::size_t end = std::min(run.out.find_first_of("\r\n", start), run.out.size());
-        EXPECT_LE(end - start, 99u) << run.out.substr(start, end - start);
+        const std::string drawn = run.out.substr(start, end - start);
+        EXPECT_LE(drawn.size(), 99u) << drawn;
+        EXPECT_NO_THROW((void)nlohmann::json(drawn).dump()) << "cut inside a character: " << drawn;
     }
     // The bar is gone before the summary.
     const auto summary = run.out.find("SCAN SUMMARY");
