@@ -23,6 +23,7 @@ struct NamedLock::State {
     std::uint64_t count = 0;                // recursion depth; touched by the owner only
     bool abandoned = false;                 // the last owner ended while holding it (owner only)
     std::atomic<std::uint32_t> sleepers{0}; // threads waiting on `released`, counted under `mutex`
+    std::atomic<bool> waking{false};        // a sleeper was woken and has not run yet
     std::mutex mutex;
     std::condition_variable released;
 
@@ -31,13 +32,19 @@ struct NamedLock::State {
         return owner.compare_exchange_strong(expected, key);
     }
 
-    // Makes the lock free and wakes a sleeper if there is one. Both steps are sequentially
-    // consistent: either the sleeper's count is seen here, or its next try sees the lock free.
+    // Makes the lock free and wakes a sleeper if there is one and none is on its way already.
+    // The steps are sequentially consistent: either a sleeper's count is seen here, or its next
+    // try sees the lock free. A sleeper holds the mutex from counting itself until it waits and
+    // clears `waking` whenever its wait ends, so a set `waking` always has a thread to clear it.
     void giveBack() {
         owner.store(0);
-        if (sleepers.load() != 0) {
-            { const std::lock_guard guard(mutex); } // the sleeper is inside its wait now
-            released.notify_one();
+        if (sleepers.load() != 0 && !waking.exchange(true)) {
+            const std::lock_guard guard(mutex);
+            if (sleepers.load() != 0) {
+                released.notify_one();
+            } else {
+                waking.store(false);
+            }
         }
     }
 };
@@ -151,21 +158,27 @@ LockWait NamedLock::lock(int timeoutMs) {
         owned->reserve(owned->size() + 1); // so that taking ownership cannot fail half-way
     }
     bool taken = state.tryTake(key);
-    for (int spin = 0; !taken && timeoutMs != 0 && spin < kSpins; ++spin) {
-        cpuRelax();
-        taken = state.owner.load(std::memory_order_relaxed) == 0 && state.tryTake(key);
-    }
-    if (!taken && timeoutMs != 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool timedOut = timeoutMs == 0;
+    while (!taken && !timedOut) {
+        for (int spin = 0; !taken && spin < kSpins; ++spin) {
+            cpuRelax();
+            taken = state.owner.load(std::memory_order_relaxed) == 0 && state.tryTake(key);
+        }
+        if (taken) {
+            break;
+        }
+        // Sleep until woken, then spin again: a woken thread may find the lock taken anew.
         std::unique_lock guard(state.mutex);
         state.sleepers.fetch_add(1);
-        while (!(taken = state.tryTake(key))) {
+        if (!(taken = state.tryTake(key))) {
             if (timeoutMs < 0) {
                 state.released.wait(guard);
             } else if (state.released.wait_until(guard, deadline) == std::cv_status::timeout) {
                 taken = state.tryTake(key);
-                break;
+                timedOut = !taken;
             }
+            state.waking.store(false); // on its way: the next give-back may wake another
         }
         state.sleepers.fetch_sub(1);
     }
