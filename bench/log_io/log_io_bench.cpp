@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -64,7 +65,29 @@ double plain_fwrite(const std::string& file, const std::string& line, long lines
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The least a size that sees other handles' appends costs: one file status query per line.
+// The least a size that sees other handles' appends costs: one system call per line, a seek to
+// the end of a second descriptor of the file (what Log_IO_FILE does).
+double fwrite_and_lseek(const std::string& file, const std::string& line, long lines) {
+    fs::remove(file);
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    const int sizer = f != nullptr ? ::open(file.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (sizer < 0) {
+        std::perror("open");
+        std::exit(1);
+    }
+    const auto start = Clock::now();
+    long long sizes = 0;
+    for (long i = 0; i < lines; ++i) {
+        sizes += ::lseek(sizer, 0, SEEK_END);
+        std::fwrite(line.data(), 1, line.size(), f);
+    }
+    std::fclose(f);
+    ::close(sizer);
+    g_sink = g_sink + sizes;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same with a file status query instead of the seek.
 double fwrite_and_fstat(const std::string& file, const std::string& line, long lines) {
     fs::remove(file);
     std::FILE* f = std::fopen(file.c_str(), "ab");
@@ -131,9 +154,10 @@ int main(int argc, char** argv) {
     };
     std::vector<Way> ways = {
         {"plain fwrite, buffered", [&] { return plain_fwrite(file, line, lines); }, {}},
-        {"fwrite with one fstat before each (the floor)",
-         [&] { return fwrite_and_fstat(file, line, lines); },
+        {"fwrite with one lseek before each (the floor)",
+         [&] { return fwrite_and_lseek(file, line, lines); },
          {}},
+        {"fwrite with one fstat before each", [&] { return fwrite_and_fstat(file, line, lines); }, {}},
         {"Log_IO_FILE mode 0 (text), size before each",
          [&] { return log_io_file(file, 0, line, lines); },
          {}},

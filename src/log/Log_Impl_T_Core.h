@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -205,11 +206,36 @@ char* Log_Impl_T<IO, LOCK, CFG>::time_text(char* buffer, bool file_form, bool sh
     }
     std::tm local{};
     quarvel::platform::localTime(seconds, local);
-    const char* format = file_form ? "%Y-%m-%d_%H-%M-%S" : short_form ? "%H:%M:%S" : "%y/%m/%d-%H:%M:%S";
-    std::size_t length = std::strftime(buffer, 128, format, &local);
-    buffer[length] = '\0';
-    if (!file_form)
-        std::snprintf(buffer + length, log_time_text_size - length, " %03d", static_cast<int>(ms));
+
+    // strftime runs once per local second, thread and form: lines of one second share its text.
+    // The key is the local time itself, so a change of time zone shows at once.
+    struct Formatted {
+        bool valid = false;
+        std::tm local{};
+        std::size_t length = 0;
+        char text[log_time_text_size];
+    };
+    thread_local Formatted formatted[3];
+    Formatted& cached = formatted[file_form ? 0 : short_form ? 1 : 2];
+    if (!cached.valid || cached.local.tm_sec != local.tm_sec || cached.local.tm_min != local.tm_min ||
+        cached.local.tm_hour != local.tm_hour || cached.local.tm_mday != local.tm_mday ||
+        cached.local.tm_mon != local.tm_mon || cached.local.tm_year != local.tm_year) {
+        const char* format = file_form ? "%Y-%m-%d_%H-%M-%S" : short_form ? "%H:%M:%S" : "%y/%m/%d-%H:%M:%S";
+        cached.length = std::strftime(cached.text, 128, format, &local);
+        cached.text[cached.length] = '\0';
+        cached.local = local;
+        cached.valid = true;
+    }
+    std::size_t length = cached.length;
+    std::memcpy(buffer, cached.text, length + 1);
+    if (!file_form) {
+        // " %03d": ms is below 1000.
+        buffer[length++] = ' ';
+        buffer[length++] = static_cast<char>('0' + ms / 100);
+        buffer[length++] = static_cast<char>('0' + ms / 10 % 10);
+        buffer[length++] = static_cast<char>('0' + ms % 10);
+        buffer[length] = '\0';
+    }
     return buffer;
 }
 

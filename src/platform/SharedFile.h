@@ -41,7 +41,9 @@ public:
 
     // The stored length the file has once this stream's buffer is written: what is on disk
     // (appends through other handles included) plus what the stream still buffers, line ends as
-    // stored. Costs one file status query and no write. -1 on failure (lastError() set).
+    // stored. Costs one system call and no write, and leaves the stream's position alone: the
+    // first query opens the file once more for its own use (a second descriptor, held until the
+    // stream closes). -1 on failure (lastError() set).
     std::int64_t size();
 
     // Writes data so that it reaches the file in one piece, never cut by what other handles

@@ -181,6 +181,47 @@ TEST(Log_Impl_T_Core, ClockRunsFromItsAnchor) {
     EXPECT_TRUE(near(logger.time_text(text, true, false), now)) << text;
 }
 
+// The local time is the time zone's in force at each call, also between two calls within one
+// second; every form follows it.
+TEST(Log_Impl_T_Core, ClockFollowsAChangeOfTimeZoneAtOnce) {
+    TimeZoneUtc utc; // and the zone there was, afterwards
+    Logger logger;
+    char text[log_time_text_size];
+    Log_Cfg_Reg cfg = settings_for("unused.log", 0);
+    ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
+    struct Zone {
+        const char* tz;
+        std::int64_t offset; // seconds east of UTC
+    };
+    const Zone zones[] = {{"UTC0", 0}, {"QRV-5:30", 19800}, {"UTC0", 0}, {"QRW+7", -25200}};
+    struct Form {
+        bool file_form;
+        bool short_form;
+        const char* format;
+        std::size_t suffix; // " %03d"
+    };
+    const Form forms[] = {{false, false, "%y/%m/%d-%H:%M:%S", 4},
+                          {false, true, "%H:%M:%S", 4},
+                          {true, false, "%Y-%m-%d_%H-%M-%S", 0}};
+    for (const Zone& zone : zones) {
+        ::setenv("TZ", zone.tz, 1);
+        ::tzset();
+        for (const Form& form : forms) {
+            const std::int64_t now = std::time(nullptr);
+            const std::string got = logger.time_text(text, form.file_form, form.short_form);
+            ASSERT_GE(got.size(), form.suffix);
+            const std::string shown = got.substr(0, got.size() - form.suffix);
+            bool matches = false;
+            for (std::int64_t s = now - 1; s <= now + 2; ++s)
+                matches = matches || shown == utc_text(s + zone.offset, form.format);
+            EXPECT_TRUE(matches) << zone.tz << ": " << got;
+            if (form.suffix != 0) {
+                EXPECT_TRUE(std::regex_match(got.substr(shown.size()), std::regex(" \\d{3}"))) << got;
+            }
+        }
+    }
+}
+
 // The 32-bit tick count wraps every 4294967.296 s; after a wrap the clock still shows the time.
 TEST(Log_Impl_T_Core, ClockKeepsTheTimeAcrossATickWrap) {
     TimeZoneUtc utc;

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 using quarvel::platform::lastError;
 using quarvel::platform::LockWait;
@@ -74,6 +77,62 @@ TEST(NamedLock, WaiterWithoutLimitGetsTheLockWhenTheOwnerUnlocks) {
     EXPECT_TRUE(mine.unlock());
     waiter.join();
     EXPECT_TRUE(acquired);
+}
+
+TEST(NamedLock, TimedWaiterGetsTheLockWhenTheOwnerUnlocksInTime) {
+    NamedLock mine("NamedLock_test_timed_handover");
+    NamedLock theirs("NamedLock_test_timed_handover");
+    ASSERT_EQ(mine.lock(-1), LockWait::acquired);
+    std::atomic<bool> waiting{false};
+    std::thread waiter([&] {
+        waiting = true;
+        EXPECT_EQ(theirs.lock(60000), LockWait::acquired);
+        EXPECT_TRUE(theirs.unlock());
+    });
+    while (!waiting) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // long enough to be asleep
+    EXPECT_TRUE(mine.unlock());
+    waiter.join();
+}
+
+// Many threads taking turns, some holding long enough that the others go to sleep, some waiting
+// with a limit, some locking twice: one owner at a time, and nobody is left asleep.
+TEST(NamedLock, ThreadsTakeTurnsOneAtATime) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 3000;
+    NamedLock lock("NamedLock_test_turns");
+    std::atomic<bool> inside{false};
+    long counter = 0; // guarded by the lock alone
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            NamedLock mine("NamedLock_test_turns");
+            for (int i = 0; i < kRounds; ++i) {
+                const bool timed = (i + t) % 3 == 0;
+                const bool twice = (i + t) % 5 == 0;
+                ASSERT_EQ(mine.lock(timed ? 60000 : -1), LockWait::acquired);
+                if (twice) {
+                    ASSERT_EQ(mine.lock(0), LockWait::acquired);
+                }
+                EXPECT_FALSE(inside.exchange(true)) << "two owners at once";
+                ++counter;
+                if (i % 500 == t) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                inside = false;
+                if (twice) {
+                    ASSERT_TRUE(mine.unlock());
+                }
+                ASSERT_TRUE(mine.unlock());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(counter, long{kThreads} * kRounds);
 }
 
 TEST(NamedLock, OwnerLocksRecursivelyAndReleasesAfterAsManyUnlocks) {

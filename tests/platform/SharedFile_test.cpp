@@ -161,6 +161,68 @@ TEST_F(SharedFileTest, SizeCountsBufferedLineEndsAndOtherHandlesAppends) {
     EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(file)), expected);
 }
 
+// The size query must not move the stream: reads go on where they were, and the position after
+// the last write stays where that write ended, whatever other handles appended meanwhile.
+TEST_F(SharedFileTest, SizeLeavesTheStreamWhereItWas) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        void (*before)(std::FILE*); // brings the stream into the state the size is asked in
+        std::int64_t size;          // another handle having appended 7 bytes
+        const char* rest;           // what reading on gives after the size query
+    };
+    const Case cases[] = {
+        {"rewound", "a+t", [](std::FILE* s) { std::rewind(s); }, 15, "ab\ncd\nother\n"},
+        {"mid-read", "a+t",
+         [](std::FILE* s) {
+             std::rewind(s);
+             std::fgetc(s);
+             std::fgetc(s);
+         },
+         15, "\ncd\nother\n"},
+        {"seek set", "a+b", [](std::FILE* s) { std::fseek(s, 4, SEEK_SET); }, 15, "cd\r\nother\r\n"},
+        {"after a write", "a+b",
+         [](std::FILE* s) {
+             std::fputs("ef\n", s);
+             std::fflush(s);
+         },
+         18, "other\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = path("position");
+        put(file, "ab\r\ncd\r\n");
+        auto shared = SharedFile::open(file, c.mode, true);
+        ASSERT_TRUE(shared) << c.what;
+        std::FILE* s = shared->stream();
+        c.before(s);
+        const long here = std::ftell(s);
+        append(file, "other\r\n");
+        EXPECT_EQ(shared->size(), c.size) << c.what;
+        EXPECT_EQ(std::ftell(s), here) << c.what;
+        EXPECT_EQ(readAll(s), c.rest) << c.what;
+    }
+}
+
+// Files the size query cannot open a second time for itself still answer.
+TEST_F(SharedFileTest, SizeOfFilesThatCannotBeReadOrSought) {
+    const std::string writeOnly = path("write-only");
+    put(writeOnly, "12345");
+    fs::permissions(writeOnly, fs::perms::owner_write);
+    struct Case {
+        std::string file;
+        const char* mode;
+        std::int64_t size; // after "ab\n" is written
+    };
+    const Case cases[] = {{writeOnly, "at", 9}, {"/dev/null", "ab", 0}};
+    for (const Case& c : cases) {
+        auto shared = SharedFile::open(c.file, c.mode, true);
+        ASSERT_TRUE(shared) << c.file << ": error " << lastError();
+        std::fputs("ab\n", shared->stream());
+        ASSERT_TRUE(shared->flush());
+        EXPECT_EQ(shared->size(), c.size) << c.file;
+    }
+}
+
 TEST_F(SharedFileTest, WritesAppendAfterOtherHandlesWhenAskedToEvenInTruncatingMode) {
     const std::string file = path("append");
     put(file, "stale");

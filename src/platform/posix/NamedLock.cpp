@@ -15,12 +15,38 @@
 
 namespace quarvel::platform {
 
+// Ownership is one atomic word, so that taking a free lock and giving it back cost no system
+// call; the mutex and condition variable are only for threads that have to sleep until it is
+// given back, and the owner wakes one of them only when there is one.
 struct NamedLock::State {
+    std::atomic<std::uint64_t> owner{0};    // the owner thread's key; 0 while free
+    std::uint64_t count = 0;                // recursion depth; touched by the owner only
+    bool abandoned = false;                 // the last owner ended while holding it (owner only)
+    std::atomic<std::uint32_t> sleepers{0}; // threads waiting on `released`, counted under `mutex`
+    std::atomic<bool> waking{false};        // a sleeper was woken and has not run yet
     std::mutex mutex;
     std::condition_variable released;
-    std::uint64_t owner = 0; // the owner thread's key; 0 while free
-    std::uint64_t count = 0; // recursion depth of the owner
-    bool abandoned = false;  // the last owner ended while holding it
+
+    bool tryTake(std::uint64_t key) {
+        std::uint64_t expected = 0;
+        return owner.compare_exchange_strong(expected, key);
+    }
+
+    // Makes the lock free and wakes a sleeper if there is one and none is on its way already.
+    // The steps are sequentially consistent: either a sleeper's count is seen here, or its next
+    // try sees the lock free. A sleeper holds the mutex from counting itself until it waits and
+    // clears `waking` whenever its wait ends, so a set `waking` always has a thread to clear it.
+    void giveBack() {
+        owner.store(0);
+        if (sleepers.load() != 0 && !waking.exchange(true)) {
+            const std::lock_guard guard(mutex);
+            if (sleepers.load() != 0) {
+                released.notify_one();
+            } else {
+                waking.store(false);
+            }
+        }
+    }
 };
 
 namespace {
@@ -48,16 +74,12 @@ struct OwnedLocks {
         t_ended = true;
         const std::uint64_t key = threadKey();
         for (const auto& state : owned) {
-            {
-                std::lock_guard guard(state->mutex);
-                if (state->owner != key) {
-                    continue;
-                }
-                state->owner = 0;
-                state->count = 0;
-                state->abandoned = true;
+            if (state->owner.load(std::memory_order_relaxed) != key) {
+                continue;
             }
-            state->released.notify_one();
+            state->count = 0;
+            state->abandoned = true;
+            state->giveBack();
         }
     }
 };
@@ -104,34 +126,71 @@ NamedLock::~NamedLock() = default;
 NamedLock::NamedLock(NamedLock&&) noexcept = default;
 NamedLock& NamedLock::operator=(NamedLock&&) noexcept = default;
 
+namespace {
+
+// The logger holds its lock for about a microsecond per line: a thread that finds it taken looks
+// again for a few microseconds before it goes to sleep, which spares both sides a system call.
+constexpr int kSpins = 200;
+
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
+
 LockWait NamedLock::lock(int timeoutMs) {
     if (!state_) {
         setLastError(EBADF);
         return LockWait::failed;
     }
+    State& state = *state_;
     const std::uint64_t key = threadKey();
-    auto* const owned = ownedLocks();
-    std::unique_lock guard(state_->mutex);
-    if (state_->owner == key) {
-        ++state_->count;
+    if (state.owner.load(std::memory_order_relaxed) == key) {
+        ++state.count;
         return LockWait::acquired;
     }
+    auto* const owned = ownedLocks();
     if (owned != nullptr) {
         owned->reserve(owned->size() + 1); // so that taking ownership cannot fail half-way
     }
-    const auto isFree = [this] { return state_->owner == 0; };
-    if (timeoutMs < 0) {
-        state_->released.wait(guard, isFree);
-    } else if (!state_->released.wait_for(guard, std::chrono::milliseconds(timeoutMs), isFree)) {
+    bool taken = state.tryTake(key);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool timedOut = timeoutMs == 0;
+    while (!taken && !timedOut) {
+        for (int spin = 0; !taken && spin < kSpins; ++spin) {
+            cpuRelax();
+            taken = state.owner.load(std::memory_order_relaxed) == 0 && state.tryTake(key);
+        }
+        if (taken) {
+            break;
+        }
+        // Sleep until woken, then spin again: a woken thread may find the lock taken anew.
+        std::unique_lock guard(state.mutex);
+        state.sleepers.fetch_add(1);
+        if (!(taken = state.tryTake(key))) {
+            if (timeoutMs < 0) {
+                state.released.wait(guard);
+            } else if (state.released.wait_until(guard, deadline) == std::cv_status::timeout) {
+                taken = state.tryTake(key);
+                timedOut = !taken;
+            }
+            state.waking.store(false); // on its way: the next give-back may wake another
+        }
+        state.sleepers.fetch_sub(1);
+    }
+    if (!taken) {
         setLastError(ETIMEDOUT);
         return LockWait::timedOut;
     }
-    state_->owner = key;
-    state_->count = 1;
+    state.count = 1;
     if (owned != nullptr) {
         owned->push_back(state_);
     }
-    return std::exchange(state_->abandoned, false) ? LockWait::abandoned : LockWait::acquired;
+    return std::exchange(state.abandoned, false) ? LockWait::abandoned : LockWait::acquired;
 }
 
 bool NamedLock::unlock() {
@@ -139,19 +198,15 @@ bool NamedLock::unlock() {
         setLastError(EBADF);
         return false;
     }
-    const std::uint64_t key = threadKey();
-    {
-        std::lock_guard guard(state_->mutex);
-        if (state_->owner != key) {
-            setLastError(EPERM);
-            return false;
-        }
-        if (--state_->count != 0) {
-            return true;
-        }
-        state_->owner = 0;
+    State& state = *state_;
+    if (state.owner.load(std::memory_order_relaxed) != threadKey()) {
+        setLastError(EPERM);
+        return false;
     }
-    state_->released.notify_one();
+    if (--state.count != 0) {
+        return true;
+    }
+    state.giveBack();
     if (auto* const owned = ownedLocks()) {
         const auto it = std::find(owned->begin(), owned->end(), state_);
         if (it != owned->end()) {

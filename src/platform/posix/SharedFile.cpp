@@ -18,6 +18,12 @@ namespace quarvel::platform {
 // The descriptor behind a stream, and the line-end translation of text mode.
 struct SharedFile::Cookie {
     int fd = -1;
+    // A second open file description of the same file for size queries: seeking it to the end
+    // gives the length, appends through other handles included, in one cheap system call and
+    // without moving the stream's descriptor. Opened on the first query; -2 when not available
+    // (not a regular file, or it cannot be reopened), and the size then comes from fstat.
+    int sizeFd = -1;
+    bool regular = false;
     bool text = true;
     bool append = false;       // every write lands at the end (O_APPEND)
     int lookahead = -1;        // a stored byte read after a CR and not yet delivered
@@ -153,7 +159,49 @@ int cookieSeek(void* raw, off64_t* position, int whence) {
 
 int cookieClose(void* raw) {
     const std::unique_ptr<Cookie> c(static_cast<Cookie*>(raw));
+    if (c->sizeFd >= 0) {
+        ::close(c->sizeFd);
+    }
     return ::close(c->fd) == 0 ? 0 : -1;
+}
+
+// The file behind fd opened once more, read-only, with an offset of its own; -1 when that fails
+// or gives another file.
+int reopenForSize(int fd) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int again = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (again < 0) {
+        return -1;
+    }
+    struct stat mine {};
+    struct stat theirs {};
+    if (::fstat(fd, &mine) != 0 || ::fstat(again, &theirs) != 0 || mine.st_dev != theirs.st_dev ||
+        mine.st_ino != theirs.st_ino) {
+        ::close(again);
+        return -1;
+    }
+    return again;
+}
+
+// The stored length of the file behind the cookie, -1 on failure (errno set).
+std::int64_t storedLength(Cookie& c) {
+    if (c.sizeFd == -1) {
+        c.sizeFd = c.regular ? reopenForSize(c.fd) : -1;
+        if (c.sizeFd < 0) {
+            c.sizeFd = -2;
+        }
+    }
+    if (c.sizeFd >= 0) {
+        const off64_t end = ::lseek64(c.sizeFd, 0, SEEK_END);
+        if (end >= 0) {
+            return end;
+        }
+    }
+    struct stat status {};
+    if (::fstat(c.fd, &status) != 0) {
+        return -1;
+    }
+    return status.st_size;
 }
 
 struct ParsedMode {
@@ -231,6 +279,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
 
     auto cookie = std::make_unique<Cookie>();
     cookie->fd = fd;
+    cookie->regular = S_ISREG(status.st_mode);
     cookie->text = parsed->text;
     cookie->append = (flags & O_APPEND) != 0;
     // The cookie stream only needs to know how it may be used; the descriptor is open already.
@@ -281,17 +330,18 @@ std::int64_t SharedFile::size() {
     if (!cookie_->append && !flush()) {
         return -1; // buffered bytes may overwrite rather than extend: let the file say
     }
-    struct stat status {};
-    if (::fstat(cookie_->fd, &status) != 0) {
-        setLastError(errno);
+    ::flockfile(stream_);
+    std::int64_t length = storedLength(*cookie_);
+    if (length < 0) {
+        const int error = errno;
+        ::funlockfile(stream_);
+        setLastError(error);
         return -1;
     }
-    std::int64_t length = status.st_size;
 
     // Bytes still in the stream's buffer land at the end. In text mode each line feed among
     // them is stored as two bytes; count them incrementally, rescanning only after the buffer
     // was written out.
-    ::flockfile(stream_);
     const char* base = stream_->_IO_write_base;
     const char* ptr = stream_->_IO_write_ptr;
     if (base != nullptr && ptr > base) {
