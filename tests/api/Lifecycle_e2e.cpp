@@ -53,6 +53,21 @@ bool everyThreadOnProcessor3() {
     return all;
 }
 
+int processorsOfThisThread() {
+    cpu_set_t set;
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+// Lets the calling thread run on any processor again; true when it then has more than one.
+bool unpinThisThread() {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    for (long cpu = 0; cpu < ::sysconf(_SC_NPROCESSORS_CONF) && cpu < CPU_SETSIZE; ++cpu) {
+        CPU_SET(cpu, &all);
+    }
+    return ::sched_setaffinity(0, sizeof all, &all) == 0 && processorsOfThisThread() > 1;
+}
+
 TEST(Lifecycle, BeforeInitNothingIsScannedAndNothingCalledBack) {
     Sample sample;
     EXPECT_TRUE(scanFileAndWait(sample.file).empty());
@@ -103,10 +118,15 @@ TEST(Lifecycle, UninitFreesTheEngineAndInitLoadsANewOne) {
     EXPECT_EQ(scanFolderAndWait(sample.dir.native()),
               (std::vector<FolderResult>{{-1, "init failed", sample.dir.native(), 0, 0}}));
 
-    // The new engine sees the databases as they are now.
+    // The new engine sees the databases as they are now. The engine object stays the one of
+    // the first init: making it again would pin the process to one processor once more.
     const std::string name = addBodySignature("Lifecycle.Body", "lifecycle test");
+    const bool unpinned = unpinThisThread();
     ASSERT_TRUE(Quarvel::init());
     EXPECT_EQ(scanFileAndWait(sample.file), (std::vector<FileResult>{{1, name, sample.file}}));
+    if (unpinned) {
+        EXPECT_GT(processorsOfThisThread(), 1) << "init after uninit set the affinity again";
+    }
 }
 
 } // namespace

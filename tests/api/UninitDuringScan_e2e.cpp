@@ -5,9 +5,13 @@
 #include "support/TempDir.h"
 #include "support/TestSignatures.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -16,9 +20,30 @@ using namespace quarvel::test;
 constexpr const char* kInfected = "uninit test: infected content\n";
 constexpr const char* kClean = "uninit test: clean content\n";
 
+std::size_t threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Waits until no more threads run than `count`; false when some still run after a long while.
+bool waitForThreads(std::size_t count) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (threadCount() > count) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class UninitDuringScan : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Before any scan; a thread started first lets a runtime start what it starts with the
+        // first thread (a sanitizer's helper), so that only scan threads come on top.
+        std::thread([] {}).join();
+        s_idleThreads = threadCount();
         clearDatabases();
         s_name = addHashSignature("Uninit.Digest", kInfected);
         ASSERT_TRUE(Quarvel::init());
@@ -26,6 +51,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(Quarvel::init()); }
 
     static inline std::string s_name;
+    static inline std::size_t s_idleThreads = 0;
 };
 
 TEST_F(UninitDuringScan, AFolderScanFinishesItsFilesWithItsEngine) {
@@ -131,6 +157,9 @@ TEST_F(UninitDuringScan, ACallbackWithoutTargetIsNeverCalledAndTheScanRuns) {
     Quarvel::scanFile(file, after.callback());
     ASSERT_TRUE(after.waitForEnd());
     EXPECT_EQ(after.results(), (std::vector<FileResult>{{1, s_name, file}}));
+    // Nothing tells when the two scans end: wait for their threads to go, so that they have
+    // let go of the engine before uninit frees it, and none still runs when the process exits.
+    ASSERT_TRUE(waitForThreads(s_idleThreads)) << "scan threads still running";
     EXPECT_TRUE(Quarvel::uninit());
 }
 

@@ -128,6 +128,9 @@ CliProcess::CliProcess(std::vector<std::string> args, CliOptions options) {
             ::dup2(outPipe[1], STDOUT_FILENO);
             ::dup2(errPipe[1], STDERR_FILENO);
         }
+        if (options.interruptIgnored) {
+            ::signal(SIGINT, SIG_IGN);
+        }
         if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) {
             ::_exit(126);
         }

@@ -17,6 +17,8 @@ struct CliOptions {
     std::optional<uid_t> user;    // run as this user (and group id equal to it)
     // Capacity of the standard output pipe; a small pipe makes the child wait for the reader.
     std::optional<int> pipeCapacity;
+    // Started with SIGINT ignored, as a shell without job control starts a background job.
+    bool interruptIgnored = false;
 };
 
 // Options with one field set.

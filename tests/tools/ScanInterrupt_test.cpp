@@ -75,6 +75,21 @@ TEST_F(ScanInterrupt, StoppedRunSkipsTheRemainingPathsAndSaysSo) {
     EXPECT_EQ(summary["infected"], 0);
 }
 
+TEST_F(ScanInterrupt, AnInterruptIgnoredAtStartStaysIgnored) {
+    // A background job of a script: the Ctrl-C meant for the foreground must not stop it.
+    CliOptions options = slowReader();
+    options.interruptIgnored = true;
+    CliProcess cli({"scan", "--json", path("many")}, options);
+    ASSERT_TRUE(cli.nextOutLine()) << "no first result";
+    cli.signal(SIGINT);
+    const auto run = cli.finish();
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const auto summary = nlohmann::json::parse(linesOf(run.out).back());
+    EXPECT_EQ(summary["stopped"], false);
+    EXPECT_EQ(summary["scanned"], kFiles);
+}
+
 // True when the process has a folder under `tree` open: the library is listing it.
 bool isListing(pid_t pid, const std::filesystem::path& tree) {
     std::error_code error;

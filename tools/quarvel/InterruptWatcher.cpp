@@ -18,10 +18,21 @@ sigset_t interruptSet() {
     return set;
 }
 
+// True when the program was started with SIGINT ignored, as a shell starts a background job so
+// that the Ctrl-C meant for the foreground passes it by.
+bool startedIgnoringInterrupts() {
+    struct sigaction current {};
+    return ::sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+           current.sa_handler == SIG_IGN;
+}
+
 } // namespace
 
 InterruptWatcher::InterruptWatcher(std::function<void(int)> onInterrupt)
     : m_onInterrupt(std::move(onInterrupt)) {
+    if (startedIgnoringInterrupts()) {
+        return; // keeps ignoring them: no watcher
+    }
     const sigset_t set = interruptSet();
     if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) {
         throw std::runtime_error("cannot block SIGINT");
@@ -30,6 +41,9 @@ InterruptWatcher::InterruptWatcher(std::function<void(int)> onInterrupt)
 }
 
 InterruptWatcher::~InterruptWatcher() {
+    if (!m_thread.joinable()) {
+        return;
+    }
     m_quit = true;
     // Wakes the watcher's sigwait; SIGINT stays blocked, so one arriving late does nothing.
     pthread_kill(m_thread.native_handle(), SIGINT);

@@ -2,7 +2,8 @@
 // watcher thread with sigwait, which then runs ordinary code.
 //
 // Construct it before any other thread starts (threads inherit the blocked signal from the
-// thread that starts them, so the library's workers never see it).
+// thread that starts them, so the library's workers never see it). A program started with
+// SIGINT ignored keeps ignoring it, and then nothing is watched.
 #pragma once
 
 #include <atomic>
