@@ -144,14 +144,17 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
             }
             const std::string key = util::fileNamePart(pathText, "\\", false);
             const MarnIsolateModel entry = index.find(key);
+            // The entry itself, by its native path: a name here may hold a backslash, which in a
+            // path text is a separator, and the text would name another file, even outside the store.
+            const std::string itself = item.path().string();
             if (entry.path.empty()) {
                 if (tidy) {
-                    util::removePath(pathText);
+                    util::removePath(itself);
                 }
                 continue;
             }
             index.mark(key, true);
-            result.push_back(MarnIsolateFile{util::fileCreationTime(pathText), util::fileSize(pathText),
+            result.push_back(MarnIsolateFile{util::fileCreationTime(itself), util::fileSize(itself),
                                              entry.path, entry.info});
         }
         if (tidy) {

@@ -249,3 +249,13 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     EXPECT_EQ(TempDrives::read(indexFile()), unreadable);
     EXPECT_TRUE(std::filesystem::exists(store() / "fedcba9876543210.isofile"));
 }
+
+TEST_F(QuarantineTest, ListingDeletesAnOrphanItselfNotWhatItsNameSpells) {
+    // In a path text a backslash is a separator; in a name on this file system it is a character.
+    TempDrives::write(native("outside"), "not in the store");
+    std::filesystem::create_directories(store() / "sub");
+    TempDrives::write(store() / "sub\\..\\..\\outside", "planted");
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(TempDrives::read(native("outside")), "not in the store");
+    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", "sub"}));
+}
