@@ -31,6 +31,15 @@ bool isIndexFile(const std::string& pathText) {
     return at != std::string::npos && at + kIndexSuffix.size() == pathText.size();
 }
 
+// A file inside a store (its folder's path text holds the store folder's name, as for the folders
+// that scans skip): the index or a stored copy. Isolating one would copy the store into
+// itself, and with deleteSource delete the index just saved or another file's stored copy.
+bool isInStore(const std::string& path) {
+    const auto folderEnd = path.find_last_of("\\/");
+    return folderEnd != std::string::npos &&
+           std::string_view(path).substr(0, folderEnd).find(kStoreFolderName) != std::string_view::npos;
+}
+
 } // namespace
 
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
@@ -39,7 +48,7 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
         return false;
     }
     const std::string drive = util::driveLetter(path);
-    if (drive.empty()) {
+    if (drive.empty() || isInStore(path)) {
         return false;
     }
     const std::string folder = storeFolder(drive);
