@@ -109,6 +109,30 @@ TEST_F(QuarantineCommands, FailuresSayWhatAndExitWithTwo) {
     }
 }
 
+TEST_F(QuarantineCommands, IsolateRefusesWhatCouldNotBeRestoredAndLosesNothing) {
+    const auto native = file("a.txt", "kept");
+    ASSERT_EQ(quarvel({"isolate", native}).exitStatus, 0);
+    const auto index = readFile((root() / ".KVXISOLateDrive" / "KVXISOLateFiles.desc").string());
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {"Q:/a.txt", "write it as Q:\\..."}, // restored only to a path with a '\'
+        {"Q:a.txt", "write it as Q:\\..."},
+        {"Q:\\.KVXISOLateDrive\\KVXISOLateFiles.desc", "Is inside a quarantine folder"},
+        {path(".KVXISOLateDrive/KVXISOLateFiles.desc"), "Is inside a quarantine folder"},
+    };
+    for (const auto& c : cases) {
+        const auto run = quarvel({"isolate", c.path, "--delete"});
+        EXPECT_EQ(run.exitStatus, 2) << c.path;
+        EXPECT_THAT(run.err, HasSubstr(c.says)) << c.path;
+    }
+    EXPECT_EQ(readFile(native), "kept");
+    EXPECT_EQ(readFile((root() / ".KVXISOLateDrive" / "KVXISOLateFiles.desc").string()), index);
+    EXPECT_EQ(storedCopies(), 1u);
+    EXPECT_THAT(linesOf(quarvel({"list", "Q"}).out), SizeIs(3));
+}
+
 TEST_F(QuarantineCommands, AStoreFolderThatCannotBeCreatedIsExplained) {
     // A normal user cannot write / : without a mapping the file is on drive Z, whose root is /.
     const auto native = file("a.txt", "x");
