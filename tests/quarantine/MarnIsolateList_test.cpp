@@ -49,6 +49,10 @@ TEST_F(IndexFileTest, SavesTheTextArchiveByteForByteWithCrLf) {
           {"1111111111111111", entry("D:\\a.txt", "Eicar-Test")}},
          "22 serialization::archive 18 0 0 0 0 2 0 0 0 16 1111111111111111 0 0 8 D:\\a.txt 10 Eicar-Test "
          "16 ffffffffffffffff 12 D:\\b c\\2.bin 0 \r\n"},
+        // Empty texts before other tokens: the length, its space, then the next token's.
+        {{{"0000000000000000", entry("C:\\e", "")}, {"1111111111111111", entry("", "")}},
+         "22 serialization::archive 18 0 0 0 0 2 0 0 0 16 0000000000000000 0 0 4 C:\\e 0  "
+         "16 1111111111111111 0  0 \r\n"},
     };
     for (const auto& c2 : cases) {
         MarnIsolateList list;
