@@ -2,6 +2,7 @@
 #include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
+#include <locale>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -230,4 +231,28 @@ TEST_F(IndexFileTest, AProcessKilledWhileSavingNeverLeavesAnUnreadableIndex) {
         ASSERT_EQ(check.load(file), IndexFileState::loaded) << "round " << round;
     }
     EXPECT_EQ(interrupted, 150);
+}
+
+namespace {
+
+// Digits grouped in threes, as many a host's own locale writes numbers.
+struct GroupedDigits : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+} // namespace
+
+TEST_F(IndexFileTest, TheLayoutDoesNotFollowTheProcessLocale) {
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new GroupedDigits));
+    MarnIsolateList list;
+    list.put("0123456789abcdef", entry("C:\\a", std::string(1234, 'i')));
+    const bool saved = list.save(file);
+    std::locale::global(before);
+    ASSERT_TRUE(saved);
+    const std::string bytes = TempDrives::read(native);
+    EXPECT_NE(bytes.find(" 4 C:\\a 1234 iii"), std::string::npos) << bytes.substr(0, 80);
+    MarnIsolateList loaded;
+    ASSERT_EQ(loaded.load(file), IndexFileState::loaded);
+    EXPECT_EQ(loaded.find("0123456789abcdef").info.size(), 1234u);
 }
