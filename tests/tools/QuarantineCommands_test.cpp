@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace quarvel::test {
 namespace {
@@ -113,6 +114,7 @@ TEST_F(QuarantineCommands, IsolateRefusesWhatCouldNotBeRestoredAndLosesNothing) 
     const auto native = file("a.txt", "kept");
     ASSERT_EQ(quarvel({"isolate", native}).exitStatus, 0);
     const auto index = readFile((root() / ".KVXISOLateDrive" / "KVXISOLateFiles.desc").string());
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     const struct {
         std::string path;
         const char* says;
@@ -121,6 +123,7 @@ TEST_F(QuarantineCommands, IsolateRefusesWhatCouldNotBeRestoredAndLosesNothing) 
         {"Q:a.txt", "write it as Q:\\..."},
         {"Q:\\.KVXISOLateDrive\\KVXISOLateFiles.desc", "Is inside a quarantine folder"},
         {path(".KVXISOLateDrive/KVXISOLateFiles.desc"), "Is inside a quarantine folder"},
+        {path("pipe"), "Is not a regular file"}, // a pipe without writer: not waited for
     };
     for (const auto& c : cases) {
         const auto run = quarvel({"isolate", c.path, "--delete"});

@@ -67,6 +67,9 @@ std::string reasonFor(const std::string& path) {
     if (std::filesystem::is_directory(status)) {
         return "Is a folder";
     }
+    if (!std::filesystem::is_regular_file(status)) {
+        return "Is not a regular file (a pipe or a device)";
+    }
     if (path.substr(0, path.find_last_of("\\/")).find(".KVXISOLateDrive") != std::string::npos) {
         return "Is inside a quarantine folder";
     }
