@@ -134,7 +134,10 @@ int main(int argc, char** argv) {
     // A thousand small files, one isolation after another.
     constexpr int kFiles = 1000;
     for (int i = 0; i < kFiles; ++i) {
-        std::ofstream(folder / ("f" + std::to_string(i) + ".txt")) << "file " << i << '\n';
+        // Appended, not "f" + ...: g++ 12 at -O3 warns falsely (-Wrestrict) about the latter.
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'f');
+        std::ofstream(folder / (name + ".txt")) << "file " << i << '\n';
     }
     std::printf("isolating %d files (time per hundred, index entries before):\n", kFiles);
     double total = 0;

@@ -1,5 +1,6 @@
-// A file opened for reading raw bytes. Opening a folder fails, as it does on the system the
-// design comes from.
+// A file opened for reading raw bytes. Only a regular file opens: a folder fails, as it does on
+// the system the design comes from, and so do pipes and devices, which could block the opening
+// or never end.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
 #include <exception>
+#include <locale>
 #include <sstream>
 
 namespace quarvel::quarantine {
@@ -64,6 +65,8 @@ std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
 
 std::string MarnIsolateList::toArchiveText() const {
     std::ostringstream stream;
+    // Numbers in the layout are plain digits whatever locale the host made global.
+    stream.imbue(std::locale::classic());
     {
         boost::archive::text_oarchive archive(stream);
         std::lock_guard lock(m_lock);
@@ -75,6 +78,7 @@ std::string MarnIsolateList::toArchiveText() const {
 
 void MarnIsolateList::fromArchiveText(const std::string& text) {
     std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
     boost::archive::text_iarchive archive(stream);
     std::lock_guard lock(m_lock);
     archive >> *this;

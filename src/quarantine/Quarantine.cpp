@@ -31,6 +31,15 @@ bool isIndexFile(const std::string& pathText) {
     return at != std::string::npos && at + kIndexSuffix.size() == pathText.size();
 }
 
+// A file inside a store (its folder's path text holds the store folder's name, as for the folders
+// that scans skip): the index or a stored copy. Isolating one would copy the store into
+// itself, and with deleteSource delete the index just saved or another file's stored copy.
+bool isInStore(const std::string& path) {
+    const auto folderEnd = path.find_last_of("\\/");
+    return folderEnd != std::string::npos &&
+           std::string_view(path).substr(0, folderEnd).find(kStoreFolderName) != std::string_view::npos;
+}
+
 } // namespace
 
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
@@ -39,7 +48,7 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
         return false;
     }
     const std::string drive = util::driveLetter(path);
-    if (drive.empty()) {
+    if (drive.empty() || isInStore(path)) {
         return false;
     }
     const std::string folder = storeFolder(drive);
@@ -144,14 +153,17 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
             }
             const std::string key = util::fileNamePart(pathText, "\\", false);
             const MarnIsolateModel entry = index.find(key);
+            // The entry itself, by its native path: a name here may hold a backslash, which in a
+            // path text is a separator, and the text would name another file, even outside the store.
+            const std::string itself = item.path().string();
             if (entry.path.empty()) {
                 if (tidy) {
-                    util::removePath(pathText);
+                    util::removePath(itself);
                 }
                 continue;
             }
             index.mark(key, true);
-            result.push_back(MarnIsolateFile{util::fileCreationTime(pathText), util::fileSize(pathText),
+            result.push_back(MarnIsolateFile{util::fileCreationTime(itself), util::fileSize(itself),
                                              entry.path, entry.info});
         }
         if (tidy) {

@@ -11,9 +11,9 @@ namespace quarvel::quarantine {
 
 // Stores a scrambled copy of the file in its drive's store, records it in the index and, when
 // asked, deletes the source once both are safely written. False, with the source untouched, when
-// the file is missing, has no drive letter, cannot be copied in full, or the index file exists but
-// cannot be read or cannot be written. A store folder that cannot be created or queried raises
-// boost::filesystem::filesystem_error.
+// the file is missing, has no drive letter, lies inside a store, cannot be copied in full, or the
+// index file exists but cannot be read or cannot be written. A store folder that cannot be
+// created or queried raises boost::filesystem::filesystem_error.
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
 
 // Restores the stored copy of the path (written exactly as it was isolated), replacing a file

@@ -2,6 +2,7 @@
 #include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using quarvel::platform::InputFile;
 
@@ -38,4 +39,16 @@ TEST(InputFile, AReadErrorIsNotTheEnd) {
     ASSERT_TRUE(file.isOpen());
     char buffer[16];
     EXPECT_EQ(file.read(buffer, sizeof buffer), std::nullopt);
+}
+
+TEST(InputFile, OnlyRegularFilesOpen) {
+    TempDrives drives;
+    const char c = drives.add();
+    ASSERT_EQ(::mkfifo((drives.folder(c) / "pipe").c_str(), 0600), 0);
+    // A pipe without writer would block the opening; a device like /dev/zero never ends.
+    for (const std::string& path : {TempDrives::text(c, "pipe"), std::string("/dev/zero")}) {
+        InputFile file(path);
+        EXPECT_FALSE(file.isOpen()) << path;
+        EXPECT_FALSE(file.notFound()) << path;
+    }
 }

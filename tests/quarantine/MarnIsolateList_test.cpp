@@ -2,6 +2,7 @@
 #include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
+#include <locale>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -49,6 +50,10 @@ TEST_F(IndexFileTest, SavesTheTextArchiveByteForByteWithCrLf) {
           {"1111111111111111", entry("D:\\a.txt", "Eicar-Test")}},
          "22 serialization::archive 18 0 0 0 0 2 0 0 0 16 1111111111111111 0 0 8 D:\\a.txt 10 Eicar-Test "
          "16 ffffffffffffffff 12 D:\\b c\\2.bin 0 \r\n"},
+        // Empty texts before other tokens: the length, its space, then the next token's.
+        {{{"0000000000000000", entry("C:\\e", "")}, {"1111111111111111", entry("", "")}},
+         "22 serialization::archive 18 0 0 0 0 2 0 0 0 16 0000000000000000 0 0 4 C:\\e 0  "
+         "16 1111111111111111 0  0 \r\n"},
     };
     for (const auto& c2 : cases) {
         MarnIsolateList list;
@@ -226,4 +231,28 @@ TEST_F(IndexFileTest, AProcessKilledWhileSavingNeverLeavesAnUnreadableIndex) {
         ASSERT_EQ(check.load(file), IndexFileState::loaded) << "round " << round;
     }
     EXPECT_EQ(interrupted, 150);
+}
+
+namespace {
+
+// Digits grouped in threes, as many a host's own locale writes numbers.
+struct GroupedDigits : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+} // namespace
+
+TEST_F(IndexFileTest, TheLayoutDoesNotFollowTheProcessLocale) {
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new GroupedDigits));
+    MarnIsolateList list;
+    list.put("0123456789abcdef", entry("C:\\a", std::string(1234, 'i')));
+    const bool saved = list.save(file);
+    std::locale::global(before);
+    ASSERT_TRUE(saved);
+    const std::string bytes = TempDrives::read(native);
+    EXPECT_NE(bytes.find(" 4 C:\\a 1234 iii"), std::string::npos) << bytes.substr(0, 80);
+    MarnIsolateList loaded;
+    ASSERT_EQ(loaded.load(file), IndexFileState::loaded);
+    EXPECT_EQ(loaded.find("0123456789abcdef").info.size(), 1234u);
 }

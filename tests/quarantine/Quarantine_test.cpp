@@ -249,3 +249,31 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     EXPECT_EQ(TempDrives::read(indexFile()), unreadable);
     EXPECT_TRUE(std::filesystem::exists(store() / "fedcba9876543210.isofile"));
 }
+
+TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
+    TempDrives::write(native("a.txt"), "a");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "A", true));
+    const auto names = storeNames();
+    const std::string index = TempDrives::read(indexFile());
+    for (const std::string& inside : {text(".KVXISOLateDrive\\KVXISOLateFiles.desc"),
+                                      text(".KVXISOLateDrive\\" + md5Text(text("a.txt")) + ".isofile"),
+                                      text(".KVXISOLateDrive/KVXISOLateFiles.desc")}) {
+        SCOPED_TRACE(inside);
+        EXPECT_FALSE(isolateFile(inside, "", true));
+        EXPECT_EQ(storeNames(), names);
+        EXPECT_EQ(TempDrives::read(indexFile()), index);
+    }
+    ASSERT_EQ(getIsolateFiles(drive).size(), 1u);
+    ASSERT_TRUE(unisolateFile(text("a.txt")));
+    EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
+}
+
+TEST_F(QuarantineTest, ListingDeletesAnOrphanItselfNotWhatItsNameSpells) {
+    // In a path text a backslash is a separator; in a name on this file system it is a character.
+    TempDrives::write(native("outside"), "not in the store");
+    std::filesystem::create_directories(store() / "sub");
+    TempDrives::write(store() / "sub\\..\\..\\outside", "planted");
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(TempDrives::read(native("outside")), "not in the store");
+    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", "sub"}));
+}

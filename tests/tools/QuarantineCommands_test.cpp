@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace quarvel::test {
 namespace {
@@ -107,6 +108,32 @@ TEST_F(QuarantineCommands, FailuresSayWhatAndExitWithTwo) {
         EXPECT_EQ(run.exitStatus, 2) << c.args[0];
         EXPECT_THAT(run.err, HasSubstr(c.says));
     }
+}
+
+TEST_F(QuarantineCommands, IsolateRefusesWhatCouldNotBeRestoredAndLosesNothing) {
+    const auto native = file("a.txt", "kept");
+    ASSERT_EQ(quarvel({"isolate", native}).exitStatus, 0);
+    const auto index = readFile((root() / ".KVXISOLateDrive" / "KVXISOLateFiles.desc").string());
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {"Q:/a.txt", "write it as Q:\\..."}, // restored only to a path with a '\'
+        {"Q:a.txt", "write it as Q:\\..."},
+        {"Q:\\.KVXISOLateDrive\\KVXISOLateFiles.desc", "Is inside a quarantine folder"},
+        {path(".KVXISOLateDrive/KVXISOLateFiles.desc"), "Is inside a quarantine folder"},
+        {path("pipe"), "Is not a regular file"}, // a pipe without writer: not waited for
+    };
+    for (const auto& c : cases) {
+        const auto run = quarvel({"isolate", c.path, "--delete"});
+        EXPECT_EQ(run.exitStatus, 2) << c.path;
+        EXPECT_THAT(run.err, HasSubstr(c.says)) << c.path;
+    }
+    EXPECT_EQ(readFile(native), "kept");
+    EXPECT_EQ(readFile((root() / ".KVXISOLateDrive" / "KVXISOLateFiles.desc").string()), index);
+    EXPECT_EQ(storedCopies(), 1u);
+    EXPECT_THAT(linesOf(quarvel({"list", "Q"}).out), SizeIs(3));
 }
 
 TEST_F(QuarantineCommands, AStoreFolderThatCannotBeCreatedIsExplained) {

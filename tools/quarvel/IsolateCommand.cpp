@@ -67,6 +67,12 @@ std::string reasonFor(const std::string& path) {
     if (std::filesystem::is_directory(status)) {
         return "Is a folder";
     }
+    if (!std::filesystem::is_regular_file(status)) {
+        return "Is not a regular file (a pipe or a device)";
+    }
+    if (path.substr(0, path.find_last_of("\\/")).find(".KVXISOLateDrive") != std::string::npos) {
+        return "Is inside a quarantine folder";
+    }
     return "the copy or its record could not be written (a full disk, an unreadable file, or a quarantine "
            "index that cannot be read)";
 }
@@ -82,6 +88,11 @@ int runIsolate(std::span<const std::string> args) {
         const auto path = libraryPath(typed);
         if (!path) {
             console.err("quarvel isolate: " + typed + ": not on any drive (see QUARVEL_DRIVES)");
+            status = kExitError;
+            continue;
+        }
+        if (!restorable(*path)) {
+            console.err("quarvel isolate: " + typed + ": " + notRestorableProblem(*path));
             status = kExitError;
             continue;
         }

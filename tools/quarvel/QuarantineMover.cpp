@@ -15,6 +15,8 @@ void QuarantineMover::result(const ScanResult& result) {
     std::string problem;
     if (!path) {
         problem = "not on any drive (see QUARVEL_DRIVES)";
+    } else if (!restorable(*path)) {
+        problem = notRestorableProblem(*path) + "; the file stays";
     } else {
         try {
             if (Quarvel::isolateFile(*path, result.text, true)) {

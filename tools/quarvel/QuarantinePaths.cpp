@@ -23,6 +23,16 @@ std::optional<std::string> libraryPath(const std::string& typed) {
     return platform::toDriveForm(absolute.lexically_normal().string());
 }
 
+bool restorable(const std::string& libraryPath) {
+    return libraryPath.find('\\') != std::string::npos;
+}
+
+std::string notRestorableProblem(const std::string& libraryPath) {
+    return "not quarantined: a file is put back by its exact path text, and this one has no '\\' before "
+           "its name, so it could not be; write it as " +
+           libraryPath.substr(0, 2) + "\\... or give the native path";
+}
+
 std::optional<char> typedDrive(const std::string& typed) {
     const bool letterOnly = typed.size() == 1 && std::isalpha(static_cast<unsigned char>(typed[0]));
     if (letterOnly) {

@@ -13,6 +13,13 @@ namespace quarvel::cli {
 // The text the library gets for a typed path; nothing when it has no drive form.
 std::optional<std::string> libraryPath(const std::string& typed);
 
+// Whether the library could put a file isolated under this text back: it restores only to a path
+// with a '\' in it (C:\f, not C:/f or C:f), creating the folder before the last one.
+bool restorable(const std::string& libraryPath);
+
+// What a command says of a path it does not isolate because it could not be restored.
+std::string notRestorableProblem(const std::string& libraryPath);
+
 // The drive letter a typed drive ("C", "c:", "C:\") or native folder names; nothing otherwise.
 std::optional<char> typedDrive(const std::string& typed);
 

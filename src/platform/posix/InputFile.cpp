@@ -16,13 +16,15 @@ InputFile::InputFile(std::string_view path) {
         m_notFound = true;
         return;
     }
-    m_fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on a pipe without writer; what is not a regular file is refused before a read.
+    m_fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         m_notFound = errno == ENOENT || errno == ENOTDIR;
         return;
     }
     struct stat status {};
-    if (::fstat(m_fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(m_fd);
         m_fd = -1;
     }
