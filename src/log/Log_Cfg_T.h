@@ -9,6 +9,7 @@
 #include "log/Log_Text.h"
 #include "log/Log_Words.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -81,16 +82,16 @@ public:
     const char* locale() const override { return locale_.c_str(); }
     std::uint32_t maxsize() const override { return maxsize_; }
     bool overwrite() const override { return overwrite_; }
-    std::uint32_t output() const override { return output_; }
-    std::uint32_t level() const override { return level_; }
-    std::uint32_t style() const override { return style_; }
+    std::uint32_t output() const override { return shared(output_); }
+    std::uint32_t level() const override { return shared(level_); }
+    std::uint32_t style() const override { return shared(style_); }
     std::uint32_t subjects() const override { return subjects_; }
-    bool flush() const override { return flush_; }
+    bool flush() const override { return shared(flush_); }
     std::int32_t maxcount() const override { return maxcount_; }
     std::int32_t mode() const override { return mode_; }
     bool head() const override { return head_; }
     Log_Module module() const override { return module_; }
-    std::uint32_t console_level() const override { return console_level_; }
+    std::uint32_t console_level() const override { return shared(console_level_); }
     std::int32_t charset() const override { return charset_; }
     std::int64_t start_time() const override { return start_time_; }
     std::uint32_t start_tick() const override { return start_tick_; }
@@ -110,10 +111,13 @@ public:
         if (title != nullptr)
             title_ = title;
     }
-    void set_output(std::uint32_t output) { output_ = output; }
-    void set_level(std::uint32_t level) { level_ = console_level_ = level; }
-    void set_flush(bool flush) { flush_ = flush; }
-    void set_style(std::uint32_t style) { style_ = style; }
+    void set_output(std::uint32_t output) { publish(output_, output); }
+    void set_level(std::uint32_t level) {
+        publish(level_, level);
+        publish(console_level_, level);
+    }
+    void set_flush(bool flush) { publish(flush_, flush); }
+    void set_style(std::uint32_t style) { publish(style_, style); }
     void set_module(Log_Module module) { module_ = module; }
     void set_start_time(std::int64_t start_time) { start_time_ = start_time; }
     void set_start_tick(std::uint32_t start_tick) { start_tick_ = start_tick; }
@@ -124,7 +128,7 @@ public:
     void set_overwrite(bool overwrite) { overwrite_ = overwrite; }
     void set_head(bool head) { head_ = head; }
     void set_subjects(std::uint32_t subjects) { subjects_ = subjects; }
-    void set_console_level(std::uint32_t console_level) { console_level_ = console_level; }
+    void set_console_level(std::uint32_t console_level) { publish(console_level_, console_level); }
     void set_charset(std::int32_t charset) { charset_ = charset; }
     void set_locale(const char* locale) {
         if (locale != nullptr)
@@ -242,6 +246,16 @@ public:
     }
 
 private:
+    // The logger's writers read output, level, console_level, style and flush without its lock
+    // while reload_config may set them under it: those reads and sets are atomic (relaxed; a
+    // message sees the old or the new value). The fields are mutable only for that.
+    template <class T> static T shared(T& field) {
+        return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+    }
+    template <class T> static void publish(T& field, T value) {
+        std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+    }
+
     static void match_field(std::uint32_t& field, const std::string& text, Log_Word_Table table) {
         std::int32_t number = 0;
         if (match_word(number, text.c_str(), table) == 0)
@@ -253,12 +267,12 @@ private:
     std::string title_;
     std::uint32_t maxsize_ = default_maxsize;
     std::int32_t maxcount_ = default_maxcount;
-    std::uint32_t output_ = 1;
-    std::uint32_t level_ = default_level;
-    std::uint32_t style_ = default_style;
+    mutable std::uint32_t output_ = 1;
+    mutable std::uint32_t level_ = default_level;
+    mutable std::uint32_t style_ = default_style;
     std::uint32_t subjects_ = 0xFFFFFFFFu;
     bool overwrite_ = false;
-    bool flush_ = false;
+    mutable bool flush_ = false;
     bool head_ = true;
     Log_Module module_ = 0;
     std::vector<std::string> include_;
@@ -268,7 +282,7 @@ private:
     std::int64_t config_time_ = 0;
     std::int32_t mode_ = 0;
     std::string locale_ = ".ACP";
-    std::uint32_t console_level_ = default_level;
+    mutable std::uint32_t console_level_ = default_level;
     std::int32_t charset_ = 0;
     std::int64_t start_time_ = 0;
     std::uint32_t start_tick_ = 0;

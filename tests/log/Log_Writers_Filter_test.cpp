@@ -1,6 +1,8 @@
 #include "Log_Writer_Fixture.h"
 #include "log/Log_Front.h"
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,27 @@ TEST_F(Writer_Test, FlushSettingFlushesEveryLine) {
     log_inf(&logger_, "at once");
     logger_.log_w(8, L"wide at once");
     EXPECT_EQ(on_disk(), "at once\n wide at once\n");
+}
+
+// While output is 0 the front operations return before the writer, so they never look at the
+// option file: an output switched on there reaches the logger only through a writer call.
+TEST_F(Writer_Test, FrontOperationsWithOutputOffNeverReload) {
+    const fs::path ini = dir_ / "log.ini";
+    std::ofstream(ini) << "[logger]\noutput=0\n";
+    ASSERT_EQ(cfg_.load("logger", ini.c_str()), 0);
+    open();
+    ASSERT_EQ(logger_.config().output(), 0u);
+    std::ofstream(ini) << "[logger]\noutput=2\n";
+    fs::last_write_time(ini, fs::last_write_time(ini) + std::chrono::seconds(30));
+
+    log_err(&logger_, "front");
+    log_wan_w(&logger_, L"front");
+    log_inf(&logger_, "front");
+    log_dbg_w(&logger_, L"front");
+    EXPECT_EQ(logger_.config().output(), 0u);
+
+    logger_.log(0, "writer"); // a writer reloads first, whatever its level
+    EXPECT_EQ(logger_.config().output(), 2u);
 }
 
 struct RolloverRow {

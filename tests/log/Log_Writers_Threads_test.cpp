@@ -3,8 +3,10 @@
 #include "platform/ProcessInfo.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -99,6 +101,41 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
                 ADD_FAILURE() << "t" << t << "-n" << n << " seen "
                               << seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)] << " times";
     EXPECT_EQ(wrong, 0u);
+}
+
+// Threads log while one of them takes over settings from a changed option file: the settings the
+// writers read without the lock change between two messages, never under a reader's feet.
+TEST_F(Writer_Test, SettingsChangeWhileThreadsLog) {
+    const fs::path ini = dir_ / "log.ini";
+    std::ofstream(ini) << "[logger]\nlevel=info\nstyle=0x10\n";
+    ASSERT_EQ(cfg_.load("logger", ini.c_str()), 0);
+    open();
+    std::ofstream(ini) << "[logger]\nlevel=debug\nstyle=0x14\n";
+    fs::last_write_time(ini, fs::last_write_time(ini) + std::chrono::seconds(30));
+
+    constexpr int threads = 4;
+    constexpr int lines = 50;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            ++ready;
+            while (ready.load() < threads)
+                std::this_thread::yield();
+            for (int n = 0; n < lines; ++n)
+                log_inf(&logger_, "line");
+        });
+    for (std::thread& w : workers)
+        w.join();
+
+    EXPECT_EQ(logger_.config().level(), 63u);
+    EXPECT_EQ(logger_.config().console_level(), 63u);
+    EXPECT_EQ(logger_.config().style(), 0x14u);
+    std::istringstream in(text());
+    int written = 0;
+    for (std::string line; std::getline(in, line);)
+        written += line == "line" || line == "[INF] line" ? 1 : 0;
+    EXPECT_EQ(written, threads * lines);
 }
 
 } // namespace
