@@ -29,6 +29,10 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    // Gives the new file these permission bits (as InputFile::permissions reports them) in place
+    // of the defaults; its owner keeps reading and writing it. False on failure, after which
+    // commit fails.
+    bool setPermissions(unsigned permissions);
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on

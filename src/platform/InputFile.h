@@ -21,10 +21,13 @@ public:
     bool notFound() const { return m_notFound; }
     // Reads up to size bytes: the number read, 0 at the end, nothing on a read error.
     std::optional<std::size_t> read(void* data, std::size_t size);
+    // Who may read and write the file (the system's permission bits), for copies that keep them.
+    unsigned permissions() const { return m_permissions; }
 
 private:
     int m_fd = -1;
     bool m_notFound = false;
+    unsigned m_permissions = 0;
 };
 
 } // namespace quarvel::platform

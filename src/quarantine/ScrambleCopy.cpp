@@ -37,7 +37,9 @@ bool scrambleCopy(const std::string& source, const std::string& target, const st
         return false;
     }
     platform::AtomicFile output(target);
-    if (!output.isOpen()) {
+    // The copy is no more readable than its source: a private file stays private in the store and
+    // comes back with the same permissions.
+    if (!output.isOpen() || !output.setPermissions(input.permissions())) {
         return false;
     }
     // The key ends at its first zero character.

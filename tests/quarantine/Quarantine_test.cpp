@@ -277,3 +277,26 @@ TEST_F(QuarantineTest, ListingDeletesAnOrphanItselfNotWhatItsNameSpells) {
     EXPECT_EQ(TempDrives::read(native("outside")), "not in the store");
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", "sub"}));
 }
+
+TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
+    namespace fs = std::filesystem;
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const std::string path = text("private.txt");
+    TempDrives::write(native("private.txt"), "secret");
+    fs::permissions(native("private.txt"), ownerOnly);
+    ASSERT_TRUE(isolateFile(path, "", true));
+    EXPECT_EQ(fs::status(storedFile(path)).permissions(), ownerOnly);
+
+    ASSERT_TRUE(unisolateFile(path));
+    EXPECT_EQ(TempDrives::read(native("private.txt")), "secret");
+    EXPECT_EQ(fs::status(native("private.txt")).permissions(), ownerOnly);
+
+    // A read-only file keeps its other bits; its owner can still write the copies.
+    TempDrives::write(native("shared.txt"), "notes");
+    fs::permissions(native("shared.txt"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(isolateFile(text("shared.txt"), "", true));
+    ASSERT_TRUE(unisolateFile(text("shared.txt")));
+    EXPECT_EQ(fs::status(native("shared.txt")).permissions(),
+              ownerOnly | fs::perms::group_read | fs::perms::others_read);
+}

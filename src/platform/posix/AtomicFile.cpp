@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarvel::platform {
@@ -46,6 +47,14 @@ AtomicFile::AtomicFile(std::string_view target) {
             return;
         }
     }
+}
+
+bool AtomicFile::setPermissions(unsigned permissions) {
+    if (m_fd < 0 || ::fchmod(m_fd, static_cast<mode_t>(permissions) | S_IRUSR | S_IWUSR) != 0) {
+        m_failed = true;
+        return false;
+    }
+    return true;
 }
 
 AtomicFile::~AtomicFile() {

@@ -27,7 +27,9 @@ InputFile::InputFile(std::string_view path) {
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(m_fd);
         m_fd = -1;
+        return;
     }
+    m_permissions = status.st_mode & 07777;
 }
 
 InputFile::~InputFile() {
