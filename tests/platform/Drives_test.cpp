@@ -52,6 +52,12 @@ TEST_F(DriveTable, DriveFormTextsBecomeNativePaths) {
         {"/native/path", "/native/path"},       // anything else is used unchanged
         {"relative\\name", "relative\\name"},
         {"C:\\Dir With Space\\\xc3\xa9.txt", "/srv/c/Dir With Space/\xc3\xa9.txt"},
+        // "." and ".." are resolved in the text and never climb above the drive's root.
+        {"C:\\..\\x", "/srv/c/x"},
+        {"C:\\a\\..\\..\\..\\b", "/srv/c/b"},
+        {"C:\\a\\.\\b\\..\\c", "/srv/c/a/c"},
+        {"C:\\a\\..", "/srv/c"},
+        {"Z:\\..\\etc", "/etc"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toNativePath(c.text), c.native) << c.text;

@@ -7,6 +7,7 @@
 #include <boost/algorithm/string/trim.hpp>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 namespace quarvel::platform {
 namespace {
@@ -89,29 +90,34 @@ std::optional<std::string> toNativePath(std::string_view text) {
     if (!root) {
         return std::nullopt;
     }
-    std::string native = *root;
-    // C:\a\\b/c -> ROOT/a/b/c: every run of separators becomes one '/'.
+    // C:\a\\b/./c\..\d\ -> ROOT/a/b/d/: runs of separators become one '/', and "." and ".."
+    // are resolved by the text, as the drive-letter system does, so ".." never climbs above the
+    // drive's root. "C:x" (relative to the drive's current folder) is taken from the root.
+    std::vector<std::string_view> parts;
     std::string_view rest = text.substr(2);
-    std::size_t i = 0;
-    while (i < rest.size()) {
-        if (isSeparator(rest[i])) {
-            while (i < rest.size() && isSeparator(rest[i])) {
-                ++i;
+    const bool trailingSeparator = !rest.empty() && isSeparator(rest.back());
+    while (!rest.empty()) {
+        const auto end =
+            static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isSeparator) - rest.begin());
+        const std::string_view part = rest.substr(0, end);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
             }
-            if (native.back() != '/') {
-                native.push_back('/');
-            }
-            continue;
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
         }
-        // "C:x" (relative to the drive's current folder) is taken from the root.
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    std::string native = *root;
+    for (const auto part : parts) {
         if (native.back() != '/') {
             native.push_back('/');
         }
-        const auto next =
-            std::find_if(rest.begin() + static_cast<std::ptrdiff_t>(i), rest.end(), isSeparator);
-        const auto end = static_cast<std::size_t>(next - rest.begin());
-        native.append(rest.substr(i, end - i));
-        i = end;
+        native.append(part);
+    }
+    if (trailingSeparator && native.back() != '/') {
+        native.push_back('/');
     }
     return native;
 }
