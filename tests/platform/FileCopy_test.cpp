@@ -1,5 +1,6 @@
 #include "platform/FileCopy.h"
 #include "platform/LastError.h"
+#include "support/TempDirTest.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,30 +17,12 @@ using quarvel::platform::lastError;
 
 namespace {
 
-class FileCopyTest : public ::testing::Test {
+class FileCopyTest : public quarvel::test::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("FileCopy_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string bytes(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void put(const std::string& file, const std::string& content) {
-        std::ofstream(file, std::ios::binary) << content;
-    }
     std::size_t entries() const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-
-    fs::path dir_;
 };
 
 } // namespace
