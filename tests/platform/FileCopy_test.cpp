@@ -40,6 +40,14 @@ TEST_F(FileCopyTest, CopiesToANewTarget) {
     EXPECT_EQ(entries(), 2u) << "no temporary file left behind";
 }
 
+TEST_F(FileCopyTest, AReadOnlySourceGivesAReadOnlyCopy) {
+    put(path("src"), "frozen");
+    fs::permissions(path("src"), fs::perms::owner_read | fs::perms::group_read);
+    ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
+    EXPECT_EQ(fs::status(path("dst")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(bytes(path("dst")), "frozen");
+}
+
 TEST_F(FileCopyTest, ReplacesAnExistingTargetWhole) {
     put(path("src"), "short");
     put(path("dst"), "a much longer old content");
