@@ -1,7 +1,7 @@
 // A file that replaces its target only when complete: written under a temporary name in the
 // target's folder, created exclusively, and renamed over the target. A crash, a kill or a full
 // disk leaves the old target or the new one, never a torn one; a link standing at the target is
-// replaced, not followed.
+// replaced, not followed. Every failure sets lastError().
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,8 @@ public:
     // of the defaults; its owner keeps reading and writing it. False on failure, after which
     // commit fails.
     bool setPermissions(unsigned permissions);
+    // Gives the new file exactly these permission bits, owner's included (for a faithful copy).
+    bool setExactPermissions(unsigned permissions);
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on
@@ -40,6 +42,7 @@ public:
     bool commit(Durability durability = Durability::flushed);
 
 private:
+    bool fail();
     void discard();
 
     std::string m_target;    // native

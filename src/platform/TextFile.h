@@ -8,6 +8,8 @@
 namespace quarvel::platform {
 
 std::string toTextMode(std::string_view text);
+// Appends text to bytes with each line feed stored as CR LF (toTextMode into a reused buffer).
+void appendTextMode(std::string& bytes, std::string_view text);
 std::string fromTextMode(std::string_view bytes);
 
 enum class ReadResult { ok, notFound, failed };

@@ -1,6 +1,7 @@
 #include "log/Log_IO_FILE.h"
 #include "log/Log_Uni_Type.h"
 #include "log/Log_Win32_Process_Mutex.h"
+#include "support/TempDirTest.h"
 
 #include <cerrno>
 #include <clocale>
@@ -21,30 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Log_IO_FILE_Test : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("Log_IO_FILE_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string bytes(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void put(const std::string& file, const std::string& content) {
-        std::ofstream(file, std::ios::binary) << content;
-    }
-    static void append(const std::string& file, const std::string& content) {
-        std::ofstream(file, std::ios::binary | std::ios::app) << content;
-    }
-
-    fs::path dir_;
-};
+class Log_IO_FILE_Test : public quarvel::test::TempDirTest {};
 
 // Restores the C locale a test changes.
 class Locale_Scope {

@@ -6,6 +6,7 @@
 #include "log/Log_Impl_T.h"
 #include "log/Log_Uni_Type.h"
 #include "log/Log_Win32_Process_Mutex.h"
+#include "platform/TextFile.h"
 #include "util/TempDrives.h"
 
 #include <algorithm>
@@ -22,12 +23,7 @@ inline const std::string rule(61, '=');
 
 // The file's text with CR LF read back as a line feed, as text mode reads it.
 inline std::string read_text(const std::filesystem::path& file) {
-    std::string bytes = TempDrives::read(file);
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-            text.push_back(bytes[i]);
-    return text;
+    return quarvel::platform::fromTextMode(quarvel::test::TempDir::read(file));
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {

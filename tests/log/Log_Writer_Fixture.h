@@ -3,13 +3,12 @@
 
 #include "log/Log_Bootstrap.h"
 #include "platform/TextFile.h"
+#include "support/TempDir.h"
 
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -18,13 +17,12 @@ namespace log_test {
 namespace fs = std::filesystem;
 
 inline std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return quarvel::test::TempDir::read(file);
 }
 
 // What a text-mode file holds, its CR LF read back as line feeds.
-inline std::string read_text(const fs::path& file) {
-    return quarvel::platform::fromTextMode(read_bytes(file));
+inline std::string read_text(const std::filesystem::path& file) {
+    return quarvel::platform::fromTextMode(quarvel::test::TempDir::read(file));
 }
 
 inline std::string hex4(std::uint32_t id) {
@@ -45,20 +43,12 @@ private:
 
 class Writer_Test : public testing::Test {
 protected:
-    Writer_Test()
-        : dir_(fs::temp_directory_path() / ("Log_Writers_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name())),
-          file_((dir_ / "w.log").string()), cfg_(file_.c_str(), "Writer Test", 0) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+    Writer_Test() : file_((dir_ / "w.log").string()), cfg_(file_.c_str(), "Writer Test", 0) {
         cfg_.set_head(false);
         cfg_.set_locale("C.UTF-8");
         cfg_.set_level(0x1FF);
     }
-    ~Writer_Test() override {
-        logger_.close();
-        fs::remove_all(dir_);
-    }
+    ~Writer_Test() override { logger_.close(); }
 
     void open() { ASSERT_EQ(logger_.open(&cfg_, nullptr, 0), 0); }
     // Everything written so far, flushed first.
@@ -69,7 +59,8 @@ protected:
     // What the file holds without a flush.
     std::string on_disk() const { return read_text(file_); }
 
-    fs::path dir_;
+    quarvel::test::TempDir temp_;
+    const fs::path dir_ = temp_.path();
     std::string file_;
     Log_Cfg_Reg cfg_;
     Locale_Scope locale_;

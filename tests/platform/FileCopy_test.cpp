@@ -1,5 +1,6 @@
 #include "platform/FileCopy.h"
 #include "platform/LastError.h"
+#include "support/TempDirTest.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,30 +17,12 @@ using quarvel::platform::lastError;
 
 namespace {
 
-class FileCopyTest : public ::testing::Test {
+class FileCopyTest : public quarvel::test::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("FileCopy_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string bytes(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void put(const std::string& file, const std::string& content) {
-        std::ofstream(file, std::ios::binary) << content;
-    }
     std::size_t entries() const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-
-    fs::path dir_;
 };
 
 } // namespace
@@ -55,6 +38,14 @@ TEST_F(FileCopyTest, CopiesToANewTarget) {
     EXPECT_EQ(bytes(path("dst")), content);
     EXPECT_EQ(fs::status(path("dst")).permissions(), fs::status(path("src")).permissions());
     EXPECT_EQ(entries(), 2u) << "no temporary file left behind";
+}
+
+TEST_F(FileCopyTest, AReadOnlySourceGivesAReadOnlyCopy) {
+    put(path("src"), "frozen");
+    fs::permissions(path("src"), fs::perms::owner_read | fs::perms::group_read);
+    ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
+    EXPECT_EQ(fs::status(path("dst")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(bytes(path("dst")), "frozen");
 }
 
 TEST_F(FileCopyTest, ReplacesAnExistingTargetWhole) {

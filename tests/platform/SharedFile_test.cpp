@@ -1,5 +1,6 @@
 #include "platform/LastError.h"
 #include "platform/SharedFile.h"
+#include "support/TempDirTest.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,28 +16,8 @@ using quarvel::platform::SharedFile;
 
 namespace {
 
-class SharedFileTest : public ::testing::Test {
+class SharedFileTest : public quarvel::test::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("SharedFile_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static std::string bytes(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void put(const std::string& file, const std::string& content) {
-        std::ofstream(file, std::ios::binary) << content;
-    }
-    static void append(const std::string& file, const std::string& content) {
-        std::ofstream(file, std::ios::binary | std::ios::app) << content;
-    }
     static std::string readAll(std::FILE* stream) {
         std::string text;
         for (int c; (c = std::fgetc(stream)) != EOF;) {
@@ -44,8 +25,6 @@ protected:
         }
         return text;
     }
-
-    fs::path dir_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -32,13 +33,22 @@ TempDir::~TempDir() {
 
 std::string TempDir::write(std::string_view relative, std::string_view content) const {
     const std::filesystem::path file = m_path / relative;
+    writeFile(file, content);
+    return file.string();
+}
+
+void TempDir::writeFile(const std::filesystem::path& file, std::string_view content) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + file.string());
     }
-    return file.string();
+}
+
+std::string TempDir::read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string TempDir::mkdir(std::string_view relative) const {

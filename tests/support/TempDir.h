@@ -22,6 +22,11 @@ public:
     // Creates a folder (and those above it) below the folder; returns its native path.
     std::string mkdir(std::string_view relative) const;
 
+    // Writes a file anywhere (creating its folders), replacing what it held.
+    static void writeFile(const std::filesystem::path& file, std::string_view content);
+    // A file's bytes as they stand (empty when it cannot be read).
+    static std::string read(const std::filesystem::path& file);
+
 private:
     std::filesystem::path m_path;
 };

@@ -10,10 +10,10 @@
 #pragma once
 
 #include "platform/Drives.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -22,11 +22,6 @@
 class TempDrives {
 public:
     TempDrives() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-test.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        m_root = pattern;
         if (const char* old = std::getenv("QUARVEL_DRIVES")) {
             m_previous = old;
         }
@@ -38,8 +33,6 @@ public:
         } else {
             ::unsetenv("QUARVEL_DRIVES");
         }
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
     }
     TempDrives(const TempDrives&) = delete;
     TempDrives& operator=(const TempDrives&) = delete;
@@ -49,7 +42,7 @@ public:
         static int next = 0;
         const char letter = static_cast<char>('A' + next++ % 25); // Z stays "/"
         if (folder.empty()) {
-            folder = m_root / std::string(1, letter);
+            folder = root() / std::string(1, letter);
             std::filesystem::create_directories(folder);
         }
         m_drives[letter] = folder;
@@ -57,7 +50,7 @@ public:
         return letter;
     }
 
-    const std::filesystem::path& root() const { return m_root; }
+    const std::filesystem::path& root() const { return m_root.path(); }
     std::filesystem::path folder(char letter) const { return m_drives.at(letter); }
     static std::string text(char letter, const std::string& rest) {
         return std::string(1, letter) + ":\\" + rest;
@@ -67,17 +60,9 @@ public:
     }
 
     static void write(const std::filesystem::path& file, const std::string& bytes) {
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            throw std::runtime_error("cannot write " + file.string());
-        }
+        quarvel::test::TempDir::writeFile(file, bytes);
     }
-    static std::string read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string read(const std::filesystem::path& file) { return quarvel::test::TempDir::read(file); }
 
 private:
     void publish() const {
@@ -88,7 +73,7 @@ private:
         ::setenv("QUARVEL_DRIVES", value.c_str(), 1);
     }
 
-    std::filesystem::path m_root;
+    quarvel::test::TempDir m_root;
     std::map<char, std::filesystem::path> m_drives;
     std::optional<std::string> m_previous;
 };

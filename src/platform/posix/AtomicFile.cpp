@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Drives.h"
+#include "platform/LastError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +33,7 @@ std::string randomSuffix() {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native || native->empty() || native->back() == '/') {
+        setLastError(ENOENT);
         return;
     }
     m_target = *native;
@@ -44,17 +46,29 @@ AtomicFile::AtomicFile(std::string_view target) {
             return;
         }
         if (errno != EEXIST) {
+            setLastError(errno);
             return;
         }
     }
+    setLastError(EEXIST);
 }
 
 bool AtomicFile::setPermissions(unsigned permissions) {
-    if (m_fd < 0 || ::fchmod(m_fd, static_cast<mode_t>(permissions) | S_IRUSR | S_IWUSR) != 0) {
-        m_failed = true;
-        return false;
+    return setExactPermissions(permissions | S_IRUSR | S_IWUSR);
+}
+
+bool AtomicFile::setExactPermissions(unsigned permissions) {
+    if (m_fd < 0 || ::fchmod(m_fd, static_cast<mode_t>(permissions & 07777)) != 0) {
+        return fail();
     }
     return true;
+}
+
+// Marks the file failed, keeping the system's code (or EBADF when it never opened).
+bool AtomicFile::fail() {
+    setLastError(m_fd < 0 ? EBADF : errno);
+    m_failed = true;
+    return false;
 }
 
 AtomicFile::~AtomicFile() {
@@ -74,7 +88,7 @@ void AtomicFile::discard() {
 
 bool AtomicFile::write(const void* data, std::size_t size) {
     if (m_fd < 0 || m_failed) {
-        return false;
+        return m_fd < 0 ? fail() : false;
     }
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
@@ -83,8 +97,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
             if (errno == EINTR) {
                 continue;
             }
-            m_failed = true;
-            return false;
+            return fail();
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
@@ -94,14 +107,25 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 
 bool AtomicFile::commit(Durability durability) {
     if (m_fd < 0 || m_failed) {
+        if (m_fd < 0) {
+            setLastError(EBADF);
+        }
         discard();
         return false;
     }
     // fsync also reports write-back errors that some file systems show only there.
     const bool synced = durability == Durability::cached || ::fsync(m_fd) == 0;
+    int error = synced ? 0 : errno;
     const bool closed = ::close(m_fd) == 0;
+    if (!closed && error == 0) {
+        error = errno;
+    }
     m_fd = -1;
-    if (!synced || !closed || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (error == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        setLastError(error);
         discard();
         return false;
     }

@@ -1,16 +1,15 @@
 #include "platform/FileCopy.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace quarvel::platform {
@@ -20,17 +19,16 @@ namespace {
 class Descriptor {
 public:
     explicit Descriptor(int fd) noexcept : fd_(fd) {}
-    ~Descriptor() { reset(); }
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const noexcept { return fd_; }
     bool valid() const noexcept { return fd_ >= 0; }
-    // Closes now, reporting whether the close succeeded (a late write error shows here).
-    bool reset() noexcept {
-        const int fd = std::exchange(fd_, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -41,24 +39,8 @@ bool fail(int error) {
     return false;
 }
 
-bool copyContent(int in, int out) {
-    // The kernel copies without a round trip through user space where it can; plain reads and
-    // writes otherwise (file systems or kernels without copy_file_range).
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-        if (n == 0) {
-            return true;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-                break;
-            }
-            return false;
-        }
-    }
+// Appends everything left in the source to the new file; false with lastError() set on failure.
+bool copyContent(int in, AtomicFile& out) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
@@ -69,17 +51,10 @@ bool copyContent(int in, int out) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return fail(errno);
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-            done += w;
+        if (!out.write(buffer.data(), static_cast<std::size_t>(n))) {
+            return false;
         }
     }
 }
@@ -113,27 +88,9 @@ bool copyFile(std::string_view source, std::string_view target) {
         }
     }
 
-    const std::size_t slash = to->rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : to->substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? *to : to->substr(slash + 1);
-    std::string temporary = folder + (folder.back() == '/' ? "" : "/") + "." + base + ".XXXXXX";
-    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!out.valid()) {
-        return fail(errno);
-    }
-    const bool written = copyContent(in.get(), out.get()) && ::fchmod(out.get(), status.st_mode & 07777) == 0;
-    const int error = errno;
-    if (!out.reset() || !written) {
-        const int closeError = written ? errno : error;
-        ::unlink(temporary.c_str());
-        return fail(closeError);
-    }
-    if (::rename(temporary.c_str(), to->c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        return fail(renameError);
-    }
-    return true;
+    AtomicFile out(*to);
+    return out.isOpen() && copyContent(in.get(), out) && out.setExactPermissions(status.st_mode & 07777) &&
+           out.commit(Durability::cached);
 }
 
 } // namespace quarvel::platform

@@ -2,10 +2,10 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -75,17 +75,7 @@ ssize_t cookieWrite(void* raw, const char* buffer, std::size_t size) {
     std::size_t length = size;
     if (c.text) {
         c.translated.clear();
-        const char* end = buffer + size;
-        for (const char* p = buffer; p < end;) {
-            const auto* lf =
-                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (lf == nullptr) {
-                c.translated.append(p, end);
-                break;
-            }
-            c.translated.append(p, lf).append("\r\n");
-            p = lf + 1;
-        }
+        appendTextMode(c.translated, std::string_view(buffer, size));
         data = c.translated.data();
         length = c.translated.size();
     }

@@ -10,13 +10,20 @@ namespace quarvel::platform {
 std::string toTextMode(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 32 + 2);
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
-        }
-        bytes += c;
-    }
+    appendTextMode(bytes, text);
     return bytes;
+}
+
+void appendTextMode(std::string& bytes, std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lf = text.find('\n', at);
+        if (lf == std::string_view::npos) {
+            bytes.append(text.substr(at));
+            break;
+        }
+        bytes.append(text.substr(at, lf - at)).append("\r\n");
+        at = lf + 1;
+    }
 }
 
 std::string fromTextMode(std::string_view bytes) {
