@@ -2,7 +2,6 @@
 
 #include "support/Md5.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,16 +17,6 @@ void appendLine(std::string_view fileName, const std::string& line) {
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + file.string());
     }
-}
-
-std::string hex(std::string_view bytes) {
-    std::string text;
-    for (unsigned char byte : bytes) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        text += pair;
-    }
-    return text;
 }
 
 std::string reportedName(std::string_view name) {
@@ -52,7 +41,7 @@ std::string addHashSignature(std::string_view name, std::string_view content) {
 
 std::string addBodySignature(std::string_view name, std::string_view pattern) {
     // name:target type (0 = any file):offset (* = anywhere):hex bytes
-    appendLine("tests.ndb", std::string(name) + ":0:*:" + hex(pattern));
+    appendLine("tests.ndb", std::string(name) + ":0:*:" + hexText(pattern));
     return reportedName(name);
 }
 
