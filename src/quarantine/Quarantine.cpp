@@ -64,30 +64,33 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
 
     const std::string key = util::md5Text(path);
     const std::string stored = storedFileOf(folder, key);
-    const bool storedBefore = util::fileExists(stored);
-    // An older stored copy of the same path stays until the new one is complete. A copy whose
-    // source is deleted next goes to the disk first.
-    if (!scrambleCopy(path, stored, kScrambleKey,
-                      deleteSource ? platform::Durability::flushed : platform::Durability::cached)) {
+    // The new copy replaces an older one of the same path only once its record is saved, so a
+    // failure at any step leaves the store and the index as they were.
+    platform::AtomicFile copy(stored);
+    if (!scrambleInto(path, copy, kScrambleKey)) {
         return false;
     }
 
     const MarnIsolateModel previous = index.find(key);
-    MarnIsolateModel entry;
-    entry.path = path;
-    entry.info = info;
-    index.put(key, entry);
-    if (!index.save(indexFile)) {
-        // Without its record the copy would be deleted as an orphan by the next listing: undo,
-        // and keep the source.
+    const auto undoEntry = [&] {
         if (previous.path.empty()) {
             index.erase(key);
         } else {
             index.put(key, previous);
         }
-        if (!storedBefore) {
-            util::removePath(stored);
-        }
+    };
+    MarnIsolateModel entry;
+    entry.path = path;
+    entry.info = info;
+    index.put(key, entry);
+    if (!index.save(indexFile)) {
+        undoEntry(); // the copy is let go, the source stays
+        return false;
+    }
+    // A copy whose source is deleted next goes to the disk first.
+    if (!copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached)) {
+        undoEntry();
+        index.save(indexFile); // if this fails too, the next listing drops the entry without a copy
         return false;
     }
     if (deleteSource) {

@@ -30,16 +30,11 @@ void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, 
 
 } // namespace
 
-bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
-                  platform::Durability durability) {
+bool scrambleInto(const std::string& source, platform::AtomicFile& output, const std::string& key) {
     platform::InputFile input(source);
-    if (!input.isOpen()) {
-        return false;
-    }
-    platform::AtomicFile output(target);
     // The copy is no more readable than its source: a private file stays private in the store and
     // comes back with the same permissions.
-    if (!output.isOpen() || !output.setPermissions(input.permissions())) {
+    if (!input.isOpen() || !output.isOpen() || !output.setPermissions(input.permissions())) {
         return false;
     }
     // The key ends at its first zero character.
@@ -52,7 +47,7 @@ bool scrambleCopy(const std::string& source, const std::string& target, const st
             return false;
         }
         if (*got == 0) {
-            break;
+            return true;
         }
         scramble(chunk, *got, offset, keyText);
         if (!output.write(chunk.data(), *got)) {
@@ -60,7 +55,15 @@ bool scrambleCopy(const std::string& source, const std::string& target, const st
         }
         offset += *got;
     }
-    return output.commit(durability);
+}
+
+bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
+                  platform::Durability durability) {
+    if (!platform::InputFile(source).isOpen()) {
+        return false; // no temporary file for a source that cannot be read
+    }
+    platform::AtomicFile output(target);
+    return scrambleInto(source, output, key) && output.commit(durability);
 }
 
 } // namespace quarvel::quarantine

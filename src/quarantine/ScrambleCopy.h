@@ -16,4 +16,9 @@ namespace quarvel::quarantine {
 bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
                   platform::Durability durability = platform::Durability::flushed);
 
+// The same transform into a replacement file that the caller commits, for a copy that must not
+// replace its target before something else (its record) is written. False when the source cannot
+// be opened or read or the output cannot be written; the caller then lets the output go.
+bool scrambleInto(const std::string& source, platform::AtomicFile& output, const std::string& key);
+
 } // namespace quarvel::quarantine

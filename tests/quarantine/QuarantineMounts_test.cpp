@@ -105,6 +105,30 @@ TEST(QuarantineMounts, AFullDiskDuringIsolateKeepsTheSourceAndTheIndex) {
     EXPECT_EQ(Quarvel::getIsolateFiles(std::string(1, disk.letter)).size(), 2u);
 }
 
+TEST(QuarantineMounts, AFailedIsolateOfAStoredPathKeepsTheOlderCopy) {
+    TempDrives drives;
+    MountedDrive disk(drives, "tmpfs", "size=8m");
+    REQUIRE_MOUNTED(disk);
+    const std::string path = disk.text("p.bin");
+    TempDrives::write(disk.folder / "p.bin", "the older file");
+    ASSERT_TRUE(Quarvel::isolateFile(path, "first", false));
+
+    // The newer file's copy fits exactly, its record no longer does.
+    const std::string newer = patterned(1 << 20, 'n');
+    TempDrives::write(disk.folder / "p.bin", newer);
+    TempDrives::write(disk.folder / "filler", std::string(disk.freeBytes() - newer.size(), 'f'));
+    ASSERT_EQ(disk.freeBytes(), newer.size());
+    EXPECT_FALSE(Quarvel::isolateFile(path, "second", true));
+    EXPECT_TRUE(TempDrives::read(disk.folder / "p.bin") == newer);
+
+    std::filesystem::remove(disk.folder / "filler");
+    const auto listed = Quarvel::getIsolateFiles(std::string(1, disk.letter));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].info, "first");
+    ASSERT_TRUE(Quarvel::unisolateFile(path));
+    EXPECT_EQ(TempDrives::read(disk.folder / "p.bin"), "the older file");
+}
+
 TEST(QuarantineMounts, AFullDiskDuringRestoreKeepsTheFileAtThePathAndTheStoredCopy) {
     TempDrives drives;
     MountedDrive disk(drives, "tmpfs", "size=8m");
