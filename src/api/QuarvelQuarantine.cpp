@@ -17,7 +17,9 @@ bool reported(bool result) {
 } // namespace
 
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
-    return reported(quarvel::quarantine::isolateFile(path, info, deleteSource));
+    const bool isolated = quarvel::quarantine::isolateFile(path, info, deleteSource);
+    errno = quarvel::platform::lastError(); // on success, why the source was not deleted (0: it was)
+    return isolated;
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {

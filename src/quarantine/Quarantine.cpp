@@ -128,8 +128,10 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
         index.save(store->indexFile); // if this fails too, the next listing drops the entry without a copy
         return failWith(error);
     }
+    platform::setLastError(0);
     if (deleteSource) {
-        // Only the file copied: one put at the path since then stays. A failure is not reported.
+        // Only the file copied: one put at the path since then stays. A failure is not reported
+        // by the result; its reason stays in lastError().
         platform::removeFileIfSame(path, *copied);
     }
     return true;
