@@ -55,9 +55,9 @@ void MarnIsolateList::mark(const std::string& key, bool value) {
     }
 }
 
-void MarnIsolateList::purgeUnmarked() {
+bool MarnIsolateList::purgeUnmarked() {
     std::lock_guard lock(m_lock);
-    std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; });
+    return std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; }) > 0;
 }
 
 std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
