@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDirTest.h"
+#include "support/Utf16Bytes.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -8,20 +9,11 @@
 
 using namespace std::string_literals;
 using quarvel::platform::readIniString;
+using quarvel::test::utf16leFile;
 
 namespace {
 
 class IniFileTest : public quarvel::test::TempDirTest {};
-
-// The bytes of a UTF-16LE file with its byte-order mark.
-std::string utf16(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
 
 // (file bytes, section, key, default, size) -> (text, length)
 struct Row {
@@ -103,11 +95,11 @@ const Row rows[] = {
     {"nor does a [] at the top", "[]\nk=v\n", "", "k", "d", 64, "d", 1},
 
     // UTF-16LE with its byte-order mark.
-    {"UTF-16LE", utf16(u"[s]\r\nk = v\r\n"), "S", "K", "d", 64, "v", 1},
-    {"UTF-16LE with lone CR and NUL", utf16(u"[s]\rk=a\0b\r"s), "s", "k", "d", 64, "a", 1},
-    {"UTF-16LE with an odd last byte", utf16(u"[s]\nk=vw") + "x", "s", "k", "d", 64, "vw", 2},
-    {"UTF-16LE without its mark is not read as such", utf16(u"[s]\nk=v").substr(2), "s", "k", "d", 64, "d",
-     1},
+    {"UTF-16LE", utf16leFile(u"[s]\r\nk = v\r\n"), "S", "K", "d", 64, "v", 1},
+    {"UTF-16LE with lone CR and NUL", utf16leFile(u"[s]\rk=a\0b\r"s), "s", "k", "d", 64, "a", 1},
+    {"UTF-16LE with an odd last byte", utf16leFile(u"[s]\nk=vw") + "x", "s", "k", "d", 64, "vw", 2},
+    {"UTF-16LE without its mark is not read as such", utf16leFile(u"[s]\nk=v").substr(2), "s", "k", "d", 64,
+     "d", 1},
 
     // The default is trimmed and unquoted as a value is, then cut.
     {"default cut too", "[s]\n", "s", "k", "defaults", 4, "def", 3},
@@ -135,7 +127,7 @@ TEST_F(IniFileTest, ReadsAsTheProfileReaderDoes) {
 
 TEST_F(IniFileTest, Utf16IsConvertedToTheNarrowForm) {
     const std::string file = path("u.ini");
-    put(file, utf16(u"[s\u00E9]\nk=caf\u00E9 \U0001F600\nlone=a\xD800z\n"));
+    put(file, utf16leFile(u"[s\u00E9]\nk=caf\u00E9 \U0001F600\nlone=a\xD800z\n"));
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
     EXPECT_EQ(readIniString(file, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9 \xF0\x9F\x98\x80");
     EXPECT_EQ(readIniString(file, "s\xC3\xA9", "lone", "d", 64), "a?z");
