@@ -89,8 +89,16 @@ bool copyFile(std::string_view source, std::string_view target) {
     }
 
     AtomicFile out(*to);
-    return out.isOpen() && copyContent(in.get(), out) && out.setExactPermissions(status.st_mode & 07777) &&
-           out.commit(Durability::cached);
+    if (!out.isOpen() || !copyContent(in.get(), out) || !out.setExactPermissions(status.st_mode & 07777) ||
+        !out.commit(Durability::cached)) {
+        return false;
+    }
+    // The copy keeps the source's modification time (a log backup the time of its last line).
+    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+    if (::utimensat(AT_FDCWD, to->c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        return fail(errno);
+    }
+    return true;
 }
 
 } // namespace quarvel::platform
