@@ -5,6 +5,7 @@
 #include "platform/LastError.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -89,16 +90,11 @@ bool copyFile(std::string_view source, std::string_view target) {
     }
 
     AtomicFile out(*to);
-    if (!out.isOpen() || !copyContent(in.get(), out) || !out.setExactPermissions(status.st_mode & 07777) ||
-        !out.commit(Durability::cached)) {
-        return false;
-    }
     // The copy keeps the source's modification time (a log backup the time of its last line).
-    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
-    if (::utimensat(AT_FDCWD, to->c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-        return fail(errno);
-    }
-    return true;
+    const std::int64_t modifiedNs =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return out.isOpen() && copyContent(in.get(), out) && out.setExactPermissions(status.st_mode & 07777) &&
+           out.setModificationTime(modifiedNs) && out.commit(Durability::cached);
 }
 
 } // namespace quarvel::platform
