@@ -131,7 +131,8 @@ bool MarnIsolateList::save(const std::string& file) {
     } catch (const std::exception&) {
         return false;
     }
-    if (!platform::writeTextFileAtomically(file, text)) {
+    // Which files were quarantined, and why, is the owner's business alone.
+    if (!platform::writeTextFileAtomically(file, text, platform::FileAccess::ownerOnly)) {
         return false;
     }
     const auto stamp = platform::fileStamp(file);
