@@ -2,6 +2,7 @@
 
 #include "log/Log_File_Names.h"
 #include "platform/Directory.h"
+#include "platform/LastError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,8 +31,8 @@ int ensure_directory(const char* path, bool fail_if_exists, bool recursive) {
         // An empty prefix is the root of a path that starts with a separator: it always exists.
         if (prefix.empty() || is_directory(prefix.c_str()))
             continue;
-        if (const int rc = quarvel::platform::createDirectory(prefix); rc != 0)
-            return rc;
+        if (!quarvel::platform::createDirectory(prefix))
+            return quarvel::platform::lastError();
     }
     return 0;
 }
@@ -78,8 +79,8 @@ int find_files(const char* dir, const char* pattern, std::vector<std::string>& l
     if (dir == nullptr || pattern == nullptr)
         return EINVAL;
     std::vector<quarvel::platform::DirectoryEntry> entries;
-    if (const int rc = quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries); rc != 0)
-        return rc;
+    if (!quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries))
+        return quarvel::platform::lastError();
     for (const auto& entry : entries) {
         std::string path = std::string(dir) + "/" + entry.name;
         normalise_separators(path, '/');

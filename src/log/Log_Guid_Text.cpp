@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -26,12 +25,8 @@ quarvel::platform::Guid fallback_guid() {
 } // namespace
 
 std::string log_guid_text() {
-    quarvel::platform::Guid guid;
-    try {
-        guid = quarvel::platform::newGuid();
-    } catch (const std::exception&) {
-        guid = fallback_guid();
-    }
+    const std::optional<quarvel::platform::Guid> made = quarvel::platform::newGuid();
+    const quarvel::platform::Guid guid = made ? *made : fallback_guid();
     char text[37];
     std::snprintf(text, sizeof text, "%08X_%04X_%04X_%02X%02X_%02X%02X%02X%02X%02X%02X", guid.data1,
                   guid.data2, guid.data3, guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3],

@@ -7,8 +7,6 @@
 #include <new>
 #include <string_view>
 
-using quarvel::platform::LockWait;
-
 Log_Win32_Process_Mutex::Log_Win32_Process_Mutex(const char* name, bool open_now) {
     store_name(name);
     if (open_now) {
@@ -52,15 +50,9 @@ int Log_Win32_Process_Mutex::lock(int timeout_ms) {
         quarvel::platform::setLastError(EBADF);
         return EBADF;
     }
-    switch (handle_->lock(timeout_ms)) {
-    case LockWait::acquired:
-    case LockWait::abandoned:
+    // An abandoned lock is owned all the same: the logger goes on.
+    if (handle_->lock(timeout_ms))
         return 0;
-    case LockWait::timedOut:
-        return ETIMEDOUT;
-    case LockWait::failed:
-        break;
-    }
     const int error = quarvel::platform::lastError();
     return error != 0 ? error : EBADF;
 }

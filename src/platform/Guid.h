@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace quarvel::platform {
 
@@ -17,7 +18,7 @@ struct Guid {
 };
 
 // A fresh random GUID (version 4: 122 random bits, the version and variant bits set as usual).
-// Throws std::system_error when the random source cannot be read.
-Guid newGuid();
+// Nothing, with lastError(), when the random source cannot be read.
+std::optional<Guid> newGuid();
 
 } // namespace quarvel::platform

@@ -1,7 +1,7 @@
-// The profile reader: the file's bytes come through InputFile, the rest is plain text work.
+// The profile reader: the file's bytes come through readFileBytes, the rest is plain text work.
 #include "platform/IniFile.h"
 
-#include "platform/InputFile.h"
+#include "platform/TextFile.h"
 #include "platform/WideText.h"
 
 #include <algorithm>
@@ -75,22 +75,11 @@ std::string narrowFromUtf16(std::string_view bytes) {
 
 // The file's text in the narrow form; nothing when it cannot be read (missing, a folder, ...).
 std::optional<std::string> readContent(std::string_view file) {
-    InputFile in(file);
-    if (!in.isOpen()) {
+    std::optional<std::string> read = readFileBytes(file);
+    if (!read) {
         return std::nullopt;
     }
-    std::string bytes;
-    std::array<char, 4096> chunk;
-    for (;;) {
-        const std::optional<std::size_t> got = in.read(chunk.data(), chunk.size());
-        if (!got) {
-            return std::nullopt;
-        }
-        if (*got == 0) {
-            break;
-        }
-        bytes.append(chunk.data(), *got);
-    }
+    std::string& bytes = *read;
     if (bytes.starts_with("\xFF\xFE")) {
         return narrowFromUtf16(std::string_view(bytes).substr(2));
     }

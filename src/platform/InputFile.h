@@ -1,6 +1,7 @@
 // A file opened for reading raw bytes. Only a regular file opens: a folder fails, as it does on
 // the system the design comes from, and so do pipes and devices, which could block the opening
-// or never end.
+// or never end. A failure to open sets lastError(): isNotFound(lastError()) when the path (or its
+// drive) does not exist.
 #pragma once
 
 #include "platform/FileIdentity.h"
@@ -20,9 +21,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
-    // True when opening failed because the path (or its drive) does not exist.
-    bool notFound() const { return m_notFound; }
-    // Reads up to size bytes: the number read, 0 at the end, nothing on a read error.
+    // Reads up to size bytes: the number read, 0 at the end, nothing on a read error (lastError()).
     std::optional<std::size_t> read(void* data, std::size_t size);
     // Who may read and write the file (the system's permission bits), for copies that keep them.
     unsigned permissions() const { return m_permissions; }
@@ -35,7 +34,6 @@ public:
 
 private:
     int m_fd = -1;
-    bool m_notFound = false;
     unsigned m_permissions = 0;
     unsigned m_owner = 0;
     unsigned m_group = 0;

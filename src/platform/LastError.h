@@ -1,7 +1,9 @@
-// The last error code of the calling thread, as the platform calls leave it.
+// How the platform layer reports failure, and the last error code of the calling thread.
 //
-// Codes are C library error numbers (ENOENT, EACCES, ETIMEDOUT, ...): every system error is
-// translated to one at this layer's boundary. 0 means no error.
+// A call that can fail returns bool (false), std::optional<T> (nothing) or -1, and then sets
+// lastError() to a C library error number (ENOENT, EACCES, ETIMEDOUT, ...): every system error is
+// translated to one at this layer's boundary. Nothing in the layer throws, returns an enum of its
+// own for a failure or returns an error number as its result. 0 means no error.
 #pragma once
 
 namespace quarvel::platform {
@@ -11,5 +13,8 @@ int lastError() noexcept;
 
 // Sets the calling thread's code; platform calls use it when they fail.
 void setLastError(int code) noexcept;
+
+// The code means the path, or a folder or drive on the way to it, does not exist.
+bool isNotFound(int code) noexcept;
 
 } // namespace quarvel::platform

@@ -12,13 +12,6 @@
 
 namespace quarvel::platform {
 
-enum class LockWait {
-    acquired,  // the caller owns the lock
-    abandoned, // the caller owns the lock; the previous owner thread ended without unlocking
-    timedOut,  // the time ran out; the caller does not own the lock (lastError() is ETIMEDOUT)
-    failed,    // a moved-from NamedLock: no lock to wait for (lastError() is EBADF)
-};
-
 class NamedLock {
 public:
     // Creates the lock of this name, or joins it when it exists already.
@@ -31,8 +24,10 @@ public:
     NamedLock& operator=(const NamedLock&) = delete;
 
     // Waits at most timeoutMs milliseconds for ownership; a negative time-out waits without
-    // limit, 0 only tries.
-    LockWait lock(int timeoutMs);
+    // limit, 0 only tries. True when the caller owns the lock; *abandoned (when given) then says
+    // whether the previous owner thread ended without unlocking. False when the time ran out
+    // (lastError() ETIMEDOUT) or for a moved-from NamedLock (EBADF).
+    bool lock(int timeoutMs, bool* abandoned = nullptr);
 
     // Gives up one level of ownership. False (lastError() EPERM) when the caller is not the owner.
     bool unlock();

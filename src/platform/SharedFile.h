@@ -67,6 +67,7 @@ public:
 private:
     SharedFile(std::FILE* stream, Cookie* cookie, std::unique_ptr<char[]> buffer) noexcept
         : stream_(stream), cookie_(cookie), buffer_(std::move(buffer)) {}
+    bool pendingBytes(const char*& base, const char*& ptr) const;
 
     std::FILE* stream_ = nullptr;
     Cookie* cookie_ = nullptr;       // belongs to the stream; freed when it closes

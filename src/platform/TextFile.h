@@ -1,22 +1,20 @@
-// Text-mode files as the system the design comes from writes them: a line feed is stored as
-// CR LF and CR LF reads back as a line feed; a lone CR stays as it is.
+// Whole files, read at once and replaced whole; text mode as TextMode.h has it.
 #pragma once
 
+#include "platform/TextMode.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quarvel::platform {
 
-std::string toTextMode(std::string_view text);
-// Appends text to bytes with each line feed stored as CR LF (toTextMode into a reused buffer).
-void appendTextMode(std::string& bytes, std::string_view text);
-std::string fromTextMode(std::string_view bytes);
+// The bytes of a whole file (a path text), as they are stored. Nothing on failure, as readTextFile.
+std::optional<std::string> readFileBytes(std::string_view path);
 
-enum class ReadResult { ok, notFound, failed };
-
-// Reads a whole file (a path text) in text mode into text. notFound when the path or its drive
-// does not exist; failed for any other error (a folder, a read error).
-ReadResult readTextFile(std::string_view path, std::string& text);
+// The text of a whole file (a path text) read in text mode. Nothing on failure, with lastError():
+// isNotFound(lastError()) when the path or its drive does not exist; EISDIR for a folder, ...
+std::optional<std::string> readTextFile(std::string_view path);
 
 enum class FileAccess {
     everyone, // the permission bits a new file gets by default

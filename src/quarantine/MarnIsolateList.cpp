@@ -108,13 +108,13 @@ IndexFileState MarnIsolateList::load(const std::string& file) {
             return IndexFileState::loaded;
         }
     }
-    std::string text;
-    if (platform::readTextFile(file, text) != platform::ReadResult::ok) {
+    const std::optional<std::string> text = platform::readTextFile(file);
+    if (!text) {
         return IndexFileState::unreadable;
     }
     MarnIsolateList read;
     try {
-        read.fromArchiveText(text);
+        read.fromArchiveText(*text);
     } catch (const std::exception&) {
         return IndexFileState::unreadable;
     }

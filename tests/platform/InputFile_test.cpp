@@ -1,10 +1,13 @@
 #include "platform/InputFile.h"
+#include "platform/LastError.h"
 #include "util/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using quarvel::platform::InputFile;
+using quarvel::platform::isNotFound;
+using quarvel::platform::lastError;
 
 TEST(InputFile, ReadsRawBytesToTheEnd) {
     TempDrives drives;
@@ -23,14 +26,16 @@ TEST(InputFile, FoldersAndMissingFilesDoNotOpen) {
     const char c = drives.add();
     InputFile folder(TempDrives::text(c, ""));
     EXPECT_FALSE(folder.isOpen());
-    EXPECT_FALSE(folder.notFound());
+    EXPECT_FALSE(isNotFound(lastError()));
     for (const char* missing : {"Q:\\x", "\\\\server\\share\\x"}) {
         InputFile file(missing);
         EXPECT_FALSE(file.isOpen());
-        EXPECT_TRUE(file.notFound()) << missing;
+        EXPECT_TRUE(isNotFound(lastError())) << missing;
     }
     InputFile file(TempDrives::text(c, "none"));
-    EXPECT_TRUE(file.notFound());
+    EXPECT_TRUE(isNotFound(lastError()));
+    InputFile under(TempDrives::text(c, "none\\x"));
+    EXPECT_TRUE(isNotFound(lastError()));
 }
 
 TEST(InputFile, AReadErrorIsNotTheEnd) {
@@ -39,6 +44,7 @@ TEST(InputFile, AReadErrorIsNotTheEnd) {
     ASSERT_TRUE(file.isOpen());
     char buffer[16];
     EXPECT_EQ(file.read(buffer, sizeof buffer), std::nullopt);
+    EXPECT_NE(lastError(), 0);
 }
 
 TEST(InputFile, OnlyRegularFilesOpen) {
@@ -49,6 +55,6 @@ TEST(InputFile, OnlyRegularFilesOpen) {
     for (const std::string& path : {TempDrives::text(c, "pipe"), std::string("/dev/zero")}) {
         InputFile file(path);
         EXPECT_FALSE(file.isOpen()) << path;
-        EXPECT_FALSE(file.notFound()) << path;
+        EXPECT_FALSE(isNotFound(lastError())) << path;
     }
 }

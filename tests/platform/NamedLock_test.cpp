@@ -11,10 +11,21 @@
 #include <vector>
 
 using quarvel::platform::lastError;
-using quarvel::platform::LockWait;
 using quarvel::platform::NamedLock;
 
 namespace {
+
+// What one wait ended with, from the result, *abandoned and lastError().
+enum class LockWait { acquired, abandoned, timedOut, failed };
+
+LockWait waitFor(NamedLock& lock, int timeoutMs) {
+    bool abandoned = true;
+    if (lock.lock(timeoutMs, &abandoned)) {
+        return abandoned ? LockWait::abandoned : LockWait::acquired;
+    }
+    EXPECT_FALSE(abandoned);
+    return lastError() == ETIMEDOUT ? LockWait::timedOut : LockWait::failed;
+}
 
 // Runs f on a thread of its own and waits for it.
 template <class F> auto onOtherThread(F f) {
@@ -36,17 +47,17 @@ TEST(NamedLock, OneNameIsOneLockAndOtherNamesAreOthers) {
     EXPECT_FALSE(other.joinedExisting());
     EXPECT_FALSE(unnamedB.joinedExisting());
 
-    ASSERT_EQ(first.lock(-1), LockWait::acquired);
-    ASSERT_EQ(unnamedA.lock(-1), LockWait::acquired);
-    EXPECT_EQ(onOtherThread([&] { return second.lock(0); }), LockWait::timedOut);
+    ASSERT_EQ(waitFor(first, -1), LockWait::acquired);
+    ASSERT_EQ(waitFor(unnamedA, -1), LockWait::acquired);
+    EXPECT_EQ(onOtherThread([&] { return waitFor(second, 0); }), LockWait::timedOut);
     EXPECT_EQ(onOtherThread([&] {
-                  const LockWait got = other.lock(0);
+                  const LockWait got = waitFor(other, 0);
                   other.unlock();
                   return got;
               }),
               LockWait::acquired);
     EXPECT_EQ(onOtherThread([&] {
-                  const LockWait got = unnamedB.lock(0);
+                  const LockWait got = waitFor(unnamedB, 0);
                   unnamedB.unlock();
                   return got;
               }),
@@ -58,13 +69,13 @@ TEST(NamedLock, OneNameIsOneLockAndOtherNamesAreOthers) {
 TEST(NamedLock, WaiterWithoutLimitGetsTheLockWhenTheOwnerUnlocks) {
     NamedLock mine("NamedLock_test_contend");
     NamedLock theirs("NamedLock_test_contend");
-    ASSERT_EQ(mine.lock(-1), LockWait::acquired);
+    ASSERT_EQ(waitFor(mine, -1), LockWait::acquired);
 
     std::atomic<bool> waiting{false};
     std::atomic<bool> acquired{false};
     std::thread waiter([&] {
         waiting = true;
-        if (theirs.lock(-1) == LockWait::acquired) {
+        if (waitFor(theirs, -1) == LockWait::acquired) {
             acquired = true;
             theirs.unlock();
         }
@@ -82,11 +93,11 @@ TEST(NamedLock, WaiterWithoutLimitGetsTheLockWhenTheOwnerUnlocks) {
 TEST(NamedLock, TimedWaiterGetsTheLockWhenTheOwnerUnlocksInTime) {
     NamedLock mine("NamedLock_test_timed_handover");
     NamedLock theirs("NamedLock_test_timed_handover");
-    ASSERT_EQ(mine.lock(-1), LockWait::acquired);
+    ASSERT_EQ(waitFor(mine, -1), LockWait::acquired);
     std::atomic<bool> waiting{false};
     std::thread waiter([&] {
         waiting = true;
-        EXPECT_EQ(theirs.lock(60000), LockWait::acquired);
+        EXPECT_EQ(waitFor(theirs, 60000), LockWait::acquired);
         EXPECT_TRUE(theirs.unlock());
     });
     while (!waiting) {
@@ -112,9 +123,9 @@ TEST(NamedLock, ThreadsTakeTurnsOneAtATime) {
             for (int i = 0; i < kRounds; ++i) {
                 const bool timed = (i + t) % 3 == 0;
                 const bool twice = (i + t) % 5 == 0;
-                ASSERT_EQ(mine.lock(timed ? 60000 : -1), LockWait::acquired);
+                ASSERT_EQ(waitFor(mine, timed ? 60000 : -1), LockWait::acquired);
                 if (twice) {
-                    ASSERT_EQ(mine.lock(0), LockWait::acquired);
+                    ASSERT_EQ(waitFor(mine, 0), LockWait::acquired);
                 }
                 EXPECT_FALSE(inside.exchange(true)) << "two owners at once";
                 ++counter;
@@ -137,15 +148,16 @@ TEST(NamedLock, ThreadsTakeTurnsOneAtATime) {
 
 TEST(NamedLock, OwnerLocksRecursivelyAndReleasesAfterAsManyUnlocks) {
     NamedLock lock("NamedLock_test_recursive");
-    ASSERT_EQ(lock.lock(-1), LockWait::acquired);
-    ASSERT_EQ(lock.lock(0), LockWait::acquired);
-    ASSERT_EQ(lock.lock(10), LockWait::acquired);
+    ASSERT_EQ(waitFor(lock, -1), LockWait::acquired);
+    ASSERT_EQ(waitFor(lock, 0), LockWait::acquired);
+    ASSERT_EQ(waitFor(lock, 10), LockWait::acquired);
     for (int held = 3; held > 0; --held) {
-        EXPECT_EQ(onOtherThread([&] { return lock.lock(0); }), LockWait::timedOut) << held << " levels held";
+        EXPECT_EQ(onOtherThread([&] { return waitFor(lock, 0); }), LockWait::timedOut)
+            << held << " levels held";
         EXPECT_TRUE(lock.unlock());
     }
     EXPECT_EQ(onOtherThread([&] {
-                  const LockWait got = lock.lock(0);
+                  const LockWait got = waitFor(lock, 0);
                   lock.unlock();
                   return got;
               }),
@@ -154,9 +166,9 @@ TEST(NamedLock, OwnerLocksRecursivelyAndReleasesAfterAsManyUnlocks) {
 
 TEST(NamedLock, TimedWaitOnAHeldLockTimesOutWithoutOwning) {
     NamedLock lock("NamedLock_test_timeout");
-    ASSERT_EQ(lock.lock(-1), LockWait::acquired);
+    ASSERT_EQ(waitFor(lock, -1), LockWait::acquired);
     const auto [wait, error, unlocked] = onOtherThread([&] {
-        const LockWait got = lock.lock(30);
+        const LockWait got = waitFor(lock, 30);
         const int code = lastError();
         return std::tuple(got, code, lock.unlock());
     });
@@ -169,15 +181,15 @@ TEST(NamedLock, TimedWaitOnAHeldLockTimesOutWithoutOwning) {
 TEST(NamedLock, OwnerThreadThatEndsWithoutUnlockingAbandonsTheLock) {
     NamedLock lock("NamedLock_test_abandon");
     std::thread([&] {
-        lock.lock(-1);
-        lock.lock(-1); // two levels, neither given back
+        waitFor(lock, -1);
+        waitFor(lock, -1); // two levels, neither given back
     }).join();
-    EXPECT_EQ(lock.lock(-1), LockWait::abandoned);
-    EXPECT_EQ(lock.lock(0), LockWait::acquired) << "a taken-over lock counts recursively like any other";
+    EXPECT_EQ(waitFor(lock, -1), LockWait::abandoned);
+    EXPECT_EQ(waitFor(lock, 0), LockWait::acquired) << "a taken-over lock counts recursively like any other";
     EXPECT_TRUE(lock.unlock());
     EXPECT_TRUE(lock.unlock());
     EXPECT_FALSE(lock.unlock()) << "one level per lock, the abandoned levels included none";
-    EXPECT_EQ(lock.lock(0), LockWait::acquired) << "abandonment is reported once";
+    EXPECT_EQ(waitFor(lock, 0), LockWait::acquired) << "abandonment is reported once";
     EXPECT_TRUE(lock.unlock());
 }
 
@@ -186,7 +198,7 @@ TEST(NamedLock, WaiterIsWokenWhenTheOwnerThreadEnds) {
     std::atomic<bool> locked{false};
     std::atomic<bool> release{false};
     std::thread owner([&] {
-        lock.lock(-1);
+        waitFor(lock, -1);
         locked = true;
         while (!release) {
             std::this_thread::yield();
@@ -196,7 +208,7 @@ TEST(NamedLock, WaiterIsWokenWhenTheOwnerThreadEnds) {
         std::this_thread::yield();
     }
     std::thread waiter([&] {
-        EXPECT_EQ(lock.lock(-1), LockWait::abandoned);
+        EXPECT_EQ(waitFor(lock, -1), LockWait::abandoned);
         lock.unlock();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -209,7 +221,7 @@ TEST(NamedLock, OnlyTheOwnerCanUnlock) {
     NamedLock lock("NamedLock_test_not_owner");
     EXPECT_FALSE(lock.unlock());
     EXPECT_EQ(lastError(), EPERM);
-    ASSERT_EQ(lock.lock(-1), LockWait::acquired);
+    ASSERT_EQ(waitFor(lock, -1), LockWait::acquired);
     EXPECT_FALSE(onOtherThread([&] { return lock.unlock(); }));
     EXPECT_TRUE(lock.unlock());
 }
@@ -225,19 +237,19 @@ TEST(NamedLock, NameIsForgottenWhenNothingRefersToItAnyMore) {
 
 TEST(NamedLock, HeldLockOutlivesItsLastHandleUntilTheOwnerUnlocks) {
     std::optional<NamedLock> handle(std::in_place, "NamedLock_test_outlives");
-    ASSERT_EQ(handle->lock(-1), LockWait::acquired);
+    ASSERT_EQ(waitFor(*handle, -1), LockWait::acquired);
     NamedLock later("NamedLock_test_outlives");
     handle.reset();
-    EXPECT_EQ(onOtherThread([&] { return later.lock(0); }), LockWait::timedOut);
+    EXPECT_EQ(onOtherThread([&] { return waitFor(later, 0); }), LockWait::timedOut);
     EXPECT_TRUE(later.unlock()) << "the owner gives it back through any handle of the name";
 }
 
 TEST(NamedLock, MovedFromLockReportsFailure) {
     NamedLock lock("NamedLock_test_moved");
     NamedLock moved(std::move(lock));
-    EXPECT_EQ(lock.lock(0), LockWait::failed); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(waitFor(lock, 0), LockWait::failed); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(lastError(), EBADF);
-    EXPECT_EQ(moved.lock(0), LockWait::acquired);
+    EXPECT_EQ(waitFor(moved, 0), LockWait::acquired);
     EXPECT_TRUE(moved.unlock());
 }
 
@@ -247,12 +259,12 @@ TEST(NamedLock, UsableFromDestructorsThatRunAtExit) {
     EXPECT_EXIT(
         {
             NamedLock early("NamedLock_test_at_exit");
-            early.lock(-1);
+            waitFor(early, -1);
             early.unlock();
             static struct AtExit {
                 NamedLock lock{"NamedLock_test_at_exit"};
                 ~AtExit() {
-                    if (lock.lock(-1) != LockWait::acquired || lock.lock(0) != LockWait::acquired ||
+                    if (waitFor(lock, -1) != LockWait::acquired || waitFor(lock, 0) != LockWait::acquired ||
                         !lock.unlock() || !lock.unlock()) {
                         std::_Exit(5);
                     }

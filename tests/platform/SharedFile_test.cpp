@@ -182,6 +182,22 @@ TEST_F(SharedFileTest, SizeLeavesTheStreamWhereItWas) {
     }
 }
 
+// After a read the stream's buffer holds what was read, and what it buffers for writing starts
+// past that: the size still counts the buffered line ends.
+TEST_F(SharedFileTest, SizeCountsWhatIsBufferedAfterARead) {
+    const std::string file = path("read-then-write");
+    put(file, "ab\r\ncd\r\n");
+    auto shared = SharedFile::open(file, "a+t", true);
+    ASSERT_TRUE(shared);
+    std::FILE* s = shared->stream();
+    std::rewind(s);
+    ASSERT_EQ(std::fgetc(s), 'a');
+    ASSERT_TRUE(shared->writeWhole("x\ny\n", 4));
+    EXPECT_EQ(shared->size(), 14);
+    ASSERT_TRUE(shared->close());
+    EXPECT_EQ(bytes(file), "ab\r\ncd\r\nx\r\ny\r\n");
+}
+
 // Files the size query cannot open a second time for itself still answer.
 TEST_F(SharedFileTest, SizeOfFilesThatCannotBeReadOrSought) {
     const std::string writeOnly = path("write-only");

@@ -1,3 +1,4 @@
+#include "platform/LastError.h"
 #include "platform/TextFile.h"
 #include "util/TempDrives.h"
 
@@ -26,14 +27,16 @@ TEST(TextFile, ReadTellsAMissingFileFromAnUnreadableOne) {
     TempDrives drives;
     const char c = drives.add();
     TempDrives::write(drives.folder(c) / "f", "one\r\ntwo\r\n");
-    std::string text = "untouched";
-    EXPECT_EQ(readTextFile(TempDrives::text(c, "none"), text), ReadResult::notFound);
-    EXPECT_EQ(readTextFile("Q:\\none", text), ReadResult::notFound);
-    EXPECT_EQ(readTextFile(TempDrives::text(c, ""), text), ReadResult::failed); // a folder
-    EXPECT_EQ(readTextFile("/proc/self/mem", text), ReadResult::failed);
-    EXPECT_EQ(text, "untouched");
-    EXPECT_EQ(readTextFile(TempDrives::text(c, "f"), text), ReadResult::ok);
-    EXPECT_EQ(text, "one\ntwo\n");
+    for (const std::string& missing : {TempDrives::text(c, "none"), std::string("Q:\\none")}) {
+        EXPECT_EQ(readTextFile(missing), std::nullopt) << missing;
+        EXPECT_TRUE(isNotFound(lastError())) << missing;
+    }
+    for (const std::string& unreadable : {TempDrives::text(c, ""), std::string("/proc/self/mem")}) {
+        EXPECT_EQ(readTextFile(unreadable), std::nullopt) << unreadable; // a folder, a read error
+        EXPECT_FALSE(isNotFound(lastError())) << unreadable;
+    }
+    EXPECT_EQ(readTextFile(TempDrives::text(c, "f")), "one\ntwo\n");
+    EXPECT_EQ(readFileBytes(TempDrives::text(c, "f")), "one\r\ntwo\r\n");
 }
 
 TEST(TextFile, WritingReplacesTheFileWhole) {

@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -139,19 +140,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
     if (m_fd < 0 || m_failed) {
         return m_fd < 0 ? fail() : false;
     }
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(m_fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail();
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return posix::writeAll(m_fd, data, size) || fail();
 }
 
 // Gives the unnamed file a name: the target's when nothing stands there, else a temporary one

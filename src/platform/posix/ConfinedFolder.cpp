@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
 
 #include <array>
 #include <cerrno>
@@ -44,13 +45,12 @@ std::optional<std::string> readLink(int folder, const std::string& name) {
 
 // The walk; the returned descriptor is the folder's, -1 on failure with lastError() set.
 int walk(const std::string& native, ConfinedFolder::Missing missing, std::string* refusedLink) {
-    int fd = openRoot();
-    if (fd < 0) {
+    posix::Descriptor fd(openRoot());
+    if (!fd.valid()) {
         setLastError(errno);
         return -1;
     }
-    const auto fail = [&fd](int error) {
-        ::close(fd);
+    const auto fail = [](int error) {
         setLastError(error);
         return -1;
     };
@@ -71,16 +71,15 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         if (name == ".") {
             continue;
         }
-        const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = ::openat(fd.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next >= 0) {
-            ::close(fd);
-            fd = next;
+            fd.reset(next);
             enter(name);
             continue;
         }
         const int error = errno;
         if (error == ENOENT && missing == ConfinedFolder::Missing::create) {
-            if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(fd.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
                 return fail(errno);
             }
             pending.push_front(name); // open what now stands there, by the same rules
@@ -88,7 +87,8 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         }
         struct stat status {};
         if ((error != ELOOP && error != ENOTDIR) ||
-            ::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode)) {
+            ::fstatat(fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(status.st_mode)) {
             return fail(error);
         }
         if (status.st_uid != 0 && status.st_uid != ::geteuid()) {
@@ -97,7 +97,7 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
             }
             return fail(ELOOP);
         }
-        const auto target = readLink(fd, name);
+        const auto target = readLink(fd.get(), name);
         if (!target || ++links > kMaxLinks) {
             return fail(target ? ELOOP : errno);
         }
@@ -106,14 +106,13 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
             if (root < 0) {
                 return fail(errno);
             }
-            ::close(fd);
-            fd = root;
+            fd.reset(root);
             walked = "/";
         }
         auto parts = componentsOf(*target);
         pending.insert(pending.begin(), parts.begin(), parts.end());
     }
-    return fd;
+    return fd.release();
 }
 
 } // namespace
@@ -164,11 +163,8 @@ std::optional<std::string> refusedLinkOn(std::string_view path) {
     }
     const auto slash = native->find_last_of('/');
     std::string refused;
-    const int fd = walk(native->substr(0, slash == std::string::npos ? 0 : slash),
-                        ConfinedFolder::Missing::fail, &refused);
-    if (fd >= 0) {
-        ::close(fd);
-    }
+    const posix::Descriptor folder(walk(native->substr(0, slash == std::string::npos ? 0 : slash),
+                                        ConfinedFolder::Missing::fail, &refused));
     if (refused.empty()) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 #include "platform/Directory.h"
 
 #include "platform/Drives.h"
+#include "platform/LastError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,10 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int errorNumber(const std::error_code& error) {
-    return error.category() == std::generic_category() || error.category() == std::system_category()
-               ? error.value()
-               : EIO;
+bool fail(int error) {
+    setLastError(error);
+    return false;
+}
+
+bool fail(const std::error_code& error) {
+    return fail(error.category() == std::generic_category() || error.category() == std::system_category()
+                    ? error.value()
+                    : EIO);
 }
 
 } // namespace
@@ -35,37 +41,37 @@ bool pathExists(std::string_view path) {
     return native && !native->empty() && ::lstat(native->c_str(), &status) == 0;
 }
 
-int createDirectory(std::string_view path) {
+bool createDirectory(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native || native->empty()) {
-        return ENOENT;
+        return fail(ENOENT);
     }
-    return ::mkdir(native->c_str(), 0777) == 0 ? 0 : errno;
+    return ::mkdir(native->c_str(), 0777) == 0 || fail(errno);
 }
 
-int removeFile(std::string_view path) {
+bool removeFile(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native || native->empty()) {
-        return ENOENT;
+        return fail(ENOENT);
     }
     if (isDirectory(*native)) {
-        return EISDIR;
+        return fail(EISDIR);
     }
-    return ::unlink(native->c_str()) == 0 ? 0 : errno;
+    return ::unlink(native->c_str()) == 0 || fail(errno);
 }
 
-int findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
+bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     const std::size_t cut = spec.find_last_of("/\\");
     const std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);
     std::string_view folder = cut == std::string_view::npos ? std::string_view(".") : spec.substr(0, cut + 1);
     const auto native = toNativePath(folder);
     if (!native) {
-        return ENOENT;
+        return fail(ENOENT);
     }
     std::error_code error;
     fs::directory_iterator it(native->empty() ? fs::path(".") : fs::path(*native), error);
     if (error) {
-        return errorNumber(error);
+        return fail(error);
     }
     bool found = false;
     for (; it != fs::directory_iterator(); it.increment(error)) {
@@ -78,9 +84,9 @@ int findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
         found = true;
     }
     if (error) {
-        return errorNumber(error);
+        return fail(error);
     }
-    return found ? 0 : ENOENT;
+    return found || fail(ENOENT);
 }
 
 } // namespace quarvel::platform

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -17,24 +18,6 @@ namespace quarvel::platform {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) noexcept : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const noexcept { return fd_; }
-    bool valid() const noexcept { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 bool fail(int error) {
     setLastError(error);
     return false;
@@ -44,14 +27,11 @@ bool fail(int error) {
 bool copyContent(int in, AtomicFile& out) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        const ssize_t n = posix::readSome(in, buffer.data(), buffer.size());
         if (n == 0) {
             return true;
         }
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return fail(errno);
         }
         if (!out.write(buffer.data(), static_cast<std::size_t>(n))) {
@@ -68,7 +48,7 @@ bool copyFile(std::string_view source, std::string_view target) {
     if (!from || !to || from->empty() || to->empty()) {
         return fail(ENOENT);
     }
-    Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
+    posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {
         return fail(errno);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,21 +18,14 @@ std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
         setLastError(ENOENT);
         return std::nullopt;
     }
-    const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    posix::Descriptor fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // flock belongs to the open folder description: another process, or another open of the
+    // folder in this one, waits here until it is closed.
+    if (!fd.valid() || posix::retryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
         setLastError(errno);
         return std::nullopt;
     }
-    // flock belongs to the open folder description: another process, or another open of the
-    // folder in this one, waits here until it is closed.
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            setLastError(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    return FolderLock(fd);
+    return FolderLock(fd.release());
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}

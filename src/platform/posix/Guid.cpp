@@ -1,22 +1,23 @@
 #include "platform/Guid.h"
 
+#include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/random.h>
-#include <system_error>
 
 namespace quarvel::platform {
 
-Guid newGuid() {
+std::optional<Guid> newGuid() {
     std::uint8_t bytes[16];
     std::size_t got = 0;
     while (got < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        const ssize_t n =
+            posix::retryOnInterrupt([&] { return ::getrandom(bytes + got, sizeof bytes - got, 0); });
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::system_error(errno, std::generic_category(), "getrandom");
+            setLastError(errno);
+            return std::nullopt;
         }
         got += static_cast<std::size_t>(n);
     }

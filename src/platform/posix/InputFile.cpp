@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,32 +15,29 @@ namespace quarvel::platform {
 InputFile::InputFile(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        m_notFound = true;
         setLastError(ENOENT);
         return;
     }
     // Not blocking on a pipe without writer; what is not a regular file is refused before a read.
-    m_fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (m_fd < 0) {
-        m_notFound = errno == ENOENT || errno == ENOTDIR;
+    posix::Descriptor fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) {
         setLastError(errno);
         return;
     }
     struct stat status {};
-    int error = 0;
-    if (::fstat(m_fd, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL; // a folder, a pipe, a device, a socket
-    } else if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        setLastError(error);
-        ::close(m_fd);
-        m_fd = -1;
+    if (::fstat(fd.get(), &status) != 0) {
+        setLastError(errno);
         return;
     }
+    if (!S_ISREG(status.st_mode)) {
+        setLastError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL); // a folder, a pipe, a device, a socket
+        return;
+    }
+    if (::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        setLastError(errno);
+        return;
+    }
+    m_fd = fd.release();
     m_permissions = status.st_mode & 07777;
     m_owner = status.st_uid;
     m_group = status.st_gid;
@@ -55,18 +53,15 @@ InputFile::~InputFile() {
 
 std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
     if (m_fd < 0) {
+        setLastError(EBADF);
         return std::nullopt;
     }
-    for (;;) {
-        const ssize_t got = ::read(m_fd, data, size);
-        if (got >= 0) {
-            return static_cast<std::size_t>(got);
-        }
-        if (errno != EINTR) {
-            setLastError(errno);
-            return std::nullopt;
-        }
+    const ssize_t got = posix::readSome(m_fd, data, size);
+    if (got < 0) {
+        setLastError(errno);
+        return std::nullopt;
     }
+    return static_cast<std::size_t>(got);
 }
 
 } // namespace quarvel::platform

@@ -142,16 +142,19 @@ inline void cpuRelax() {
 
 } // namespace
 
-LockWait NamedLock::lock(int timeoutMs) {
+bool NamedLock::lock(int timeoutMs, bool* abandoned) {
+    if (abandoned != nullptr) {
+        *abandoned = false;
+    }
     if (!state_) {
         setLastError(EBADF);
-        return LockWait::failed;
+        return false;
     }
     State& state = *state_;
     const std::uint64_t key = threadKey();
     if (state.owner.load(std::memory_order_relaxed) == key) {
         ++state.count;
-        return LockWait::acquired;
+        return true;
     }
     auto* const owned = ownedLocks();
     if (owned != nullptr) {
@@ -184,13 +187,17 @@ LockWait NamedLock::lock(int timeoutMs) {
     }
     if (!taken) {
         setLastError(ETIMEDOUT);
-        return LockWait::timedOut;
+        return false;
     }
     state.count = 1;
     if (owned != nullptr) {
         owned->push_back(state_);
     }
-    return std::exchange(state.abandoned, false) ? LockWait::abandoned : LockWait::acquired;
+    const bool wasAbandoned = std::exchange(state.abandoned, false);
+    if (abandoned != nullptr) {
+        *abandoned = wasAbandoned;
+    }
+    return true;
 }
 
 bool NamedLock::unlock() {

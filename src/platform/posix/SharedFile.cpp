@@ -2,12 +2,14 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
-#include "platform/TextFile.h"
+#include "platform/TextMode.h"
+#include "platform/posix/Descriptor.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,10 +27,11 @@ struct SharedFile::Cookie {
     int sizeFd = -1;
     bool regular = false;
     bool text = true;
-    bool append = false;       // every write lands at the end (O_APPEND)
-    int lookahead = -1;        // a stored byte read after a CR and not yet delivered
-    std::uint64_t written = 0; // bumps whenever the stream hands its buffer to the file
-    std::string translated;    // CR LF form of the chunk being written
+    bool append = false;         // every write lands at the end (O_APPEND)
+    int lookahead = -1;          // a stored byte read after a CR and not yet delivered
+    std::uint64_t written = 0;   // bumps whenever the stream hands its buffer to the file
+    bool readSinceWrite = false; // the stream read since it last wrote: its buffer held what was read
+    std::string translated;      // CR LF form of the chunk being written
 
     // What size() has already counted of the stream's buffer: the line feeds in
     // [scanBase, scanEnd) while the buffer has not been written since scanWritten.
@@ -45,32 +48,10 @@ using Cookie = SharedFile::Cookie;
 // Large enough that a log line never has to bypass it.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-bool writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-ssize_t readSome(int fd, char* buffer, std::size_t size) {
-    ssize_t n;
-    do {
-        n = ::read(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
 ssize_t cookieWrite(void* raw, const char* buffer, std::size_t size) {
     Cookie& c = *static_cast<Cookie*>(raw);
     ++c.written;
+    c.readSinceWrite = false;
     const char* data = buffer;
     std::size_t length = size;
     if (c.text) {
@@ -80,7 +61,7 @@ ssize_t cookieWrite(void* raw, const char* buffer, std::size_t size) {
         length = c.translated.size();
     }
     // One write per chunk, so that an append is not split by other handles' appends.
-    if (!writeAll(c.fd, data, length)) {
+    if (!posix::writeAll(c.fd, data, length)) {
         return -1;
     }
     return static_cast<ssize_t>(size);
@@ -88,8 +69,9 @@ ssize_t cookieWrite(void* raw, const char* buffer, std::size_t size) {
 
 ssize_t cookieRead(void* raw, char* buffer, std::size_t size) {
     Cookie& c = *static_cast<Cookie*>(raw);
+    c.readSinceWrite = true;
     if (!c.text) {
-        return readSome(c.fd, buffer, size);
+        return posix::readSome(c.fd, buffer, size);
     }
     if (size == 0) {
         return 0;
@@ -100,7 +82,7 @@ ssize_t cookieRead(void* raw, char* buffer, std::size_t size) {
         buffer[n++] = static_cast<char>(std::exchange(c.lookahead, -1));
     }
     if (n < size) {
-        const ssize_t got = readSome(c.fd, buffer + n, size - n);
+        const ssize_t got = posix::readSome(c.fd, buffer + n, size - n);
         if (got < 0) {
             return n > 0 ? static_cast<ssize_t>(n) : -1;
         }
@@ -118,7 +100,7 @@ ssize_t cookieRead(void* raw, char* buffer, std::size_t size) {
         } else {
             // A CR at the end of what was read: the next stored byte decides.
             char next = 0;
-            const ssize_t got = readSome(c.fd, &next, 1);
+            const ssize_t got = posix::readSome(c.fd, &next, 1);
             if (got == 1 && next == '\n') {
                 buffer[out++] = '\n';
             } else {
@@ -159,18 +141,14 @@ int cookieClose(void* raw) {
 // or gives another file.
 int reopenForSize(int fd) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const int again = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (again < 0) {
-        return -1;
-    }
+    posix::Descriptor again(::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat mine {};
     struct stat theirs {};
-    if (::fstat(fd, &mine) != 0 || ::fstat(again, &theirs) != 0 || mine.st_dev != theirs.st_dev ||
-        mine.st_ino != theirs.st_ino) {
-        ::close(again);
+    if (!again.valid() || ::fstat(fd, &mine) != 0 || ::fstat(again.get(), &theirs) != 0 ||
+        mine.st_dev != theirs.st_dev || mine.st_ino != theirs.st_ino) {
         return -1;
     }
-    return again;
+    return again.release();
 }
 
 // The stored length of the file behind the cookie, -1 on failure (errno set).
@@ -254,21 +232,19 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     if (appendEveryWrite && writes) {
         flags |= O_APPEND;
     }
-    const int fd = ::open(native->c_str(), flags, 0666);
-    if (fd < 0) {
+    posix::Descriptor fd(::open(native->c_str(), flags, 0666));
+    if (!fd.valid()) {
         setLastError(errno == EISDIR ? EACCES : errno);
         return std::nullopt;
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EACCES : errno;
-        ::close(fd);
-        setLastError(error);
+    if (::fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
+        setLastError(S_ISDIR(status.st_mode) ? EACCES : errno);
         return std::nullopt;
     }
 
     auto cookie = std::make_unique<Cookie>();
-    cookie->fd = fd;
+    cookie->fd = fd.get();
     cookie->regular = S_ISREG(status.st_mode);
     cookie->text = parsed->text;
     cookie->append = (flags & O_APPEND) != 0;
@@ -278,11 +254,10 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     const cookie_io_functions_t functions{cookieRead, cookieWrite, cookieSeek, cookieClose};
     std::FILE* stream = ::fopencookie(cookie.get(), streamMode, functions);
     if (stream == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        setLastError(error);
+        setLastError(errno);
         return std::nullopt;
     }
+    fd.release(); // the stream's now: closing it closes the descriptor
     auto buffer = std::make_unique<char[]>(kBufferSize);
     if (::setvbuf(stream, buffer.get(), _IOFBF, kBufferSize) != 0) {
         buffer.reset(); // keeps the C library's own buffer
@@ -332,9 +307,13 @@ std::int64_t SharedFile::size() {
     // Bytes still in the stream's buffer land at the end. In text mode each line feed among
     // them is stored as two bytes; count them incrementally, rescanning only after the buffer
     // was written out.
-    const char* base = stream_->_IO_write_base;
-    const char* ptr = stream_->_IO_write_ptr;
-    if (base != nullptr && ptr > base) {
+    const char* base = nullptr;
+    const char* ptr = nullptr;
+    if (!pendingBytes(base, ptr)) {
+        ::funlockfile(stream_);
+        return flush() ? size() : -1;
+    }
+    if (ptr > base) {
         length += ptr - base;
         if (cookie_->text) {
             Cookie& c = *cookie_;
@@ -353,6 +332,24 @@ std::int64_t SharedFile::size() {
     return length;
 }
 
+// Where the bytes the stream buffers for writing stand: [base, ptr) in the buffer this object gave
+// it (__fpending counts them, glibc and musl alike). False when that is not known: the stream
+// keeps a buffer of its own, or it read since it last wrote, so that the bytes to write may
+// start past what it read. The caller holds the stream's lock.
+bool SharedFile::pendingBytes(const char*& base, const char*& ptr) const {
+    const std::size_t pending = ::__fpending(stream_);
+    if (pending == 0) {
+        base = ptr = buffer_.get();
+        return true;
+    }
+    if (!buffer_ || cookie_->readSinceWrite) {
+        return false;
+    }
+    base = buffer_.get();
+    ptr = base + pending;
+    return true;
+}
+
 bool SharedFile::writeWhole(const void* data, std::size_t length) {
     if (stream_ == nullptr) {
         setLastError(EBADF);
@@ -363,9 +360,10 @@ bool SharedFile::writeWhole(const void* data, std::size_t length) {
     }
     ::flockfile(stream_);
     // The C library writes a full buffer out wherever that cuts the data; make room first.
-    const char* ptr = stream_->_IO_write_ptr;
-    const char* end = stream_->_IO_write_end;
-    const std::size_t room = end > ptr ? static_cast<std::size_t>(end - ptr) : 0;
+    const char* base = nullptr;
+    const char* ptr = nullptr;
+    const std::size_t room =
+        pendingBytes(base, ptr) ? ::__fbufsize(stream_) - static_cast<std::size_t>(ptr - base) : 0;
     errno = 0;
     bool ok = length <= room || std::fflush(stream_) == 0;
     if (ok) {

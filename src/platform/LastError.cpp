@@ -1,5 +1,7 @@
 #include "platform/LastError.h"
 
+#include <cerrno>
+
 namespace quarvel::platform {
 
 namespace {
@@ -12,6 +14,10 @@ int lastError() noexcept {
 
 void setLastError(int code) noexcept {
     t_lastError = code;
+}
+
+bool isNotFound(int code) noexcept {
+    return code == ENOENT || code == ENOTDIR;
 }
 
 } // namespace quarvel::platform
