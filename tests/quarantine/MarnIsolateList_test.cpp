@@ -288,8 +288,8 @@ TEST_F(IndexFileTest, OnlyAWholeConsistentArchiveLoads) {
         {"trailing garbage", kWhole + "x"},
         {"trailing NUL bytes", kWhole.substr(0, kWhole.size() - 2) + std::string(4, '\0')},
         {"a second line", kWhole + "22 serialization::archive 18\r\n"},
-        {"a signature length past the file", "4000000000 x"},
-        {"a key length past the file", "22 serialization::archive 18 0 0 0 0 1 0 0 0 4000000000 x"},
+        {"a signature length past the file", "400 x"}, // what such lengths cost: IndexMemory_test
+        {"a key length past the file", "22 serialization::archive 18 0 0 0 0 1 0 0 0 400 x"},
         {"a negative length", replaced(kWhole, "8 D:\\a.txt", "-8 D:\\a.txt")},
         {"a sign", replaced(kWhole, " 2 0 0 0 ", " +2 0 0 0 ")},
         {"two spaces between tokens", replaced(kWhole, "18 0", "18  0")},
@@ -316,9 +316,8 @@ TEST_F(IndexFileTest, OnlyAWholeConsistentArchiveLoads) {
 
     // What the archive library writes, here or in another of its versions, still reads.
     const std::string whole[] = {
-        kWhole,
-        kWhole.substr(0, kWhole.size() - 2),       // without the closing line break
-        replaced(kWhole, " 18 ", " 17 "),          // an older library
+        kWhole, kWhole.substr(0, kWhole.size() - 2), // without the closing line break
+        replaced(kWhole, " 18 ", " 17 "),            // an older library
     };
     for (const auto& bytes : whole) {
         SCOPED_TRACE(bytes);

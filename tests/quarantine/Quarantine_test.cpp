@@ -266,8 +266,9 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
     EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
     EXPECT_TRUE(getIsolateFiles(drive).empty());
     EXPECT_EQ(TempDrives::read(indexFile()), torn);
-    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(text("a.txt")) + ".isofile",
-                                                   "fedcba9876543210.isofile"}));
+    EXPECT_EQ(storeNames(),
+              (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(text("a.txt")) + ".isofile",
+                                     "fedcba9876543210.isofile"}));
 }
 
 TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
