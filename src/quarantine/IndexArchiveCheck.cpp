@@ -1,11 +1,9 @@
 #include "quarantine/IndexArchiveCheck.h"
 
-#include <algorithm>
 #include <boost/archive/basic_archive.hpp>
 #include <charconv>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace quarvel::quarantine {
 namespace {
@@ -93,28 +91,24 @@ bool isWholeIndexArchive(std::string_view text) {
     if (!count || itemVersion != 0u) { // the entries' class version, as with the class information
         return false;
     }
-    // Each entry takes bytes of the text, so a count beyond them ends at a missing token and
-    // the keys gathered never outnumber the entries present.
-    std::vector<std::string_view> keys;
+    // Each entry takes bytes of the text, so a count beyond them ends at a missing token.
+    // Keys come in the map's order: a key out of order or twice was not written by the map,
+    // and a key twice would be read as one entry and the other lost at the next save.
+    std::optional<std::string_view> previous;
     for (std::uint64_t i = 0; i < *count; ++i) {
         if (i == 0 && !tokens.classInformation()) { // the key-entry pair
             return false;
         }
         const auto key = tokens.text();
-        if (!key || (i == 0 && !tokens.classInformation())) { // the entry
+        if (!key || (previous && *key <= *previous) || (i == 0 && !tokens.classInformation())) { // the entry
             return false;
         }
         if (!tokens.text() || !tokens.text()) { // path, info
             return false;
         }
-        keys.push_back(*key);
+        previous = key;
     }
-    if (!tokens.atEnd()) {
-        return false;
-    }
-    // A key twice would be read as one entry and the other lost at the next save.
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+    return tokens.atEnd();
 }
 
 } // namespace quarvel::quarantine

@@ -301,6 +301,7 @@ TEST_F(IndexFileTest, OnlyAWholeConsistentArchiveLoads) {
         {"another item version", replaced(kWhole, " 2 0 0 0 ", " 2 1 0 0 ")},
         {"an older layout", replaced(kWhole, " 18 ", " 3 ")},
         {"one key twice", replaced(kWhole, "ffffffffffffffff", "1111111111111111")},
+        {"keys out of order", replaced(kWhole, "ffffffffffffffff", "0000000000000000")},
         {"no class information", "22 serialization::archive 18\r\n"},
     };
     for (const auto& c2 : damaged) {
