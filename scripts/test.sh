@@ -15,6 +15,8 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
+# Every fuzz target for a short while, so that a regression they know shows at once.
+bash scripts/fuzz.sh 15
 
 cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
       -DQUARVEL_SANITIZE=thread -DQUARVEL_BUILD_BENCH=OFF

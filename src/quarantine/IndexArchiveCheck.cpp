@@ -18,9 +18,9 @@ class ArchiveTokens {
 public:
     explicit ArchiveTokens(std::string_view text) : m_rest(text) {}
 
-    // A decimal number, ASCII digits only.
+    // A decimal number, ASCII digits only, without leading zeros.
     std::optional<std::uint64_t> number() {
-        if (!separator()) {
+        if (!separator() || (m_rest.size() > 1 && m_rest[0] == '0' && m_rest[1] >= '0' && m_rest[1] <= '9')) {
             return std::nullopt;
         }
         std::uint64_t value = 0;

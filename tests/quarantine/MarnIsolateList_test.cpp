@@ -292,6 +292,7 @@ TEST_F(IndexFileTest, OnlyAWholeConsistentArchiveLoads) {
         {"a key length past the file", "22 serialization::archive 18 0 0 0 0 1 0 0 0 400 x"},
         {"a negative length", replaced(kWhole, "8 D:\\a.txt", "-8 D:\\a.txt")},
         {"a sign", replaced(kWhole, " 2 0 0 0 ", " +2 0 0 0 ")},
+        {"a leading zero", replaced(kWhole, "8 D:\\a.txt", "08 D:\\a.txt")},
         {"two spaces between tokens", replaced(kWhole, "18 0", "18  0")},
         {"a line break between tokens", replaced(kWhole, "18 0", "18\r\n0")},
         {"another class version", replaced(kWhole, "18 0 0 0 0 2", "18 0 1 0 0 2")},
