@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     for (const auto& text : indexArchives()) {
         indexFiles.push_back(quarvel::platform::toTextMode(text));
     }
+    for (const char* shape : {"@link\n", "@dangling\n", "@folder\n"}) {
+        indexFiles.push_back(shape + indexFiles.back());
+    }
     writeSeeds(out / "quarantine_operations", indexFiles);
     writeSeeds(out / "ini_options", optionFiles());
     writeSeeds(out / "drive_paths", drivePaths());

@@ -1,7 +1,9 @@
 // isolate, list and restore on a drive whose store holds an index file of any bytes, as a new
 // process finds it. Nothing is ever lost: an index that does not read is neither overwritten
 // nor taken as a reason to delete a stored file, and the file being isolated is either back at
-// its path or safely in the store.
+// its path or safely in the store. An input that starts with "@link\n", "@dangling\n" or
+// "@folder\n" puts a link to a file of the rest, a dangling link or a folder at the index path:
+// each is an index that does not read.
 #include "FuzzSupport.h"
 #include "platform/TextFile.h"
 #include "quarantine/MarnIsolateList.h"
@@ -56,20 +58,74 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+namespace {
+
+// What stands at the index path instead of a regular file.
+enum class Shape { file, link, dangling, folder };
+
+Shape shapeOf(std::string& bytes) {
+    for (const auto& [prefix, shape] :
+         {std::pair{"@link\n", Shape::link}, std::pair{"@dangling\n", Shape::dangling},
+          std::pair{"@folder\n", Shape::folder}}) {
+        if (bytes.starts_with(prefix)) {
+            bytes.erase(0, std::string_view(prefix).size());
+            return shape;
+        }
+    }
+    return Shape::file;
+}
+
+void place(const fs::path& index, Shape shape, const std::string& bytes) {
+    const fs::path elsewhere = drive() / "elsewhere.desc";
+    switch (shape) {
+    case Shape::file:
+        TempDir::writeFile(index, bytes);
+        break;
+    case Shape::link:
+        TempDir::writeFile(elsewhere, bytes);
+        fs::create_symlink(elsewhere, index);
+        break;
+    case Shape::dangling:
+        fs::create_symlink(elsewhere, index);
+        break;
+    case Shape::folder:
+        fs::create_directories(index / "inside");
+        break;
+    }
+}
+
+bool standsAsPlaced(const fs::path& index, Shape shape, const std::string& bytes) {
+    switch (shape) {
+    case Shape::file:
+        return !fs::is_symlink(index) && TempDir::read(index) == bytes;
+    case Shape::link:
+        return fs::is_symlink(index) && TempDir::read(drive() / "elsewhere.desc") == bytes;
+    case Shape::dangling:
+        return fs::is_symlink(index) && !fs::exists(drive() / "elsewhere.desc");
+    case Shape::folder:
+        return fs::is_directory(index / "inside");
+    }
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string indexBytes(quarvel::fuzz::bytesOf(data, size));
+    std::string indexBytes(quarvel::fuzz::bytesOf(data, size));
+    const Shape shape = shapeOf(indexBytes);
     fs::remove_all(drive());
     const fs::path store = drive() / ".KVXISOLateDrive";
     const fs::path index = store / "KVXISOLateFiles.desc";
     const fs::path kept = store / (quarvel::util::md5Text("Q:\\kept.txt") + ".isofile");
     const fs::path orphan = store / "fedcba9876543210.isofile";
     const fs::path source = drive() / "in" / "source.txt";
-    TempDir::writeFile(index, indexBytes);
+    fs::create_directories(store);
+    place(index, shape, indexBytes);
     TempDir::writeFile(kept, "a stored file the index may name");
     TempDir::writeFile(orphan, "a stored file no index names");
     TempDir::writeFile(source, kPayload);
     quarantine::forgetIndexes(); // a new process: the index is read from the file
-    const bool whole = readable(indexBytes);
+    const bool whole = shape == Shape::file && readable(indexBytes);
 
     bool isolated = false;
     bool restored = false;
@@ -80,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolerateFolderErrors([] { quarantine::getIsolateFiles("Q"); });
 
     if (!whole) {
-        require(TempDir::read(index) == indexBytes, "an index that does not read was overwritten");
+        require(standsAsPlaced(index, shape, indexBytes), "an index that does not read was overwritten");
         require(fs::exists(kept) && fs::exists(orphan),
                 "a stored file was deleted for an index that does not read");
         require(!isolated, "a file was isolated into a store whose index does not read");

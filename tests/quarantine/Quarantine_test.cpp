@@ -271,6 +271,27 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
                                      "fedcba9876543210.isofile"}));
 }
 
+TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
+    TempDrives::write(native("a.txt"), "a");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "", true));
+    const std::string stored = md5Text(text("a.txt")) + ".isofile";
+    const std::string whole = TempDrives::read(indexFile());
+    TempDrives::write(native("elsewhere.desc"), whole);
+    for (const std::filesystem::path& target : {std::filesystem::path("nowhere"), native("elsewhere.desc")}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(indexFile());
+        std::filesystem::create_symlink(target, indexFile());
+        forgetIndexes(); // as a new process finds the store
+
+        EXPECT_TRUE(getIsolateFiles(drive).empty());
+        TempDrives::write(native("b.txt"), "b");
+        EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+        EXPECT_TRUE(std::filesystem::is_symlink(indexFile()));
+        EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", stored}));
+        EXPECT_EQ(TempDrives::read(native("elsewhere.desc")), whole);
+    }
+}
+
 TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
     TempDrives::write(native("a.txt"), "a");
     ASSERT_TRUE(isolateFile(text("a.txt"), "A", true));
