@@ -104,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(staysBelow(*native, *root), "a drive-form path resolves outside its drive's folder");
         }
     }
-    // A native name holding a stand-in character itself (U+F000 to U+F0FF) is left out: its
-    // drive form reads back as another name.
+    // A native name holding a stand-in character itself (U+F000 to U+F0FF) is left out for now:
+    // its drive form reads back as another name (/srv/c/notes<U+F02E> -> C:\notes<U+F02E> ->
+    // /srv/c/notes.; regressions/drive_paths/native-name-holding-a-stand-in).
     if (plainNative(path) && !holdsStandIn(path)) {
         const auto driveForm = platform::toDriveForm(path);
         require(driveForm.has_value() || platform::driveRoot('Z') != "/",
