@@ -93,14 +93,16 @@ bool isWholeIndexArchive(std::string_view text) {
     }
     // Each entry takes bytes of the text, so a count beyond them ends at a missing token.
     // Keys come in the map's order: a key out of order or twice was not written by the map,
-    // and a key twice would be read as one entry and the other lost at the next save.
+    // and a key twice would be read as one entry and the other lost at the next save. No key
+    // is empty: the index never stores one, and could never find, mark or erase it.
     std::optional<std::string_view> previous;
     for (std::uint64_t i = 0; i < *count; ++i) {
         if (i == 0 && !tokens.classInformation()) { // the key-entry pair
             return false;
         }
         const auto key = tokens.text();
-        if (!key || (previous && *key <= *previous) || (i == 0 && !tokens.classInformation())) { // the entry
+        if (!key || key->empty() || (previous && *key <= *previous) ||
+            (i == 0 && !tokens.classInformation())) { // the entry
             return false;
         }
         if (!tokens.text() || !tokens.text()) { // path, info

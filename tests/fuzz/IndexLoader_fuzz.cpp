@@ -42,10 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     MarnIsolateList again;
     again.fromArchiveText(saved); // throws, and so crashes, when a saved text cannot be read
-    require(again.entries().size() == entries.size(), "a saved text reads back other entries");
-    for (const auto& [key, entry] : entries) {
-        const auto back = again.find(key);
-        require(back.path == entry.path && back.info == entry.info, "a saved text reads back other texts");
+    const auto back = again.entries();
+    require(back.size() == entries.size(), "a saved text reads back other entries");
+    for (auto one = entries.begin(), other = back.begin(); one != entries.end(); ++one, ++other) {
+        require(one->first == other->first && one->second.path == other->second.path &&
+                    one->second.info == other->second.info,
+                "a saved text reads back other texts");
     }
     return 0;
 }

@@ -341,6 +341,7 @@ TEST_F(IndexFileTest, OnlyAWholeConsistentArchiveLoads) {
         {"an older layout", replaced(kWhole, " 18 ", " 3 ")},
         {"one key twice", replaced(kWhole, "ffffffffffffffff", "1111111111111111")},
         {"keys out of order", replaced(kWhole, "ffffffffffffffff", "0000000000000000")},
+        {"an empty key", replaced(kWhole, "16 1111111111111111", "0 ")},
         {"no class information", "22 serialization::archive 18\r\n"},
     };
     for (const auto& c2 : damaged) {
