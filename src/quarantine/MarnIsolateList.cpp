@@ -57,9 +57,9 @@ void MarnIsolateList::mark(const std::string& key, bool value) {
     }
 }
 
-void MarnIsolateList::purgeUnmarked() {
+bool MarnIsolateList::purgeUnmarked() {
     std::lock_guard lock(m_lock);
-    std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; });
+    return std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; }) > 0;
 }
 
 std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
@@ -138,7 +138,8 @@ bool MarnIsolateList::save(const std::string& file) {
     } catch (const std::exception&) {
         return false;
     }
-    if (!platform::writeTextFileAtomically(file, text)) {
+    // Which files were quarantined, and why, is the owner's business alone.
+    if (!platform::writeTextFileAtomically(file, text, platform::FileAccess::ownerOnly)) {
         return false;
     }
     const auto stamp = platform::fileStamp(file);

@@ -31,7 +31,8 @@ public:
     MarnIsolateModel find(const std::string& key) const;
     void clearMarks();
     void mark(const std::string& key, bool value);
-    void purgeUnmarked();
+    // True when it removed any.
+    bool purgeUnmarked();
     std::map<std::string, MarnIsolateModel> entries() const;
 
     // Brings the index up to date with its file: reads it when it changed (identity, size or

@@ -233,8 +233,12 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                                              entry.path, entry.info});
         }
         if (tidy) {
-            index.purgeUnmarked();
-            index.save(store->indexFile);
+            const bool purged = index.purgeUnmarked();
+            // An unchanged index file already holds these very bytes: writing it again would
+            // only make every other process read it again.
+            if (purged || store->state == IndexFileState::missing) {
+                index.save(store->indexFile);
+            }
         }
     } catch (const boost::filesystem::filesystem_error&) {
         // the entries gathered so far
