@@ -55,16 +55,6 @@ bool plainNative(std::string_view path) {
     return staysBelow(path, "/");
 }
 
-// UTF-8 of U+F000 to U+F0FF: EF 80..83 xx.
-bool holdsStandIn(std::string_view path) {
-    for (auto at = path.find('\xef'); at != std::string_view::npos; at = path.find('\xef', at + 1)) {
-        if (at + 1 < path.size() && (static_cast<unsigned char>(path[at + 1]) & 0xFC) == 0x80) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // setenv keeps every value it replaced; one buffer given to putenv is reused instead.
 void setDriveTable(const std::string& table) {
     static std::array<char, 16 + 8192> entry;
@@ -104,10 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(staysBelow(*native, *root), "a drive-form path resolves outside its drive's folder");
         }
     }
-    // A native name holding a stand-in character itself (U+F000 to U+F0FF) is left out for now:
-    // its drive form reads back as another name (/srv/c/notes<U+F02E> -> C:\notes<U+F02E> ->
-    // /srv/c/notes.; regressions/drive_paths/native-name-holding-a-stand-in).
-    if (plainNative(path) && !holdsStandIn(path)) {
+    // Names holding stand-in characters themselves included
+    // (regressions/drive_paths/native-name-holding-a-stand-in).
+    if (plainNative(path)) {
         const auto driveForm = platform::toDriveForm(path);
         require(driveForm.has_value() || platform::driveRoot('Z') != "/",
                 "an absolute path without a drive form");
