@@ -181,12 +181,16 @@ int main(int argc, char** argv) {
             folderCpu.push_back(f.cpuSeconds);
             plainInfected = p.infected;
             folderInfected = f.infected;
+            std::printf(
+                "round %d: plain %.3f s (processor %.3f), folder scan %.3f s (processor %.3f), ratio %.3f\n",
+                i, p.seconds, p.cpuSeconds, f.seconds, f.cpuSeconds, f.seconds / p.seconds);
         }
         const double plainMedian = median(plainTimes);
         const double folderMedian = median(folderTimes);
         const auto count = static_cast<double>(files.size());
-        std::printf("files: %zu, rounds: %d%s, detections: folder scan %ld, plain %ld\n", files.size(), rounds,
-                    cold ? " (page cache dropped before each side)" : "", folderInfected, plainInfected);
+        std::printf("files: %zu, rounds: %d%s, detections: folder scan %ld, plain %ld\n", files.size(),
+                    rounds, cold ? " (page cache dropped before each side)" : "", folderInfected,
+                    plainInfected);
         std::printf("plain cl_scanfile, sum over the files: %.4f s (%.2f us per file)\n", plainMedian,
                     plainMedian / count * 1e6);
         std::printf("Quarvel::scanFolder, call to last callback: %.4f s (%.2f us per file)\n", folderMedian,

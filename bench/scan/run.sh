@@ -151,6 +151,10 @@ if [[ -w /proc/sys/vm/drop_caches ]]; then
 fi
 echo "== per-file overhead of a folder scan (bench_scan_overhead)"
 taskset -c "$cpu" "$overhead" "$corpus" 5 | tee "$work/overhead.txt"
+if [[ -w /proc/sys/vm/drop_caches ]]; then
+  echo "== the same, cold: what the read-ahead hides of the disk (the plain calls have none)"
+  taskset -c "$cpu" "$overhead" "$corpus" 5 cold | tee "$work/overhead-cold.txt"
+fi
 
 echo "== ratios against their targets"
 ratios warm 1.0
@@ -160,6 +164,8 @@ else
   echo "cold: skipped (dropping the page cache needs root)"
 fi
 sed -n 's/^ratio /overhead: ratio /p' "$work/overhead.txt"
+[[ -f "$work/overhead-cold.txt" ]] && sed -n 's/^ratio /overhead: ratio /p' "$work/overhead-cold.txt"
+true
 INNER
 
 baseline="${BASELINE:-}"
