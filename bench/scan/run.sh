@@ -13,9 +13,9 @@
 # namespace in which the bench's database is bind-mounted over that folder; the machine's
 # folder is not touched.
 #
-# Environment: JOBS the parallelism of the build in build-bench (default 6), WORK a folder for the corpus and every run's times that is kept afterwards
-# (default: a temporary one), BASELINE another quarvel binary (an older build, say) that runs in
-# the same rounds and is compared too.
+# Environment: JOBS the parallelism of the build in build-bench (default 6), WORK a folder for
+# the corpus and every run's times that is kept afterwards (default: a temporary one), BASELINE
+# another quarvel binary (an older build, say) that runs in the same rounds and is compared too.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
