@@ -150,10 +150,10 @@ if [[ -w /proc/sys/vm/drop_caches ]]; then
   rounds cold "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 fi
 echo "== per-file overhead of a folder scan (bench_scan_overhead)"
-taskset -c "$cpu" "$overhead" "$corpus" 5 | tee "$work/overhead.txt"
+taskset -c "$cpu" "$overhead" "$corpus" "$runs" | tee "$work/overhead.txt"
 if [[ -w /proc/sys/vm/drop_caches ]]; then
   echo "== the same, cold: what the read-ahead hides of the disk (the plain calls have none)"
-  taskset -c "$cpu" "$overhead" "$corpus" 5 cold | tee "$work/overhead-cold.txt"
+  taskset -c "$cpu" "$overhead" "$corpus" "$runs" cold | tee "$work/overhead-cold.txt"
 fi
 
 echo "== ratios against their targets"
