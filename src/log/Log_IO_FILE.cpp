@@ -1,7 +1,9 @@
 #include "log/Log_IO_FILE.h"
 
+#include "platform/AsciiText.h"
 #include "platform/FileCopy.h"
 #include "platform/LastError.h"
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,37 +29,6 @@ const char* open_mode_text(int mode) {
     default:
         return "a+t";
     }
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return fold(x) == fold(y); });
-}
-
-// The current locale's multibyte form of text; false when a character has none (out then holds
-// the characters before it).
-bool to_multibyte(const wchar_t* text, std::string& out) {
-    std::mbstate_t state{};
-    const wchar_t* source = text;
-    const std::size_t length = std::wcsrtombs(nullptr, &source, 0, &state);
-    if (length != static_cast<std::size_t>(-1)) {
-        out.resize(length);
-        state = {};
-        source = text;
-        std::wcsrtombs(out.data(), &source, length, &state);
-        return true;
-    }
-    state = {};
-    char bytes[MB_LEN_MAX];
-    for (const wchar_t* p = text; *p != L'\0'; ++p) {
-        const std::size_t n = std::wcrtomb(bytes, *p, &state);
-        if (n == static_cast<std::size_t>(-1)) {
-            return false;
-        }
-        out.append(bytes, n);
-    }
-    return true;
 }
 
 // UTF-16LE code units of text, as a 16-bit wide character build stores it; false at a value
@@ -138,7 +109,8 @@ int Log_IO_FILE::write_wide(const wchar_t* text) {
     }
     // The stream stays byte oriented: wide text is converted here, not by the C library.
     std::string bytes;
-    const bool converted = file_->isText() ? to_multibyte(text, bytes) : to_utf16le(text, bytes);
+    const bool converted =
+        file_->isText() ? quarvel::platform::appendMultibyteExactly(text, bytes) : to_utf16le(text, bytes);
     if (!file_->writeWhole(bytes.data(), bytes.size())) {
         return EOF;
     }
@@ -184,7 +156,7 @@ int Log_IO_FILE::backup_and_truncate(const char* target) {
     if (target == nullptr) {
         return EINVAL;
     }
-    if (!equal_ignoring_case(target, name_)) {
+    if (!quarvel::platform::equalsIgnoringAsciiCase(target, name_)) {
         if (file_) {
             file_->flush(); // the copy holds every line written so far
         }

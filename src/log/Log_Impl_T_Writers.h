@@ -9,9 +9,9 @@
 #include "log/Log_Levels.h"
 #include "log/Log_Line.h"
 #include "log/Log_Lock_Guard.h"
-#include "platform/CachedIds.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/ProcessInfo.h"
 #include "platform/StandardOutput.h"
 
 #include <algorithm>
@@ -69,9 +69,9 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i(const char* tag, unsigned level, unsign
     if (style & log_style_level)
         fields.level = level_name(level);
     if (style & log_style_process)
-        fields.process_id = quarvel::platform::cachedProcessId();
+        fields.process_id = quarvel::platform::currentProcessId();
     if (style & log_style_thread)
-        fields.thread_id = quarvel::platform::cachedThreadId();
+        fields.thread_id = quarvel::platform::currentThreadId();
     fields.tag = tag;
     char line[log_line_capacity];
     const std::size_t length = log_build_line<char>(line, sizeof line, style, fields, text, false);
@@ -130,9 +130,9 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, u
         fields.level = level_text;
     }
     if (style & log_style_process)
-        fields.process_id = quarvel::platform::cachedProcessId();
+        fields.process_id = quarvel::platform::currentProcessId();
     if (style & log_style_thread)
-        fields.thread_id = quarvel::platform::cachedThreadId();
+        fields.thread_id = quarvel::platform::currentThreadId();
     fields.tag = tag;
     // Sized to the message: the same line a full-sized buffer would give, without 80K wide
     // characters on the stack.

@@ -1,6 +1,7 @@
 #include "log/Log_Words.h"
 
 #include "log/Log_Text.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <array>
@@ -24,13 +25,6 @@ constexpr std::array<Log_Word, 4> style_rows{{
     {"none", 256},
 }};
 
-std::string folded(const char* text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
-}
-
 } // namespace
 
 const Log_Word_Table log_level_words{level_rows};
@@ -39,10 +33,10 @@ const Log_Word_Table log_style_words{style_rows};
 int match_word(std::int32_t& number, const char* value, Log_Word_Table table) {
     if (value == nullptr)
         return -1;
-    const std::string wanted = folded(value);
+    const std::string wanted = quarvel::platform::asciiLowered(value);
     for (const Log_Word& row : table) {
         std::vector<std::string> words;
-        split_list(folded(row.words).c_str(), ",;", words);
+        split_list(quarvel::platform::asciiLowered(row.words).c_str(), ",;", words);
         if (std::find(words.begin(), words.end(), wanted) != words.end()) {
             number = row.value;
             return 0;

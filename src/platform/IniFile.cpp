@@ -1,6 +1,7 @@
 // The profile reader: the file's bytes come through readFileBytes, the rest is plain text work.
 #include "platform/IniFile.h"
 
+#include "platform/AsciiText.h"
 #include "platform/TextFile.h"
 #include "platform/WideText.h"
 
@@ -32,12 +33,8 @@ std::string_view entryText(std::string_view text) {
 }
 
 // Names fold ASCII letters only, whatever the C library's locale says.
-char folded(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return folded(x) == folded(y); });
+    return equalsIgnoringAsciiCase(a, b);
 }
 
 std::string_view withoutQuotes(std::string_view value) {

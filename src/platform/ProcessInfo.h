@@ -1,4 +1,5 @@
-// Ids of the running process and of the calling thread, as the system numbers them.
+// Ids of the running process and of the calling thread, as the system numbers them. Cheap: each
+// thread asks the system once (and a child process made by fork asks afresh).
 #pragma once
 
 #include <cstdint>

@@ -26,12 +26,6 @@ std::mutex& quarantineLock() {
     return lock;
 }
 
-bool isIndexFile(const std::string& pathText) {
-    static constexpr std::string_view kIndexSuffix = ".desc";
-    const auto at = pathText.find(kIndexSuffix);
-    return at != std::string::npos && at + kIndexSuffix.size() == pathText.size();
-}
-
 bool failWith(int error) {
     platform::setLastError(error);
     return false;
@@ -52,12 +46,12 @@ struct HeldStore {
 };
 
 std::optional<HeldStore> holdStore(const std::string& drive) {
-    auto lock = platform::FolderLock::lock(storeFolder(drive));
+    auto lock = platform::FolderLock::lock(util::storeFolder(drive));
     if (!lock) {
         return std::nullopt;
     }
     MarnIsolateList& index = indexOfDrive(drive);
-    std::string indexFile = indexFileName(drive);
+    std::string indexFile = util::indexFileName(drive);
     const IndexFileState state = index.load(indexFile);
     return HeldStore{std::move(*lock), index, std::move(indexFile), state};
 }
@@ -79,13 +73,13 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     if (!resolved) {
         return false;
     }
-    if (isInsideStore(*resolved)) {
+    if (util::isInsideStore(*resolved)) {
         return failWith(EPERM);
     }
-    ensureStoreFolder(storeFolder(drive));
+    ensureStoreFolder(util::storeFolder(drive));
     auto store = holdStore(drive);
     if (!store) {
-        raise("quarantine store lock", storeFolder(drive), platform::lastError());
+        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
     }
     // An index file that cannot be read would be overwritten by the save below and take every
     // record of the store with it: refuse before anything is copied.
@@ -149,7 +143,7 @@ bool unisolateFile(const std::string& path) {
     }
     auto store = holdStore(drive);
     if (!store) {
-        raise("quarantine store lock", storeFolder(drive), platform::lastError());
+        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
     }
     if (!util::fileExists(stored)) {
         return failWith(ENOENT); // restored by another process meanwhile
@@ -172,7 +166,7 @@ bool unisolateFile(const std::string& path) {
         }
         raise("boost::filesystem::create_directories", folderText, platform::lastError());
     }
-    if (isInsideStore(folder->resolvedPath() + "/" + name)) {
+    if (util::isInsideStore(folder->resolvedPath() + "/" + name)) {
         return failWith(EPERM);
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes.
@@ -194,7 +188,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     std::vector<MarnIsolateFile> result;
     try {
-        const std::string folder = storeFolder(drive);
+        const std::string folder = util::storeFolder(drive);
         if (!util::pathExists(folder) || !util::isDirectory(folder)) {
             return result;
         }
@@ -214,7 +208,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         }
         for (const auto& item : boost::filesystem::directory_iterator(*native)) {
             const std::string pathText = folder + "\\" + item.path().filename().string();
-            if (!util::isRegularFile(item) || isIndexFile(pathText)) {
+            if (!util::isRegularFile(item) || util::isIndexFile(pathText)) {
                 continue;
             }
             const std::string key = util::fileNamePart(pathText, "\\", false);

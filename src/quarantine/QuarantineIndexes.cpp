@@ -1,5 +1,7 @@
 #include "quarantine/QuarantineIndexes.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -20,9 +22,7 @@ Indexes& indexes() {
 } // namespace
 
 MarnIsolateList& indexOfDrive(const std::string& drive) {
-    std::string folded = drive;
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string folded = platform::asciiLowered(drive);
     std::lock_guard guard(indexes().lock);
     return indexes().byDrive[folded];
 }

@@ -6,6 +6,7 @@
 #include "util/FileHelpers.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
+#include "util/StoreNames.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -13,35 +14,11 @@ namespace quarvel::quarantine {
 
 const char* const kScrambleKey = QUARVEL_SCRAMBLE_KEY_TEXT;
 
-std::string storeFolder(const std::string& drive) {
-    return drive + ":\\" + kStoreFolderName;
-}
-
 std::string storedFileName(const std::string& path) {
-    return storeFolder(util::driveLetter(path)) + "\\" + util::md5Text(path) + kStoredFileExtension;
-}
-
-std::string indexFileName(const std::string& drive) {
-    return storeFolder(drive) + "\\" + kIndexFileName;
-}
-
-bool isInsideStore(std::string_view resolvedNative) {
-    const auto lastSlash = resolvedNative.rfind('/');
-    if (lastSlash == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view name = kStoreFolderName;
-    for (std::string_view folders = resolvedNative.substr(0, lastSlash + 1);;) {
-        const auto at = folders.find(name);
-        if (at == std::string_view::npos) {
-            return false;
-        }
-        if (at > 0 && folders[at - 1] == '/' && at + name.size() < folders.size() &&
-            folders[at + name.size()] == '/') {
-            return true;
-        }
-        folders.remove_prefix(at + 1);
-    }
+    return util::storeFolder(util::driveLetter(path))
+        .append("\\")
+        .append(util::md5Text(path))
+        .append(util::kStoredFileExtension);
 }
 
 void ensureStoreFolder(const std::string& folder) {

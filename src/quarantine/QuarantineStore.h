@@ -1,9 +1,8 @@
-// Where a drive's quarantine store lies and how its files are named.
-//
-//   store folder  C:\.KVXISOLateDrive
-//   stored file   C:\.KVXISOLateDrive\<md5Text(path)>.isofile
-//   index file    C:\.KVXISOLateDrive\KVXISOLateFiles.desc
+// A drive's quarantine store: the scramble key, the stored file of a path and the store folder's
+// creation. The names on disk are in util/StoreNames.h.
 #pragma once
+
+#include "util/StoreNames.h"
 
 #include <string>
 #include <string_view>
@@ -14,20 +13,9 @@ namespace quarvel::quarantine {
 // another build of the same setting wrote.
 extern const char* const kScrambleKey;
 
-inline constexpr const char* kStoreFolderName = ".KVXISOLateDrive";
-inline constexpr const char* kStoredFileExtension = ".isofile";
-inline constexpr const char* kIndexFileName = "KVXISOLateFiles.desc";
-
-// The store folder of a drive text ("C" gives C:\.KVXISOLateDrive).
-std::string storeFolder(const std::string& drive);
-// The stored file of a path (the drive taken from the path).
+// The stored file of a path (the drive taken from the path):
+// C:\.KVXISOLateDrive\<md5Text(path)>.isofile.
 std::string storedFileName(const std::string& path);
-// The index file of a drive text.
-std::string indexFileName(const std::string& drive);
-
-// True when a native path, links already resolved, lies inside a store folder: one of its folders
-// is named exactly as stores are (/srv/c/.KVXISOLateDrive/x, not /srv/c/notes.KVXISOLateDrive.old/x).
-bool isInsideStore(std::string_view resolvedNative);
 
 // Creates the store folder when missing, readable by its owner only, and marks it read-only,
 // hidden, system and archive; an existing folder keeps its attributes. A folder that cannot be

@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
+#include "util/StoreNames.h"
 
 #include <boost/filesystem.hpp>
 #include <set>
@@ -12,15 +13,13 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-constexpr std::string_view kQuarantineFolderName = ".KVXISOLateDrive";
-
 class FileWalk {
 public:
     explicit FileWalk(std::vector<FoundFile>& found) : m_found(found) {}
 
     void walk(const std::string& text, const std::string& native) {
         try {
-            if (text.find(kQuarantineFolderName) != std::string::npos || !fs::is_directory(native)) {
+            if (util::mentionsStore(text) || !fs::is_directory(native)) {
                 return;
             }
             const auto identity = platform::fileIdentity(native);

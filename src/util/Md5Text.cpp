@@ -1,5 +1,7 @@
 #include "util/Md5Text.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -115,14 +117,7 @@ std::string md5Text(const std::string& text) {
     Md5Context context;
     context.update(text);
     context.finalize();
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string result;
-    result.reserve(16);
-    for (std::size_t i = 4; i < 12; ++i) {
-        result += kHex[context.digest[i] >> 4];
-        result += kHex[context.digest[i] & 0x0f];
-    }
-    return result;
+    return platform::hexText(std::string_view(reinterpret_cast<const char*>(context.digest.data()) + 4, 8));
 }
 
 } // namespace quarvel::util

@@ -41,8 +41,18 @@ TEST(WideText, WhatTheLocaleCannotHoldIsMarkedNotDropped) {
     EXPECT_EQ(toMultibyte(L"a\u00fcb\u20acc"), "a?b?c");
     ScopedLocale utf8("C.UTF-8");
     ASSERT_TRUE(utf8.ok());
-    // A stray continuation byte and a cut character at the end.
-    EXPECT_EQ(fromMultibyte("a\x80z\xe2\x82"), L"a\uFFFDz\uFFFD");
+    // A stray continuation byte and a cut character at the end: one replacement a byte.
+    EXPECT_EQ(fromMultibyte("a\x80z\xe2\x82"), L"a\uFFFDz\uFFFD\uFFFD");
+    EXPECT_EQ(fromMultibyte("a\x80z\xe2\x82", L'?'), L"a?z??");
+    // Exactly, or not at all: the characters before the first one the locale cannot write.
+    std::string out = "kept ";
+    EXPECT_TRUE(appendMultibyteExactly(L"\u00fc", out));
+    EXPECT_EQ(out, "kept \xc3\xbc");
+    ScopedLocale c("C");
+    ASSERT_TRUE(c.ok());
+    out.clear();
+    EXPECT_FALSE(appendMultibyteExactly(L"ab\u00fccd", out));
+    EXPECT_EQ(out, "ab");
     EXPECT_EQ(fromMultibyte(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
     EXPECT_EQ(fromMultibyte(""), L"");
 }

@@ -7,6 +7,8 @@
 #include <regex>
 
 using namespace quarvel::quarantine;
+using quarvel::util::indexFileName;
+using quarvel::util::storeFolder;
 
 TEST(QuarantineStore, NamesFollowTheDriveAndTheDigestOfThePathText) {
     EXPECT_EQ(storeFolder("C"), "C:\\.KVXISOLateDrive");

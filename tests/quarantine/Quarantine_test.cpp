@@ -70,7 +70,7 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     ASSERT_TRUE(isolateFile(path, "Sig.Test", false));
 
     EXPECT_EQ(TempDrives::read(native("t/a.txt")), "payload"); // kept
-    EXPECT_EQ(quarvel::platform::fileAttributes(storeFolder(drive)), 0x27u);
+    EXPECT_EQ(quarvel::platform::fileAttributes(quarvel::util::storeFolder(drive)), 0x27u);
     ASSERT_TRUE(std::filesystem::exists(storedFile(path)));
     EXPECT_NE(TempDrives::read(storedFile(path)), "payload");
     EXPECT_EQ(std::filesystem::file_size(storedFile(path)), 7u);

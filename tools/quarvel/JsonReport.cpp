@@ -1,6 +1,7 @@
 #include "JsonReport.h"
 
 #include "Console.h"
+#include "platform/AsciiText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,16 +33,6 @@ bool isValidUtf8(const std::string& text) {
     }
 }
 
-std::string hexBytes(const std::string& text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char byte : text) {
-        hex.push_back(kDigits[byte >> 4]);
-        hex.push_back(kDigits[byte & 0xf]);
-    }
-    return hex;
-}
-
 void print(const json& object) {
     Console::instance().out(object.dump(-1, ' ', false, json::error_handler_t::replace));
 }
@@ -54,7 +45,7 @@ void JsonReport::result(const ScanResult& result) {
     object["text"] = result.text;
     object["path"] = result.path;
     if (!isValidUtf8(result.path)) {
-        object["path_hex"] = hexBytes(result.path);
+        object["path_hex"] = platform::hexText(result.path);
     }
     if (result.total > 0) {
         object["index"] = result.index;

@@ -1,6 +1,8 @@
 #include "QuarantinePaths.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Drives.h"
+#include "util/StoreNames.h"
 
 #include <boost/system/system_error.hpp>
 #include <filesystem>
@@ -32,22 +34,13 @@ std::string notRestorableProblem(const std::string& libraryPath) {
            libraryPath.substr(0, 2) + "\\... or give the native path";
 }
 
-namespace {
-
-// Drive letters are ASCII whatever the locale.
-char upperLetter(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-} // namespace
-
 std::optional<char> typedDrive(const std::string& typed) {
     const bool letterOnly = typed.size() == 1 && platform::isDriveForm(typed + ":");
     const bool letterForm =
         platform::isDriveForm(typed) &&
         (typed.size() == 2 || (typed.size() == 3 && (typed[2] == '\\' || typed[2] == '/')));
     if (letterOnly || letterForm) {
-        return upperLetter(typed[0]);
+        return platform::asciiUpper(typed[0]); // drive letters are ASCII whatever the locale
     }
     std::error_code error;
     if (platform::isDriveForm(typed) || !std::filesystem::is_directory(typed, error)) {
@@ -70,7 +63,7 @@ bool sourceStillThere(const std::string& pathText) {
 }
 
 std::string storeProblem(const std::string& path, const std::exception& error) {
-    const std::string store = path.substr(0, 1) + ":\\.KVXISOLateDrive";
+    const std::string store = util::storeFolder(path.substr(0, 1));
     std::string reason = error.what();
     if (const auto* system = dynamic_cast<const boost::system::system_error*>(&error)) {
         reason = system->code().message();

@@ -2,6 +2,7 @@
 
 #include "QuarantinePaths.h"
 #include "platform/ConfinedFolder.h"
+#include "util/StoreNames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +19,7 @@ std::string systemText(int error) {
 }
 
 std::string indexProblem(const std::string& path) {
-    const std::string index = path.substr(0, 1) + ":\\.KVXISOLateDrive\\KVXISOLateFiles.desc";
+    const std::string index = util::indexFileName(path.substr(0, 1));
     return "the quarantine index " + index + " (" + nativeOf(index) +
            ") cannot be read; nothing in that quarantine changes until it is repaired or moved away";
 }

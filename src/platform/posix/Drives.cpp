@@ -1,6 +1,7 @@
 // Drive table over QUARVEL_DRIVES; see Drives.h.
 #include "platform/Drives.h"
 
+#include "platform/AsciiText.h"
 #include "platform/DriveFormNames.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 int letterIndex(char c) {
-    return (c >= 'a' ? c - 'a' : c - 'A');
+    return asciiLower(c) - 'a';
 }
 bool isSeparator(char c) {
     return c == '\\' || c == '/';

@@ -1,5 +1,7 @@
 #include "platform/ProcessorAffinity.h"
 
+#include "platform/ProcessInfo.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -33,7 +35,7 @@ std::vector<Tid> processThreads() {
 }
 
 Tid currentThread() {
-    return static_cast<Tid>(::syscall(SYS_gettid));
+    return static_cast<Tid>(currentThreadId());
 }
 
 // True when every processor in the mask is one the machine has; the kernel itself then

@@ -1,0 +1,43 @@
+#include "util/StoreNames.h"
+
+namespace quarvel::util {
+
+std::string storeFolder(std::string_view drive) {
+    std::string folder(drive);
+    return folder.append(":\\").append(kStoreFolderName);
+}
+
+std::string indexFileName(std::string_view drive) {
+    return storeFolder(drive).append("\\").append(kIndexFileName);
+}
+
+bool isInsideStore(std::string_view resolvedNative) {
+    const auto lastSlash = resolvedNative.rfind('/');
+    if (lastSlash == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view name = kStoreFolderName;
+    for (std::string_view folders = resolvedNative.substr(0, lastSlash + 1);;) {
+        const auto at = folders.find(name);
+        if (at == std::string_view::npos) {
+            return false;
+        }
+        if (at > 0 && folders[at - 1] == '/' && at + name.size() < folders.size() &&
+            folders[at + name.size()] == '/') {
+            return true;
+        }
+        folders.remove_prefix(at + 1);
+    }
+}
+
+bool mentionsStore(std::string_view pathText) {
+    return pathText.find(kStoreFolderName) != std::string_view::npos;
+}
+
+bool isIndexFile(std::string_view pathText) {
+    constexpr std::string_view kIndexSuffix = ".desc";
+    const auto at = pathText.find(kIndexSuffix);
+    return at != std::string_view::npos && at + kIndexSuffix.size() == pathText.size();
+}
+
+} // namespace quarvel::util

@@ -1,0 +1,35 @@
+// The names a quarantine store has on disk, and the tests that tell a store's things apart. One
+// home for them: the store itself, the folder walks that skip stores, and the command-line host
+// use these.
+//
+//   store folder  C:\.KVXISOLateDrive
+//   stored file   C:\.KVXISOLateDrive\<md5Text(path)>.isofile
+//   index file    C:\.KVXISOLateDrive\KVXISOLateFiles.desc
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarvel::util {
+
+inline constexpr std::string_view kStoreFolderName = ".KVXISOLateDrive";
+inline constexpr std::string_view kStoredFileExtension = ".isofile";
+inline constexpr std::string_view kIndexFileName = "KVXISOLateFiles.desc";
+
+// The store folder of a drive text ("C" gives C:\.KVXISOLateDrive).
+std::string storeFolder(std::string_view drive);
+// The index file of a drive text.
+std::string indexFileName(std::string_view drive);
+
+// True when a native path, links already resolved, lies inside a store folder: one of its folders
+// is named exactly as stores are (/srv/c/.KVXISOLateDrive/x, not /srv/c/notes.KVXISOLateDrive.old/x).
+bool isInsideStore(std::string_view resolvedNative);
+
+// True when a folder's path text holds the store folder's name anywhere: what folder scans skip.
+bool mentionsStore(std::string_view pathText);
+
+// True for an entry of a store that its listing takes for the index, not a stored file: the first
+// ".desc" in its path text ends the text (x.desc, not x.desc.desc).
+bool isIndexFile(std::string_view pathText);
+
+} // namespace quarvel::util
