@@ -29,17 +29,17 @@ public:
     static constexpr std::uint32_t plain_style = 256; // no prefix, no added line end, no banners
 
     // Main constructor. Null texts leave the field empty.
-    Log_Cfg_T(const char* file, const char* title, std::int32_t mode) : mode_(mode) {
+    Log_Cfg_T(const char* file, const char* title, std::int32_t mode) : m_mode(mode) {
         set_file(file);
         set_title(title);
         if (mode == 1 || mode == 3)
-            style_ = plain_style;
+            m_style = plain_style;
     }
 
     // Everything empty or 0, then the values of `source` when given.
     explicit Log_Cfg_T(const CFG* source)
-        : maxsize_(0), maxcount_(0), output_(0), level_(0), style_(0), subjects_(0), head_(false), section_(),
-          mode_(0), locale_(), console_level_(0) {
+        : m_maxsize(0), m_maxcount(0), m_output(0), m_level(0), m_style(0), m_subjects(0), m_head(false),
+          m_section(), m_mode(0), m_locale(), m_console_level(0) {
         assign_from(source);
     }
 
@@ -51,112 +51,112 @@ public:
     void assign_from(const CFG* source) {
         if (source == nullptr)
             return;
-        maxsize_ = source->maxsize();
-        maxcount_ = source->maxcount();
-        overwrite_ = source->overwrite();
-        output_ = source->output();
-        level_ = source->level();
-        style_ = source->style();
-        subjects_ = source->subjects();
-        module_ = source->module();
-        flush_ = source->flush();
-        mode_ = source->mode();
-        head_ = source->head();
+        m_maxsize = source->maxsize();
+        m_maxcount = source->maxcount();
+        m_overwrite = source->overwrite();
+        m_output = source->output();
+        m_level = source->level();
+        m_style = source->style();
+        m_subjects = source->subjects();
+        m_module = source->module();
+        m_flush = source->flush();
+        m_mode = source->mode();
+        m_head = source->head();
         if (const char* text = source->locale())
-            locale_ = text;
-        console_level_ = source->console_level();
-        charset_ = source->charset();
-        start_time_ = source->start_time();
-        start_tick_ = source->start_tick();
+            m_locale = text;
+        m_console_level = source->console_level();
+        m_charset = source->charset();
+        m_start_time = source->start_time();
+        m_start_tick = source->start_tick();
         if (const char* text = source->file())
-            file_ = text;
+            m_file = text;
         if (const char* text = source->title())
-            title_ = text;
-        config_time_ = 0;
+            m_title = text;
+        m_config_time = 0;
     }
 
     // Log_Cfg
-    const char* file() const override { return file_.c_str(); }
-    const char* title() const override { return title_.c_str(); }
-    const char* config_file() const override { return config_file_.c_str(); }
-    const char* locale() const override { return locale_.c_str(); }
-    std::uint32_t maxsize() const override { return maxsize_; }
-    bool overwrite() const override { return overwrite_; }
-    std::uint32_t output() const override { return shared(output_); }
-    std::uint32_t level() const override { return shared(level_); }
-    std::uint32_t style() const override { return shared(style_); }
-    std::uint32_t subjects() const override { return subjects_; }
-    bool flush() const override { return shared(flush_); }
-    std::int32_t maxcount() const override { return maxcount_; }
-    std::int32_t mode() const override { return mode_; }
-    bool head() const override { return head_; }
-    Log_Module module() const override { return module_; }
-    std::uint32_t console_level() const override { return shared(console_level_); }
-    std::int32_t charset() const override { return charset_; }
-    std::int64_t start_time() const override { return start_time_; }
-    std::uint32_t start_tick() const override { return start_tick_; }
+    const char* file() const override { return m_file.c_str(); }
+    const char* title() const override { return m_title.c_str(); }
+    const char* config_file() const override { return m_config_file.c_str(); }
+    const char* locale() const override { return m_locale.c_str(); }
+    std::uint32_t maxsize() const override { return m_maxsize; }
+    bool overwrite() const override { return m_overwrite; }
+    std::uint32_t output() const override { return shared(m_output); }
+    std::uint32_t level() const override { return shared(m_level); }
+    std::uint32_t style() const override { return shared(m_style); }
+    std::uint32_t subjects() const override { return m_subjects; }
+    bool flush() const override { return shared(m_flush); }
+    std::int32_t maxcount() const override { return m_maxcount; }
+    std::int32_t mode() const override { return m_mode; }
+    bool head() const override { return m_head; }
+    Log_Module module() const override { return m_module; }
+    std::uint32_t console_level() const override { return shared(m_console_level); }
+    std::int32_t charset() const override { return m_charset; }
+    std::int64_t start_time() const override { return m_start_time; }
+    std::uint32_t start_tick() const override { return m_start_tick; }
 
     // Fields the interface does not show.
-    const std::vector<std::string>& include() const { return include_; }
-    const std::vector<std::string>& exclude() const { return exclude_; }
-    const char* section() const { return section_.c_str(); }
-    std::int64_t config_time() const { return config_time_; }
+    const std::vector<std::string>& include() const { return m_include; }
+    const std::vector<std::string>& exclude() const { return m_exclude; }
+    const char* section() const { return m_section.c_str(); }
+    std::int64_t config_time() const { return m_config_time; }
 
     // Setters. Null texts are ignored.
     void set_file(const char* file) {
         if (file != nullptr)
-            file_ = file;
+            m_file = file;
     }
     void set_title(const char* title) {
         if (title != nullptr)
-            title_ = title;
+            m_title = title;
     }
-    void set_output(std::uint32_t output) { publish(output_, output); }
+    void set_output(std::uint32_t output) { publish(m_output, output); }
     void set_level(std::uint32_t level) {
-        publish(level_, level);
-        publish(console_level_, level);
+        publish(m_level, level);
+        publish(m_console_level, level);
     }
-    void set_flush(bool flush) { publish(flush_, flush); }
-    void set_style(std::uint32_t style) { publish(style_, style); }
-    void set_module(Log_Module module) { module_ = module; }
-    void set_start_time(std::int64_t start_time) { start_time_ = start_time; }
-    void set_start_tick(std::uint32_t start_tick) { start_tick_ = start_tick; }
+    void set_flush(bool flush) { publish(m_flush, flush); }
+    void set_style(std::uint32_t style) { publish(m_style, style); }
+    void set_module(Log_Module module) { m_module = module; }
+    void set_start_time(std::int64_t start_time) { m_start_time = start_time; }
+    void set_start_tick(std::uint32_t start_tick) { m_start_tick = start_tick; }
 
     // Further setters for configurations built in code.
-    void set_maxsize(std::uint32_t maxsize) { maxsize_ = maxsize; }
-    void set_maxcount(std::int32_t maxcount) { maxcount_ = maxcount; }
-    void set_overwrite(bool overwrite) { overwrite_ = overwrite; }
-    void set_head(bool head) { head_ = head; }
-    void set_subjects(std::uint32_t subjects) { subjects_ = subjects; }
-    void set_console_level(std::uint32_t console_level) { publish(console_level_, console_level); }
-    void set_charset(std::int32_t charset) { charset_ = charset; }
+    void set_maxsize(std::uint32_t maxsize) { m_maxsize = maxsize; }
+    void set_maxcount(std::int32_t maxcount) { m_maxcount = maxcount; }
+    void set_overwrite(bool overwrite) { m_overwrite = overwrite; }
+    void set_head(bool head) { m_head = head; }
+    void set_subjects(std::uint32_t subjects) { m_subjects = subjects; }
+    void set_console_level(std::uint32_t console_level) { publish(m_console_level, console_level); }
+    void set_charset(std::int32_t charset) { m_charset = charset; }
     void set_locale(const char* locale) {
         if (locale != nullptr)
-            locale_ = locale;
+            m_locale = locale;
     }
-    void set_include(std::vector<std::string> include) { include_ = std::move(include); }
-    void set_exclude(std::vector<std::string> exclude) { exclude_ = std::move(exclude); }
+    void set_include(std::vector<std::string> include) { m_include = std::move(include); }
+    void set_exclude(std::vector<std::string> exclude) { m_exclude = std::move(exclude); }
 
     // Reads the options of `section` (null keeps the current one) of `config_file` (null keeps the
     // current one). Result 0, or -1 when the option source cannot be opened.
     int load(const char* section = nullptr, const char* config_file = nullptr) {
         if (section != nullptr)
-            section_ = section;
+            m_section = section;
         auto source = std::make_unique<SOURCE>();
-        if (source->open(section_.c_str(), config_file != nullptr ? config_file : config_file_.c_str()) ==
+        if (source->open(m_section.c_str(), config_file != nullptr ? config_file : m_config_file.c_str()) ==
             -1) {
             source->close();
             return -1;
         }
         if (config_file != nullptr)
-            config_file_ = config_file;
-        log_resolve_config_file(config_file_);
-        config_time_ = log_config_time(config_file_);
+            m_config_file = config_file;
+        log_resolve_config_file(m_config_file);
+        m_config_time = log_config_time(m_config_file);
 
         std::int32_t overwrite = 0;
         std::int32_t flush = 0;
-        std::int32_t head = head_ ? 1 : 0;
-        std::int32_t charset = charset_;
+        std::int32_t head = m_head ? 1 : 0;
+        std::int32_t charset = m_charset;
         std::string value;
         // A key counts only when its value is not empty.
         auto read = [&](const char* key) {
@@ -171,47 +171,47 @@ public:
             return !value.empty();
         };
 
-        number("output", output_);
-        number("subjects", subjects_);
-        number("maxsize", maxsize_);
+        number("output", m_output);
+        number("subjects", m_subjects);
+        number("maxsize", m_maxsize);
         number("overwrite", overwrite);
         number("flush", flush);
-        number("maxcount", maxcount_);
-        number("mode", mode_);
+        number("maxcount", m_maxcount);
+        number("mode", m_mode);
         number("head", head);
         if (read("locale"))
-            locale_ = value;
+            m_locale = value;
         number("charset", charset);
-        const bool has_level = number("level", level_);
+        const bool has_level = number("level", m_level);
         const std::string level_text = value;
-        const bool has_style = number("style", style_);
+        const bool has_style = number("style", m_style);
         const std::string style_text = value;
-        const bool has_console_level = number("console_level", console_level_);
+        const bool has_console_level = number("console_level", m_console_level);
         const std::string console_level_text = value;
 
-        overwrite_ = overwrite != 0;
-        flush_ = flush != 0;
-        head_ = head != 0;
+        m_overwrite = overwrite != 0;
+        m_flush = flush != 0;
+        m_head = head != 0;
         if (charset >= 0 && charset <= 2)
-            charset_ = charset;
+            m_charset = charset;
 
         if (read("title"))
-            title_ = value;
+            m_title = value;
         if (read("file"))
-            file_ = value;
-        source->read_list("include", include_);
-        source->read_list("exclude", exclude_);
+            m_file = value;
+        source->read_list("include", m_include);
+        source->read_list("exclude", m_exclude);
 
-        if (has_level && level_ == 0)
-            match_field(level_, level_text, log_level_words);
+        if (has_level && m_level == 0)
+            match_field(m_level, level_text, log_level_words);
         if (has_style)
-            match_field(style_, style_text, log_style_words);
-        if (has_console_level && console_level_ == 0)
-            match_field(console_level_, console_level_text, log_level_words);
+            match_field(m_style, style_text, log_style_words);
+        if (has_console_level && m_console_level == 0)
+            match_field(m_console_level, console_level_text, log_level_words);
         if (has_level && !has_console_level)
-            console_level_ = level_;
-        if (maxsize_ < min_maxsize)
-            maxsize_ = min_maxsize;
+            m_console_level = m_level;
+        if (m_maxsize < min_maxsize)
+            m_maxsize = min_maxsize;
 
         source->close();
         return 0;
@@ -220,10 +220,10 @@ public:
     // True when the modification time of config_file differs from the one last seen, which it
     // then remembers.
     bool config_changed() {
-        const std::int64_t now = log_config_time(config_file_);
-        if (now == config_time_)
+        const std::int64_t now = log_config_time(m_config_file);
+        if (now == m_config_time)
             return false;
-        config_time_ = now;
+        m_config_time = now;
         return true;
     }
 
@@ -236,13 +236,13 @@ public:
         auto hits = [&](const std::string& entry) {
             return (tag != nullptr && entry == tag) || std::strstr(text, entry.c_str()) != nullptr;
         };
-        for (const std::string& entry : exclude_)
+        for (const std::string& entry : m_exclude)
             if (hits(entry))
                 return false;
-        for (const std::string& entry : include_)
+        for (const std::string& entry : m_include)
             if (hits(entry))
                 return true;
-        return include_.empty();
+        return m_include.empty();
     }
 
 private:
@@ -263,29 +263,29 @@ private:
     }
 
     // In the order the record declares them.
-    std::string file_;
-    std::string title_;
-    std::uint32_t maxsize_ = default_maxsize;
-    std::int32_t maxcount_ = default_maxcount;
-    mutable std::uint32_t output_ = 1;
-    mutable std::uint32_t level_ = default_level;
-    mutable std::uint32_t style_ = default_style;
-    std::uint32_t subjects_ = 0xFFFFFFFFu;
-    bool overwrite_ = false;
-    mutable bool flush_ = false;
-    bool head_ = true;
-    Log_Module module_ = 0;
-    std::vector<std::string> include_;
-    std::vector<std::string> exclude_;
-    std::string config_file_;
-    std::string section_ = "logger";
-    std::int64_t config_time_ = 0;
-    std::int32_t mode_ = 0;
-    std::string locale_ = ".ACP";
-    mutable std::uint32_t console_level_ = default_level;
-    std::int32_t charset_ = 0;
-    std::int64_t start_time_ = 0;
-    std::uint32_t start_tick_ = 0;
+    std::string m_file;
+    std::string m_title;
+    std::uint32_t m_maxsize = default_maxsize;
+    std::int32_t m_maxcount = default_maxcount;
+    mutable std::uint32_t m_output = 1;
+    mutable std::uint32_t m_level = default_level;
+    mutable std::uint32_t m_style = default_style;
+    std::uint32_t m_subjects = 0xFFFFFFFFu;
+    bool m_overwrite = false;
+    mutable bool m_flush = false;
+    bool m_head = true;
+    Log_Module m_module = 0;
+    std::vector<std::string> m_include;
+    std::vector<std::string> m_exclude;
+    std::string m_config_file;
+    std::string m_section = "logger";
+    std::int64_t m_config_time = 0;
+    std::int32_t m_mode = 0;
+    std::string m_locale = ".ACP";
+    mutable std::uint32_t m_console_level = default_level;
+    std::int32_t m_charset = 0;
+    std::int64_t m_start_time = 0;
+    std::uint32_t m_start_tick = 0;
 };
 
 // The configuration the logging library uses.

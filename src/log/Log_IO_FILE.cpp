@@ -79,29 +79,29 @@ int Log_IO_FILE::open(const char* name, Log_Mutex* lock, int mode, int) {
         }
     }
     std::fseek(stream, 0, SEEK_END);
-    file_ = std::move(file);
-    lock_ = lock;
-    name_ = name;
+    m_file = std::move(file);
+    m_lock = lock;
+    m_name = name;
     return 0;
 }
 
 int Log_IO_FILE::close() {
-    file_.reset();
+    m_file.reset();
     return 0;
 }
 
 int Log_IO_FILE::write(const void* bytes, std::size_t length) {
-    if (!file_ || bytes == nullptr || length == 0) {
+    if (!m_file || bytes == nullptr || length == 0) {
         return 0;
     }
-    if (!file_->writeWhole(bytes, length)) {
+    if (!m_file->writeWhole(bytes, length)) {
         return 0;
     }
     return static_cast<int>(std::min<std::size_t>(length, INT_MAX));
 }
 
 int Log_IO_FILE::write_wide(const wchar_t* text) {
-    if (!file_) {
+    if (!m_file) {
         return 0;
     }
     if (text == nullptr) {
@@ -110,41 +110,41 @@ int Log_IO_FILE::write_wide(const wchar_t* text) {
     // The stream stays byte oriented: wide text is converted here, not by the C library.
     std::string bytes;
     const bool converted =
-        file_->isText() ? quarvel::platform::appendMultibyteExactly(text, bytes) : to_utf16le(text, bytes);
-    if (!file_->writeWhole(bytes.data(), bytes.size())) {
+        m_file->isText() ? quarvel::platform::appendMultibyteExactly(text, bytes) : to_utf16le(text, bytes);
+    if (!m_file->writeWhole(bytes.data(), bytes.size())) {
         return EOF;
     }
     return converted ? 0 : EOF;
 }
 
 int Log_IO_FILE::write_text(const char* text) {
-    if (!file_) {
+    if (!m_file) {
         return 0;
     }
     if (text == nullptr) {
         return EOF;
     }
-    return file_->writeWhole(text, std::strlen(text)) ? 0 : EOF;
+    return m_file->writeWhole(text, std::strlen(text)) ? 0 : EOF;
 }
 
 int Log_IO_FILE::truncate() {
-    if (!file_) {
+    if (!m_file) {
         return -1;
     }
-    return file_->truncate() ? 0 : quarvel::platform::lastError();
+    return m_file->truncate() ? 0 : quarvel::platform::lastError();
 }
 
 void Log_IO_FILE::flush() {
-    if (file_) {
-        file_->flush();
+    if (m_file) {
+        m_file->flush();
     }
 }
 
 std::int32_t Log_IO_FILE::size() {
-    if (!file_) {
+    if (!m_file) {
         return 0;
     }
-    const std::int64_t length = file_->size();
+    const std::int64_t length = m_file->size();
     if (length < 0) {
         return -1;
     }
@@ -156,17 +156,17 @@ int Log_IO_FILE::backup_and_truncate(const char* target) {
     if (target == nullptr) {
         return EINVAL;
     }
-    if (!quarvel::platform::equalsIgnoringAsciiCase(target, name_)) {
-        if (file_) {
-            file_->flush(); // the copy holds every line written so far
+    if (!quarvel::platform::equalsIgnoringAsciiCase(target, m_name)) {
+        if (m_file) {
+            m_file->flush(); // the copy holds every line written so far
         }
-        if (!quarvel::platform::copyFile(name_, target)) {
+        if (!quarvel::platform::copyFile(m_name, target)) {
             return quarvel::platform::lastError();
         }
     }
-    if (file_) {
-        std::rewind(file_->stream());
-        if (!file_->truncate()) {
+    if (m_file) {
+        std::rewind(m_file->stream());
+        if (!m_file->truncate()) {
             return quarvel::platform::lastError();
         }
     }

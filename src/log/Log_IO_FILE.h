@@ -38,15 +38,15 @@ public:
     // Copies the file to target (replacing it) and empties the file; a target equal to the file
     // name in any letter case only empties it. 0, or the system error code (nothing changed).
     int backup_and_truncate(const char* target) override;
-    std::FILE* stream() override { return file_ ? file_->stream() : nullptr; }
-    void set_lock(Log_Mutex* lock) override { lock_ = lock; }
-    Log_Mutex* get_lock() override { return lock_; }
-    void set_cfg(const Log_Cfg* cfg) override { cfg_ = cfg; }
-    const Log_Cfg* get_cfg() override { return cfg_; }
+    std::FILE* stream() override { return m_file ? m_file->stream() : nullptr; }
+    void set_lock(Log_Mutex* lock) override { m_lock = lock; }
+    Log_Mutex* get_lock() override { return m_lock; }
+    void set_cfg(const Log_Cfg* cfg) override { m_cfg = cfg; }
+    const Log_Cfg* get_cfg() override { return m_cfg; }
 
 private:
-    std::optional<quarvel::platform::SharedFile> file_; // the open stream
-    std::string name_;
-    Log_Mutex* lock_ = nullptr;    // not owned
-    const Log_Cfg* cfg_ = nullptr; // not owned
+    std::optional<quarvel::platform::SharedFile> m_file; // the open stream
+    std::string m_name;
+    Log_Mutex* m_lock = nullptr;    // not owned
+    const Log_Cfg* m_cfg = nullptr; // not owned
 };

@@ -8,20 +8,20 @@ namespace {
 // Appends to a fixed buffer; everything past the capacity (less the terminator) is dropped.
 template <class CHAR> class Line_Writer {
 public:
-    Line_Writer(CHAR* line, std::size_t capacity) : line_(line), limit_(capacity - 1) {}
+    Line_Writer(CHAR* line, std::size_t capacity) : m_line(line), m_limit(capacity - 1) {}
 
-    std::size_t length() const { return length_; }
-    std::size_t room() const { return limit_ - length_; }
-    CHAR last() const { return line_[length_ - 1]; }
+    std::size_t length() const { return m_length; }
+    std::size_t room() const { return m_limit - m_length; }
+    CHAR last() const { return m_line[m_length - 1]; }
 
     void put(CHAR c) {
-        if (length_ < limit_)
-            line_[length_++] = c;
+        if (m_length < m_limit)
+            m_line[m_length++] = c;
     }
     void put(std::basic_string_view<CHAR> text) {
         const std::size_t n = std::min(text.size(), room());
-        std::char_traits<CHAR>::copy(line_ + length_, text.data(), n);
-        length_ += n;
+        std::char_traits<CHAR>::copy(m_line + m_length, text.data(), n);
+        m_length += n;
     }
     // One bracketed prefix field, its content cut to what the field buffer holds.
     void field(std::basic_string_view<CHAR> content) {
@@ -56,13 +56,13 @@ public:
             put(CHAR(' '));
         put(CHAR(']'));
     }
-    void terminate() { line_[length_] = CHAR(0); }
-    void drop_last() { --length_; }
+    void terminate() { m_line[m_length] = CHAR(0); }
+    void drop_last() { --m_length; }
 
 private:
-    CHAR* line_;
-    std::size_t limit_;
-    std::size_t length_ = 0;
+    CHAR* m_line;
+    std::size_t m_limit;
+    std::size_t m_length = 0;
 };
 
 template <class CHAR> bool is_line_end(CHAR c) {

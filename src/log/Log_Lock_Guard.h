@@ -6,14 +6,14 @@
 class Log_Lock_Guard {
 public:
     // Waits without time limit on a non-null lock; a failed wait leaves the scope unguarded.
-    explicit Log_Lock_Guard(Log_Mutex* mutex) : mutex_(mutex) {
-        if (mutex_ != nullptr && mutex_->lock(-1) != 0) {
-            mutex_ = nullptr; // not owned: nothing to give back
+    explicit Log_Lock_Guard(Log_Mutex* mutex) : m_mutex(mutex) {
+        if (m_mutex != nullptr && m_mutex->lock(-1) != 0) {
+            m_mutex = nullptr; // not owned: nothing to give back
         }
     }
     ~Log_Lock_Guard() {
-        if (mutex_ != nullptr) {
-            mutex_->unlock();
+        if (m_mutex != nullptr) {
+            m_mutex->unlock();
         }
     }
 
@@ -21,5 +21,5 @@ public:
     Log_Lock_Guard& operator=(const Log_Lock_Guard&) = delete;
 
 private:
-    Log_Mutex* mutex_;
+    Log_Mutex* m_mutex;
 };

@@ -195,7 +195,7 @@ template <std::size_t N> consteval void check(const wchar_t* format, const Arg (
 // A wide format literal, checked against the argument types Args.
 template <class... Args> class Log_Wide_Format {
 public:
-    template <std::size_t N> consteval Log_Wide_Format(const wchar_t (&format)[N]) : text_(format) {
+    template <std::size_t N> consteval Log_Wide_Format(const wchar_t (&format)[N]) : m_text(format) {
         if constexpr (sizeof...(Args) == 0) {
             const log_wide_format::Arg none[1] = {log_wide_format::Arg::other};
             check_empty(format, none);
@@ -205,7 +205,7 @@ public:
         }
     }
 
-    const wchar_t* c_str() const { return text_; }
+    const wchar_t* c_str() const { return m_text; }
 
 private:
     // No arguments: the format may hold nothing but "%%".
@@ -219,7 +219,7 @@ private:
         }
     }
 
-    const wchar_t* text_;
+    const wchar_t* m_text;
 };
 
 // The parameter type of a front operation's format: Args are deduced from the arguments alone.

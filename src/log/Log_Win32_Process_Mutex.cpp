@@ -24,15 +24,15 @@ void Log_Win32_Process_Mutex::store_name(const char* name) noexcept {
     }
     // A longer name is cut to the buffer; the lock then goes by the cut name.
     const std::size_t length = ::strnlen(name, name_capacity);
-    std::memcpy(name_, name, length);
-    name_[length] = '\0';
+    std::memcpy(m_name, name, length);
+    m_name[length] = '\0';
 }
 
 int Log_Win32_Process_Mutex::open(const char* name) {
     close(0);
     store_name(name);
     try {
-        handle_.emplace(name != nullptr ? std::string_view(name_) : std::string_view());
+        m_handle.emplace(name != nullptr ? std::string_view(m_name) : std::string_view());
     } catch (const std::bad_alloc&) {
         quarvel::platform::setLastError(ENOMEM);
         return ENOMEM;
@@ -41,25 +41,25 @@ int Log_Win32_Process_Mutex::open(const char* name) {
 }
 
 int Log_Win32_Process_Mutex::close(int) {
-    handle_.reset();
+    m_handle.reset();
     return 0;
 }
 
 int Log_Win32_Process_Mutex::lock(int timeout_ms) {
-    if (!handle_) {
+    if (!m_handle) {
         quarvel::platform::setLastError(EBADF);
         return EBADF;
     }
     // An abandoned lock is owned all the same: the logger goes on.
-    if (handle_->lock(timeout_ms))
+    if (m_handle->lock(timeout_ms))
         return 0;
     const int error = quarvel::platform::lastError();
     return error != 0 ? error : EBADF;
 }
 
 int Log_Win32_Process_Mutex::unlock() {
-    if (handle_) {
-        handle_->unlock();
+    if (m_handle) {
+        m_handle->unlock();
     }
     return 0;
 }

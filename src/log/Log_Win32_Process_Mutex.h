@@ -29,11 +29,11 @@ public:
     int lock(int timeout_ms) override;
     // Gives up one level of ownership; 0.
     int unlock() override;
-    const char* name() const override { return name_; }
+    const char* name() const override { return m_name; }
 
 private:
     void store_name(const char* name) noexcept;
 
-    std::optional<quarvel::platform::NamedLock> handle_;
-    char name_[name_capacity + 1] = {};
+    std::optional<quarvel::platform::NamedLock> m_handle;
+    char m_name[name_capacity + 1] = {};
 };

@@ -32,17 +32,17 @@ public:
     // Gives up one level of ownership. False (lastError() EPERM) when the caller is not the owner.
     bool unlock();
 
-    const std::string& name() const noexcept { return name_; }
+    const std::string& name() const noexcept { return m_name; }
 
     // Whether the constructor found a lock of this name already open.
-    bool joinedExisting() const noexcept { return joined_; }
+    bool joinedExisting() const noexcept { return m_joined; }
 
     struct State;
 
 private:
-    std::shared_ptr<State> state_;
-    std::string name_;
-    bool joined_ = false;
+    std::shared_ptr<State> m_state;
+    std::string m_name;
+    bool m_joined = false;
 };
 
 } // namespace quarvel::platform

@@ -36,7 +36,7 @@ public:
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
 
-    std::FILE* stream() const noexcept { return stream_; }
+    std::FILE* stream() const noexcept { return m_stream; }
     bool isText() const noexcept;
 
     // The stored length the file has once this stream's buffer is written: what is on disk
@@ -66,12 +66,12 @@ public:
 
 private:
     SharedFile(std::FILE* stream, Cookie* cookie, std::unique_ptr<char[]> buffer) noexcept
-        : stream_(stream), cookie_(cookie), buffer_(std::move(buffer)) {}
+        : m_stream(stream), m_cookie(cookie), m_buffer(std::move(buffer)) {}
     bool pendingBytes(const char*& base, const char*& ptr) const;
 
-    std::FILE* stream_ = nullptr;
-    Cookie* cookie_ = nullptr;       // belongs to the stream; freed when it closes
-    std::unique_ptr<char[]> buffer_; // the stream's buffer; outlives the stream
+    std::FILE* m_stream = nullptr;
+    Cookie* m_cookie = nullptr;       // belongs to the stream; freed when it closes
+    std::unique_ptr<char[]> m_buffer; // the stream's buffer; outlives the stream
 };
 
 } // namespace quarvel::platform

@@ -42,26 +42,26 @@ public:
         std::string pattern = (fs::temp_directory_path() / "quarvel-api-log.XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directories(root_ / "app");
-        exe_ = root_ / "app" / name;
-        fs::copy_file("/proc/self/exe", exe_);
-        fs::permissions(exe_, fs::perms::owner_all);
+        m_root = pattern;
+        fs::create_directories(m_root / "app");
+        m_exe = m_root / "app" / name;
+        fs::copy_file("/proc/self/exe", m_exe);
+        fs::permissions(m_exe, fs::perms::owner_all);
     }
     ~Host() {
         std::error_code ec;
-        fs::remove_all(root_, ec);
+        fs::remove_all(m_root, ec);
     }
 
-    fs::path folder() const { return root_ / "app"; }
+    fs::path folder() const { return m_root / "app"; }
 
     // Runs the host with the child case `which`; its exit status.
     int run(const std::string& which, const fs::path& log) const {
-        ::setenv("QUARVEL_DRIVES", ("C=" + root_.string()).c_str(), 1);
+        ::setenv("QUARVEL_DRIVES", ("C=" + m_root.string()).c_str(), 1);
         ::setenv(child_case, which.c_str(), 1);
         ::setenv(child_log, log.c_str(), 1);
-        const std::string command = "'" + exe_.string() + "' --gtest_filter='HostChild.*' >/dev/null";
-        const fs::path ran = root_ / "child-ran";
+        const std::string command = "'" + m_exe.string() + "' --gtest_filter='HostChild.*' >/dev/null";
+        const fs::path ran = m_root / "child-ran";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(fs::exists(ran)) << "the host copy ran no case";
         ::unsetenv(child_case);
@@ -71,8 +71,8 @@ public:
     }
 
 private:
-    fs::path root_;
-    fs::path exe_;
+    fs::path m_root;
+    fs::path m_exe;
 };
 
 // The first init of a host C:\app\host.exe opens C:\app\log\host.Quarvel.log with one banner and

@@ -27,8 +27,8 @@ public:
         EXPECT_EQ(log.open(), 0);
         return log;
     }
-    int open() { return open_logger(&cfg_); }
-    const fs::path& file() const { return file_; }
+    int open() { return open_logger(&m_cfg); }
+    const fs::path& file() const { return m_file; }
     Log_Process_Logger* logger() {
         EXPECT_EQ(open(), 0);
         return logger_instance().load();
@@ -36,27 +36,27 @@ public:
     // The file's text after a flush.
     std::string flushed() {
         logger()->flush_output();
-        return read_text(file_);
+        return read_text(m_file);
     }
-    const Log_Cfg_Reg& cfg() const { return cfg_; }
+    const Log_Cfg_Reg& cfg() const { return m_cfg; }
 
 private:
     Process_Log()
-        : dir_(fs::temp_directory_path() / ("Log_Facade_" + std::to_string(::getpid()))),
-          file_(dir_ / "sub" / "facade.log"), cfg_(file_.c_str(), "Facade Test", 0) {
-        fs::remove_all(dir_);
-        cfg_.set_level(63);
-        cfg_.set_style(0x14);
-        cfg_.set_locale("C.UTF-8");
+        : m_dir(fs::temp_directory_path() / ("Log_Facade_" + std::to_string(::getpid()))),
+          m_file(m_dir / "sub" / "facade.log"), m_cfg(m_file.c_str(), "Facade Test", 0) {
+        fs::remove_all(m_dir);
+        m_cfg.set_level(63);
+        m_cfg.set_style(0x14);
+        m_cfg.set_locale("C.UTF-8");
     }
     ~Process_Log() {
         std::error_code ec;
-        fs::remove_all(dir_, ec);
+        fs::remove_all(m_dir, ec);
     }
 
-    fs::path dir_;
-    fs::path file_;
-    Log_Cfg_Reg cfg_;
+    fs::path m_dir;
+    fs::path m_file;
+    Log_Cfg_Reg m_cfg;
 };
 
 struct SinkRow {

@@ -27,15 +27,15 @@ class Log_IO_FILE_Test : public quarvel::test::TempDirTest {};
 // Restores the C locale a test changes.
 class Locale_Scope {
 public:
-    explicit Locale_Scope(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    explicit Locale_Scope(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr)) {
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
     }
-    ~Locale_Scope() { std::setlocale(LC_ALL, saved_.c_str()); }
-    bool ok() const { return ok_; }
+    ~Locale_Scope() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    bool ok() const { return m_ok; }
 
 private:
-    std::string saved_;
-    bool ok_ = false;
+    std::string m_saved;
+    bool m_ok = false;
 };
 
 } // namespace
@@ -89,7 +89,7 @@ TEST_F(Log_IO_FILE_Test, ClosedWriterDoesNothing) {
 }
 
 TEST_F(Log_IO_FILE_Test, FailedOpenReportsTheErrorAndChangesNothing) {
-    fs::create_directory(dir_ / "folder");
+    fs::create_directory(m_dir / "folder");
     Log_IO_FILE io;
     EXPECT_EQ(io.open(path("missing/dir/a.log").c_str(), nullptr, 0, 0), ENOENT);
     EXPECT_EQ(io.open(path("folder").c_str(), nullptr, 0, 0), EACCES);
@@ -200,8 +200,8 @@ TEST_F(Log_IO_FILE_Test, BackupAndTruncate) {
         {"existing target", path("old_backup.log"), "an old backup that is longer than the log", true},
     };
     for (const Case& c : cases) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
         if (c.target_before != nullptr) {
             put(c.target, c.target_before);
         }
@@ -217,7 +217,7 @@ TEST_F(Log_IO_FILE_Test, BackupAndTruncate) {
         if (c.copies) {
             EXPECT_EQ(bytes(c.target), "line 1\r\nline 2\r\n") << c.name;
         } else {
-            EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << c.name;
+            EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << c.name;
         }
         io.write_text("line 3\n");
         io.close();
@@ -255,7 +255,7 @@ TEST_F(Log_IO_FILE_Test, LoggerCoreWriterIsItsOwnTypeAndDeletesThroughTheFileWri
 }
 
 TEST_F(Log_IO_FILE_Test, BackupOntoTheLogItselfUnderAnotherSpellingFailsAndKeepsTheLog) {
-    fs::create_directory(dir_ / "sub");
+    fs::create_directory(m_dir / "sub");
     const std::string live = path("live.log");
     Log_IO_FILE io;
     ASSERT_EQ(io.open(live.c_str(), nullptr, 0, 0), 0);

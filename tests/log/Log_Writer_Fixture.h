@@ -34,37 +34,37 @@ inline std::string hex4(std::uint32_t id) {
 // Restores the C locale a logger's open changes.
 class Locale_Scope {
 public:
-    Locale_Scope() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-    ~Locale_Scope() { std::setlocale(LC_ALL, saved_.c_str()); }
+    Locale_Scope() : m_saved(std::setlocale(LC_ALL, nullptr)) {}
+    ~Locale_Scope() { std::setlocale(LC_ALL, m_saved.c_str()); }
 
 private:
-    std::string saved_;
+    std::string m_saved;
 };
 
 class Writer_Test : public testing::Test {
 protected:
-    Writer_Test() : file_((dir_ / "w.log").string()), cfg_(file_.c_str(), "Writer Test", 0) {
-        cfg_.set_head(false);
-        cfg_.set_locale("C.UTF-8");
-        cfg_.set_level(0x1FF);
+    Writer_Test() : m_file((m_dir / "w.log").string()), m_cfg(m_file.c_str(), "Writer Test", 0) {
+        m_cfg.set_head(false);
+        m_cfg.set_locale("C.UTF-8");
+        m_cfg.set_level(0x1FF);
     }
-    ~Writer_Test() override { logger_.close(); }
+    ~Writer_Test() override { m_logger.close(); }
 
-    void open() { ASSERT_EQ(logger_.open(&cfg_, nullptr, 0), 0); }
+    void open() { ASSERT_EQ(m_logger.open(&m_cfg, nullptr, 0), 0); }
     // Everything written so far, flushed first.
     std::string text() {
-        logger_.flush_output();
-        return read_text(file_);
+        m_logger.flush_output();
+        return read_text(m_file);
     }
     // What the file holds without a flush.
-    std::string on_disk() const { return read_text(file_); }
+    std::string on_disk() const { return read_text(m_file); }
 
-    quarvel::test::TempDir temp_;
-    const fs::path dir_ = temp_.path();
-    std::string file_;
-    Log_Cfg_Reg cfg_;
-    Locale_Scope locale_;
-    Log_Process_Logger logger_;
+    quarvel::test::TempDir m_temp;
+    const fs::path m_dir = m_temp.path();
+    std::string m_file;
+    Log_Cfg_Reg m_cfg;
+    Locale_Scope m_locale;
+    Log_Process_Logger m_logger;
 };
 
 } // namespace log_test

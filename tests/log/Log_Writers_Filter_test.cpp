@@ -11,36 +11,36 @@ namespace {
 using namespace log_test;
 
 TEST_F(Writer_Test, ExcludeDropsNarrowMessagesOnly) {
-    cfg_.set_style(0x10);
-    cfg_.set_exclude({"secret", "noisy"});
+    m_cfg.set_style(0x10);
+    m_cfg.set_exclude({"secret", "noisy"});
     open();
-    log_inf(&logger_, "a %s value", "secret");
-    logger_.log_msg_i("noisy", 8, 0, "tagged");
-    logger_.log_msg_i("noisy-not", 8, 0, "a tag must match whole");
-    log_inf_w(&logger_, L"a %ls value", L"secret"); // the wide writer makes no such test
-    log_inf(&logger_, "kept");
+    log_inf(&m_logger, "a %s value", "secret");
+    m_logger.log_msg_i("noisy", 8, 0, "tagged");
+    m_logger.log_msg_i("noisy-not", 8, 0, "a tag must match whole");
+    log_inf_w(&m_logger, L"a %ls value", L"secret"); // the wide writer makes no such test
+    log_inf(&m_logger, "kept");
     EXPECT_EQ(text(), "a tag must match whole\n a secret value\nkept\n");
 }
 
 TEST_F(Writer_Test, IncludeKeepsOnlyWhatMatchesAndExcludeComesFirst) {
-    cfg_.set_style(0x10);
-    cfg_.set_include({"net", "Disk"});
-    cfg_.set_exclude({"drop"});
+    m_cfg.set_style(0x10);
+    m_cfg.set_include({"net", "Disk"});
+    m_cfg.set_exclude({"drop"});
     open();
-    log_inf(&logger_, "network up");
-    log_inf(&logger_, "disk full"); // case counts
-    logger_.log_msg_i("Disk", 8, 0, "by tag");
-    log_inf(&logger_, "net, but drop it");
-    log_inf(&logger_, "other");
-    logger_.log_w(8, L"wide other");
+    log_inf(&m_logger, "network up");
+    log_inf(&m_logger, "disk full"); // case counts
+    m_logger.log_msg_i("Disk", 8, 0, "by tag");
+    log_inf(&m_logger, "net, but drop it");
+    log_inf(&m_logger, "other");
+    m_logger.log_w(8, L"wide other");
     EXPECT_EQ(text(), "network up\nby tag\n wide other\n");
 }
 
 // log_err and log_wan flush the file after their message, also when their level is off;
 // log_inf and the others leave the stream's buffer alone.
 TEST_F(Writer_Test, ErrorAndWarningFlushEvenWhenDisabled) {
-    cfg_.set_style(0x10);
-    cfg_.set_level(8);
+    m_cfg.set_style(0x10);
+    m_cfg.set_level(8);
     open();
     using Front = void (*)(Log_Process_Logger*);
     const std::vector<std::pair<const char*, Front>> flushing = {
@@ -51,10 +51,10 @@ TEST_F(Writer_Test, ErrorAndWarningFlushEvenWhenDisabled) {
     };
     std::string expected;
     for (const auto& [name, front] : flushing) {
-        log_inf(&logger_, "%s pending", name);
+        log_inf(&m_logger, "%s pending", name);
         expected += std::string(name) + " pending\n";
         EXPECT_NE(on_disk(), expected) << "the line should still be buffered before " << name;
-        front(&logger_);
+        front(&m_logger);
         EXPECT_EQ(on_disk(), expected) << name;
     }
     const std::vector<std::pair<const char*, Front>> buffered = {
@@ -64,40 +64,40 @@ TEST_F(Writer_Test, ErrorAndWarningFlushEvenWhenDisabled) {
         {"log_dbg_w", [](Log_Process_Logger* l) { log_dbg_w(l, L"disabled"); }},
     };
     for (const auto& [name, front] : buffered) {
-        front(&logger_);
+        front(&m_logger);
         EXPECT_EQ(on_disk(), expected) << name;
     }
     EXPECT_EQ(text(), expected + "info\n info\n");
 }
 
 TEST_F(Writer_Test, FlushSettingFlushesEveryLine) {
-    cfg_.set_style(0x10);
-    cfg_.set_flush(true);
+    m_cfg.set_style(0x10);
+    m_cfg.set_flush(true);
     open();
-    log_inf(&logger_, "at once");
-    logger_.log_w(8, L"wide at once");
+    log_inf(&m_logger, "at once");
+    m_logger.log_w(8, L"wide at once");
     EXPECT_EQ(on_disk(), "at once\n wide at once\n");
 }
 
 // While output is 0 the front operations return before the writer, so they never look at the
 // option file: an output switched on there reaches the logger only through a writer call.
 TEST_F(Writer_Test, FrontOperationsWithOutputOffNeverReload) {
-    const fs::path ini = dir_ / "log.ini";
+    const fs::path ini = m_dir / "log.ini";
     std::ofstream(ini) << "[logger]\noutput=0\n";
-    ASSERT_EQ(cfg_.load("logger", ini.c_str()), 0);
+    ASSERT_EQ(m_cfg.load("logger", ini.c_str()), 0);
     open();
-    ASSERT_EQ(logger_.config().output(), 0u);
+    ASSERT_EQ(m_logger.config().output(), 0u);
     std::ofstream(ini) << "[logger]\noutput=2\n";
     fs::last_write_time(ini, fs::last_write_time(ini) + std::chrono::seconds(30));
 
-    log_err(&logger_, "front");
-    log_wan_w(&logger_, L"front");
-    log_inf(&logger_, "front");
-    log_dbg_w(&logger_, L"front");
-    EXPECT_EQ(logger_.config().output(), 0u);
+    log_err(&m_logger, "front");
+    log_wan_w(&m_logger, L"front");
+    log_inf(&m_logger, "front");
+    log_dbg_w(&m_logger, L"front");
+    EXPECT_EQ(m_logger.config().output(), 0u);
 
-    logger_.log(0, "writer"); // a writer reloads first, whatever its level
-    EXPECT_EQ(logger_.config().output(), 2u);
+    m_logger.log(0, "writer"); // a writer reloads first, whatever its level
+    EXPECT_EQ(m_logger.config().output(), 2u);
 }
 
 struct RolloverRow {
@@ -113,26 +113,26 @@ class Rollover : public Writer_Test, public testing::WithParamInterface<Rollover
 // too long rolls the file over before it is written, and the fresh file starts with the banner.
 TEST_P(Rollover, OneCharacterTooLong) {
     const RolloverRow& row = GetParam();
-    cfg_.set_head(true);
-    cfg_.set_maxcount(100);
-    cfg_.set_style(255);
-    cfg_.set_maxsize(4000);
+    m_cfg.set_head(true);
+    m_cfg.set_maxcount(100);
+    m_cfg.set_style(255);
+    m_cfg.set_maxsize(4000);
     open();
-    logger_.log(8, "first line\n");
+    m_logger.log(8, "first line\n");
     const std::string before = text();
-    const std::int64_t size = logger_.output_object()->size();
+    const std::int64_t size = m_logger.output_object()->size();
     const std::size_t length = static_cast<std::size_t>(4000 - size + row.extra);
     // The line is exactly its text with style 256; a wide one has its space in front.
     const std::string body = std::string(length - (row.wide ? 2 : 1), 'x') + "\n";
     if (row.wide)
-        logger_.log_msg_i_w(nullptr, 8, 256, std::wstring(body.begin(), body.end()).c_str());
+        m_logger.log_msg_i_w(nullptr, 8, 256, std::wstring(body.begin(), body.end()).c_str());
     else
-        logger_.log_msg_i(nullptr, 8, 256, body.c_str());
+        m_logger.log_msg_i(nullptr, 8, 256, body.c_str());
     const std::string line = (row.wide ? " " : "") + body;
 
     std::vector<fs::path> backups;
-    for (const auto& entry : fs::directory_iterator(dir_))
-        if (entry.path() != file_)
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        if (entry.path() != m_file)
             backups.push_back(entry.path());
     const std::string now = text();
     if (!row.rolls) {

@@ -35,10 +35,10 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
     // About 58 bytes a line: the file rolls over five or six times.
     const std::uint32_t maxsize =
         static_cast<std::uint32_t>(threads) * static_cast<std::uint32_t>(lines) * 10;
-    cfg_.set_head(true);
-    cfg_.set_style(255);
-    cfg_.set_maxsize(maxsize);
-    cfg_.set_maxcount(100000);
+    m_cfg.set_head(true);
+    m_cfg.set_style(255);
+    m_cfg.set_maxsize(maxsize);
+    m_cfg.set_maxcount(100000);
     open();
 
     std::vector<std::uint32_t> thread_ids(threads);
@@ -51,17 +51,17 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
             while (ready.load() < threads)
                 std::this_thread::yield();
             for (int n = 0; n < lines; ++n)
-                log_inf(&logger_, "t%d-n%06d", t, n);
+                log_inf(&m_logger, "t%d-n%06d", t, n);
         });
     for (std::thread& w : workers)
         w.join();
-    logger_.flush_output();
+    m_logger.flush_output();
 
     const std::string pid = hex4(quarvel::platform::currentProcessId());
     std::vector<std::vector<int>> seen(threads, std::vector<int>(static_cast<std::size_t>(lines)));
     std::size_t files = 0;
     std::size_t bad = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
         ++files;
         const std::string text = read_text(entry.path());
         ASSERT_TRUE(text.empty() || text.back() == '\n') << entry.path() << " ends inside a line";
@@ -106,9 +106,9 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
 // Threads log while one of them takes over settings from a changed option file: the settings the
 // writers read without the lock change between two messages, never under a reader's feet.
 TEST_F(Writer_Test, SettingsChangeWhileThreadsLog) {
-    const fs::path ini = dir_ / "log.ini";
+    const fs::path ini = m_dir / "log.ini";
     std::ofstream(ini) << "[logger]\nlevel=info\nstyle=0x10\n";
-    ASSERT_EQ(cfg_.load("logger", ini.c_str()), 0);
+    ASSERT_EQ(m_cfg.load("logger", ini.c_str()), 0);
     open();
     std::ofstream(ini) << "[logger]\nlevel=debug\nstyle=0x14\n";
     fs::last_write_time(ini, fs::last_write_time(ini) + std::chrono::seconds(30));
@@ -123,14 +123,14 @@ TEST_F(Writer_Test, SettingsChangeWhileThreadsLog) {
             while (ready.load() < threads)
                 std::this_thread::yield();
             for (int n = 0; n < lines; ++n)
-                log_inf(&logger_, "line");
+                log_inf(&m_logger, "line");
         });
     for (std::thread& w : workers)
         w.join();
 
-    EXPECT_EQ(logger_.config().level(), 63u);
-    EXPECT_EQ(logger_.config().console_level(), 63u);
-    EXPECT_EQ(logger_.config().style(), 0x14u);
+    EXPECT_EQ(m_logger.config().level(), 63u);
+    EXPECT_EQ(m_logger.config().console_level(), 63u);
+    EXPECT_EQ(m_logger.config().style(), 0x14u);
     std::istringstream in(text());
     int written = 0;
     for (std::string line; std::getline(in, line);)

@@ -17,12 +17,12 @@ class DriveTable : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("QUARVEL_DRIVES")) {
-            saved_ = old;
+            m_saved = old;
         }
     }
     void TearDown() override {
-        if (saved_) {
-            ::setenv("QUARVEL_DRIVES", saved_->c_str(), 1);
+        if (m_saved) {
+            ::setenv("QUARVEL_DRIVES", m_saved->c_str(), 1);
         } else {
             ::unsetenv("QUARVEL_DRIVES");
         }
@@ -30,7 +30,7 @@ protected:
     static void use(const char* table) { ::setenv("QUARVEL_DRIVES", table, 1); }
 
 private:
-    std::optional<std::string> saved_;
+    std::optional<std::string> m_saved;
 };
 
 struct NativeCase {

@@ -33,7 +33,7 @@ protected:
     }
     std::size_t entries() const {
         return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+            std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(FileCopyTest, ReplacesALinkAtTheTargetWithoutFollowingIt) {
 TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
     put(path("src"), "content");
     put(path("dst"), "old");
-    fs::create_directory(dir_ / "folder");
+    fs::create_directory(m_dir / "folder");
     struct Case {
         std::string source;
         std::string target;
@@ -98,13 +98,13 @@ TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
         EXPECT_EQ(lastError(), c.error) << c.source << " -> " << c.target;
     }
     EXPECT_EQ(bytes(path("dst")), "old");
-    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+    EXPECT_TRUE(fs::is_empty(m_dir / "folder"));
     EXPECT_EQ(entries(), 3u);
 }
 
 TEST_F(FileCopyTest, DriveFormPaths) {
     put(path("src"), "drive");
-    ::setenv("QUARVEL_DRIVES", ("E=" + dir_.string()).c_str(), 1);
+    ::setenv("QUARVEL_DRIVES", ("E=" + m_dir.string()).c_str(), 1);
     const bool copied = copyFile("E:\\src", "e:/dst");
     ::unsetenv("QUARVEL_DRIVES");
     ASSERT_TRUE(copied) << lastError();
@@ -113,7 +113,7 @@ TEST_F(FileCopyTest, DriveFormPaths) {
 
 TEST_F(FileCopyTest, CopyOntoTheSameFileUnderAnotherNameFails) {
     put(path("src"), "only copy");
-    fs::create_directory(dir_ / "sub");
+    fs::create_directory(m_dir / "sub");
     fs::create_hard_link(path("src"), path("hard"));
     const auto links = fs::hard_link_count(path("src"));
     for (const std::string& target : {path("sub/../src"), path("hard")}) {

@@ -138,7 +138,7 @@ TEST_F(IniFileTest, Utf16IsConvertedToTheNarrowForm) {
 
 TEST_F(IniFileTest, MissingFileGivesTheDefault) {
     EXPECT_EQ(readIniString(path("none.ini"), "s", "k", "d", 64), "d");
-    EXPECT_EQ(readIniString(dir_.string(), "s", "k", "d", 64), "d"); // a folder
+    EXPECT_EQ(readIniString(m_dir.string(), "s", "k", "d", 64), "d"); // a folder
     EXPECT_EQ(readIniString("", "s", "k", "d", 64), "d");
     EXPECT_EQ(readIniString(path("none.ini"), "s", "k", " 'd' ", 64), "d");
 }
@@ -152,7 +152,7 @@ TEST_F(IniFileTest, LongValuesAreKeptUpToTheBuffer) {
 
 TEST_F(IniFileTest, DriveFormNames) {
     put(path("app/x.ini"), "[s]\nk=v\n");
-    quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "C=" + dir_.string());
+    quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "C=" + m_dir.string());
     EXPECT_EQ(readIniString("C:\\app\\x.ini", "s", "k", "d", 64), "v");
     EXPECT_EQ(readIniString("c:/app/x.ini", "s", "k", "d", 64), "v");
     EXPECT_EQ(readIniString("D:\\app\\x.ini", "s", "k", "d", 64), "d"); // no such drive

@@ -88,7 +88,7 @@ TEST_F(SharedFileTest, SeekToTheEndAndRewindCountStoredBytes) {
 }
 
 TEST_F(SharedFileTest, OpeningFailsWithTheRightError) {
-    fs::create_directory(dir_ / "folder");
+    fs::create_directory(m_dir / "folder");
     struct Case {
         std::string file;
         const char* mode;
@@ -110,7 +110,7 @@ TEST_F(SharedFileTest, OpeningFailsWithTheRightError) {
 }
 
 TEST_F(SharedFileTest, DriveFormPathsGoThroughTheDriveTable) {
-    ::setenv("QUARVEL_DRIVES", ("D=" + dir_.string()).c_str(), 1);
+    ::setenv("QUARVEL_DRIVES", ("D=" + m_dir.string()).c_str(), 1);
     {
         auto file = SharedFile::open("d:\\drive.txt", "wt");
         ::unsetenv("QUARVEL_DRIVES");

@@ -14,15 +14,15 @@ using namespace quarvel::platform;
 // Sets a C locale for one test and puts the previous one back.
 class ScopedLocale {
 public:
-    explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    explicit ScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
     }
-    ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-    bool ok() const { return ok_; }
+    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    bool ok() const { return m_ok; }
 
 private:
-    std::string previous_;
-    bool ok_ = false;
+    std::string m_previous;
+    bool m_ok = false;
 };
 
 TEST(WideText, Utf8LocaleRoundTrip) {

@@ -12,7 +12,7 @@ namespace quarvel::test {
 
 class TempDirTest : public ::testing::Test {
 protected:
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
     static std::string bytes(const std::string& file) { return TempDir::read(file); }
     static void put(const std::string& file, const std::string& content) {
         TempDir::writeFile(file, content);
@@ -21,8 +21,8 @@ protected:
         std::ofstream(file, std::ios::binary | std::ios::app) << content;
     }
 
-    TempDir temp_;
-    const std::filesystem::path dir_ = temp_.path();
+    TempDir m_temp;
+    const std::filesystem::path m_dir = m_temp.path();
 };
 
 } // namespace quarvel::test

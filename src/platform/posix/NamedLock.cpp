@@ -105,20 +105,20 @@ Registry& registry() {
 
 } // namespace
 
-NamedLock::NamedLock(std::string_view name) : name_(name) {
-    if (name_.empty()) {
-        state_ = std::make_shared<State>();
+NamedLock::NamedLock(std::string_view name) : m_name(name) {
+    if (m_name.empty()) {
+        m_state = std::make_shared<State>();
         return;
     }
     Registry& reg = registry();
     std::lock_guard guard(reg.mutex);
     std::erase_if(reg.locks, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<State>& slot = reg.locks[name_];
-    state_ = slot.lock();
-    joined_ = state_ != nullptr;
-    if (!state_) {
-        state_ = std::make_shared<State>();
-        slot = state_;
+    std::weak_ptr<State>& slot = reg.locks[m_name];
+    m_state = slot.lock();
+    m_joined = m_state != nullptr;
+    if (!m_state) {
+        m_state = std::make_shared<State>();
+        slot = m_state;
     }
 }
 
@@ -146,11 +146,11 @@ bool NamedLock::lock(int timeoutMs, bool* abandoned) {
     if (abandoned != nullptr) {
         *abandoned = false;
     }
-    if (!state_) {
+    if (!m_state) {
         setLastError(EBADF);
         return false;
     }
-    State& state = *state_;
+    State& state = *m_state;
     const std::uint64_t key = threadKey();
     if (state.owner.load(std::memory_order_relaxed) == key) {
         ++state.count;
@@ -193,7 +193,7 @@ bool NamedLock::lock(int timeoutMs, bool* abandoned) {
     }
     state.count = 1;
     if (owned != nullptr) {
-        owned->push_back(state_);
+        owned->push_back(m_state);
     }
     const bool wasAbandoned = std::exchange(state.abandoned, false);
     if (abandoned != nullptr) {
@@ -203,11 +203,11 @@ bool NamedLock::lock(int timeoutMs, bool* abandoned) {
 }
 
 bool NamedLock::unlock() {
-    if (!state_) {
+    if (!m_state) {
         setLastError(EBADF);
         return false;
     }
-    State& state = *state_;
+    State& state = *m_state;
     if (state.owner.load(std::memory_order_relaxed) != threadKey()) {
         setLastError(EPERM);
         return false;
@@ -217,7 +217,7 @@ bool NamedLock::unlock() {
     }
     state.giveBack();
     if (auto* const owned = ownedLocks()) {
-        const auto it = std::find(owned->begin(), owned->end(), state_);
+        const auto it = std::find(owned->begin(), owned->end(), m_state);
         if (it != owned->end()) {
             owned->erase(it);
         }

@@ -286,36 +286,36 @@ SharedFile::~SharedFile() {
 }
 
 SharedFile::SharedFile(SharedFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), cookie_(std::exchange(other.cookie_, nullptr)),
-      buffer_(std::move(other.buffer_)) {}
+    : m_stream(std::exchange(other.m_stream, nullptr)), m_cookie(std::exchange(other.m_cookie, nullptr)),
+      m_buffer(std::move(other.m_buffer)) {}
 
 SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     if (this != &other) {
         close();
-        stream_ = std::exchange(other.stream_, nullptr);
-        cookie_ = std::exchange(other.cookie_, nullptr);
-        buffer_ = std::move(other.buffer_);
+        m_stream = std::exchange(other.m_stream, nullptr);
+        m_cookie = std::exchange(other.m_cookie, nullptr);
+        m_buffer = std::move(other.m_buffer);
     }
     return *this;
 }
 
 bool SharedFile::isText() const noexcept {
-    return cookie_ != nullptr && cookie_->text;
+    return m_cookie != nullptr && m_cookie->text;
 }
 
 std::int64_t SharedFile::size() {
-    if (stream_ == nullptr) {
+    if (m_stream == nullptr) {
         setLastError(EBADF);
         return -1;
     }
-    if (!cookie_->append && !flush()) {
+    if (!m_cookie->append && !flush()) {
         return -1; // buffered bytes may overwrite rather than extend: let the file say
     }
-    ::flockfile(stream_);
-    std::int64_t length = storedLength(*cookie_);
+    ::flockfile(m_stream);
+    std::int64_t length = storedLength(*m_cookie);
     if (length < 0) {
         const int error = errno;
-        ::funlockfile(stream_);
+        ::funlockfile(m_stream);
         setLastError(error);
         return -1;
     }
@@ -326,13 +326,13 @@ std::int64_t SharedFile::size() {
     const char* base = nullptr;
     const char* ptr = nullptr;
     if (!pendingBytes(base, ptr)) {
-        ::funlockfile(stream_);
+        ::funlockfile(m_stream);
         return flush() ? size() : -1;
     }
     if (ptr > base) {
         length += ptr - base;
-        if (cookie_->text) {
-            Cookie& c = *cookie_;
+        if (m_cookie->text) {
+            Cookie& c = *m_cookie;
             if (c.scanWritten != c.written || c.scanBase != base || c.scanEnd > ptr || c.scanEnd < base) {
                 c.scanBase = base;
                 c.scanEnd = base;
@@ -344,7 +344,7 @@ std::int64_t SharedFile::size() {
             length += static_cast<std::int64_t>(c.scanLineFeeds);
         }
     }
-    ::funlockfile(stream_);
+    ::funlockfile(m_stream);
     return length;
 }
 
@@ -353,45 +353,46 @@ std::int64_t SharedFile::size() {
 // keeps a buffer of its own, or it read since it last wrote, so that the bytes to write may
 // start past what it read. The caller holds the stream's lock.
 bool SharedFile::pendingBytes(const char*& base, const char*& ptr) const {
-    const std::size_t pending = ::__fpending(stream_);
+    const std::size_t pending = ::__fpending(m_stream);
     if (pending == 0) {
-        base = ptr = buffer_.get();
+        base = ptr = m_buffer.get();
         return true;
     }
-    if (!buffer_ || cookie_->readSinceWrite) {
+    if (!m_buffer || m_cookie->readSinceWrite) {
         return false;
     }
-    base = buffer_.get();
+    base = m_buffer.get();
     ptr = base + pending;
     return true;
 }
 
 bool SharedFile::writeWhole(const void* data, std::size_t length) {
-    if (stream_ == nullptr) {
+    if (m_stream == nullptr) {
         setLastError(EBADF);
         return false;
     }
     if (length == 0) {
         return true;
     }
-    ::flockfile(stream_);
+    ::flockfile(m_stream);
     // The C library writes a full buffer out wherever that cuts the data; make room first.
     const char* base = nullptr;
     const char* ptr = nullptr;
     const std::size_t room =
-        pendingBytes(base, ptr) ? ::__fbufsize(stream_) - static_cast<std::size_t>(ptr - base) : 0;
+        pendingBytes(base, ptr) ? ::__fbufsize(m_stream) - static_cast<std::size_t>(ptr - base) : 0;
     errno = 0;
-    bool ok = length <= room || std::fflush(stream_) == 0;
+    bool ok = length <= room || std::fflush(m_stream) == 0;
     if (ok) {
-        if (length >= kBufferSize && cookie_->append) {
+        if (length >= kBufferSize && m_cookie->append) {
             // Larger than the buffer: one write of its own, the buffer being empty.
-            ok = cookieWrite(cookie_, static_cast<const char*>(data), length) == static_cast<ssize_t>(length);
+            ok =
+                cookieWrite(m_cookie, static_cast<const char*>(data), length) == static_cast<ssize_t>(length);
         } else {
-            ok = std::fwrite(data, 1, length, stream_) == length;
+            ok = std::fwrite(data, 1, length, m_stream) == length;
         }
     }
     const int error = errno != 0 ? errno : EIO;
-    ::funlockfile(stream_);
+    ::funlockfile(m_stream);
     if (!ok) {
         setLastError(error);
     }
@@ -399,11 +400,11 @@ bool SharedFile::writeWhole(const void* data, std::size_t length) {
 }
 
 bool SharedFile::flush() {
-    if (stream_ == nullptr) {
+    if (m_stream == nullptr) {
         setLastError(EBADF);
         return false;
     }
-    if (std::fflush(stream_) != 0) {
+    if (std::fflush(m_stream) != 0) {
         setLastError(errno != 0 ? errno : EIO);
         return false;
     }
@@ -414,7 +415,7 @@ bool SharedFile::truncate() {
     if (!flush()) {
         return false;
     }
-    if (::ftruncate(cookie_->fd, 0) != 0) {
+    if (::ftruncate(m_cookie->fd, 0) != 0) {
         setLastError(errno);
         return false;
     }
@@ -422,13 +423,13 @@ bool SharedFile::truncate() {
 }
 
 bool SharedFile::close() {
-    if (stream_ == nullptr) {
+    if (m_stream == nullptr) {
         return true;
     }
     errno = 0;
-    const int result = std::fclose(std::exchange(stream_, nullptr));
-    cookie_ = nullptr;
-    buffer_.reset(); // only now: the stream wrote from it while closing
+    const int result = std::fclose(std::exchange(m_stream, nullptr));
+    m_cookie = nullptr;
+    m_buffer.reset(); // only now: the stream wrote from it while closing
     if (result != 0) {
         setLastError(errno != 0 ? errno : EIO);
         return false;
