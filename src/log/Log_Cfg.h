@@ -8,6 +8,8 @@ using Log_Module = std::int32_t;
 
 class Log_Cfg {
 public:
+    // The order of these operations is the layout (the numbers are their slots): never reorder,
+    // insert or remove one.
     virtual const char* file() const = 0;            // 0
     virtual const char* title() const = 0;           // 1
     virtual const char* config_file() const = 0;     // 2

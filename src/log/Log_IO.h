@@ -10,6 +10,8 @@ class Log_Mutex;
 
 class Log_IO {
 public:
+    // The order of these operations is the layout (the numbers are their slots): never reorder,
+    // insert or remove one.
     virtual int open(const char* name, Log_Mutex* lock, int mode, int reserved) = 0; // 0
     virtual int close() = 0;                                                         // 1
     virtual int write(const void* bytes, std::size_t length) = 0;                    // 2

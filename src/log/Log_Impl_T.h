@@ -34,6 +34,8 @@ public:
     static constexpr std::size_t name_max = 259;
 
     Log_Impl_T();
+    // The order of the virtual operations below is the layout (the numbers are their slots):
+    // never reorder, insert or remove one.
     virtual ~Log_Impl_T(); // 0
 
     Log_Impl_T(const Log_Impl_T&) = delete;

@@ -3,6 +3,7 @@
 
 class Log_Mutex {
 public:
+    // The order of these operations is the layout (slots 0 to 4): never reorder, insert or remove one.
     virtual int open(const char* name) = 0; // 0, or the system error code
     virtual int close(int ignored) = 0;     // 0
     virtual int lock(int timeout_ms) = 0;   // -1 waits without limit; 0 when owned
