@@ -241,6 +241,32 @@ TEST(Log_Impl_T_Core, ClockKeepsTheTimeAcrossATickWrap) {
     }
 }
 
+// A wall clock ahead of the tick count (set forward, or running on while the tick count slept)
+// moves no time: only wraps that happened count, and none has while the tick count says 5 s.
+TEST(Log_Impl_T_Core, ClockIgnoresAWallClockAheadOfTheTickCount) {
+    TimeZoneUtc utc;
+    Logger logger;
+    char text[log_time_text_size];
+    const std::int64_t now = std::time(nullptr);
+    const std::uint32_t tick = quarvel::platform::tickCount();
+    constexpr std::int64_t day = 86400;
+    constexpr std::int64_t cycle = 4294967; // whole seconds of one wrap
+    struct Case {
+        std::int64_t ahead;   // seconds the wall clock is ahead of the tick count
+        std::int64_t elapsed; // seconds since the anchor by the tick count, wraps included
+    };
+    const Case cases[] = {{25 * day, 5}, {30 * day, 5}, {48 * day, 5}, {25 * day, cycle + 100}};
+    for (const Case& c : cases) {
+        Log_Cfg_Reg cfg = settings_for("unused.log", 0);
+        const std::int64_t anchor = now - c.elapsed - c.ahead;
+        cfg.set_start_time(anchor);
+        cfg.set_start_tick(tick - static_cast<std::uint32_t>(c.elapsed * 1000));
+        ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
+        EXPECT_TRUE(near(logger.time_text(text, true, false), anchor + c.elapsed - 1))
+            << c.ahead / day << " days ahead, " << c.elapsed << " s: " << text;
+    }
+}
+
 TEST(Log_Impl_T_Core, ReloadTakesOverOutputLevelFlushAndStyleOnly) {
     TempDrives drives;
     const fs::path root = drives.folder(drives.add());
