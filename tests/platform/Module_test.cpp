@@ -1,4 +1,5 @@
 #include "platform/Module.h"
+#include "support/ScopedEnv.h"
 
 #include <climits>
 #include <cstdlib>
@@ -37,6 +38,13 @@ TEST(Module, DriveTableDecidesTheLetter) {
     ::setenv("QUARVEL_DRIVES", ("H=" + folder).c_str(), 1);
     EXPECT_EQ(moduleFileName(kHostExecutable), "H:\\" + exe.substr(exe.rfind('/') + 1));
     ::unsetenv("QUARVEL_DRIVES");
+}
+
+TEST(Module, WithoutADriveTheNativeNameStandsIn) {
+    // Z mapped to a folder that does not hold the executable, and no other drive: no drive form.
+    const std::string exe = selfExe();
+    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "Z=" + exe + ".nowhere");
+    EXPECT_EQ(moduleFileName(kHostExecutable), exe);
 }
 
 TEST(Module, ThisLibraryIsTheModuleHoldingTheCode) {
