@@ -9,6 +9,7 @@
 #include <boost/thread/thread.hpp>
 #include <clamav.h>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace quarvel::scan {
@@ -16,13 +17,18 @@ namespace {
 
 constexpr std::uint64_t kProcessorMask = 0x8; // logical processor 3 alone
 
-// Runs the task on a thread of its own, detached at once. The task is moved into the thread's
-// frame so that its copies (and its engine reference) go when the thread's work ends.
+// Runs the task on a thread of its own, detached at once. The worker alone owns the task: the
+// thread's function holds nothing but its address, which it never changes, and the worker
+// deletes the task when its work ends. So whichever thread ends up destroying the function
+// touches nothing the worker wrote.
 template <typename Task> void startDetached(Task task) {
-    boost::thread worker([task = std::move(task)]() mutable {
-        Task running = std::move(task);
-        running.run();
+    auto owned = std::make_unique<Task>(std::move(task));
+    Task* const handed = owned.get();
+    boost::thread worker([handed] {
+        const std::unique_ptr<Task> mine(handed);
+        mine->run();
     });
+    owned.release(); // the worker has it now; until here a failed start deletes it
     worker.detach();
 }
 
