@@ -190,7 +190,7 @@ TEST_F(ScanCommand, AFolderThatIsNotThereIsAnError) {
     };
     for (const std::string& missing : cases) {
         const auto run = runCli({"scan", missing, clean}, drive);
-        EXPECT_EQ(run.exitStatus, 2) << missing;
+        EXPECT_EQ(run.exitStatus, 2) << missing << "\n" << run.err;
         EXPECT_THAT(reportLines(run.out), ElementsAre(missing + ": no such folder ERROR"));
         EXPECT_THAT(run.out, HasSubstr("Scanned files: 1\nInfected files: 0\nErrors: 1\n")) << missing;
     }
