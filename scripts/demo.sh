@@ -18,11 +18,10 @@ say "Installing what is missing"
 bash scripts/install-deps.sh
 
 say "Building quarvel (Release) in build-demo"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-# Warnings stay warnings here: the demo should build with whatever compiler the machine has.
-cmake -S . -B build-demo "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARVEL_SANITIZE= \
-      -DQUARVEL_WERROR=OFF -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_BENCH=OFF >/dev/null
+command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+# The release preset: warnings stay warnings, so the demo builds with whatever compiler the
+# machine has.
+cmake --preset release -B build-demo >/dev/null
 cmake --build build-demo -j "$(nproc)" --target quarvel_cli
 quarvel="$PWD/build-demo/tools/quarvel/quarvel"
 

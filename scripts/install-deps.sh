@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libspdlog-dev
   attr util-linux hyperfine time
+  ninja-build dpkg-dev file groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

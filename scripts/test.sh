@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every suite; then builds the thread-heavy suites with ThreadSanitizer and runs them.
+# every suite; then builds the thread-heavy suites with ThreadSanitizer and runs them; then
+# checks the install, hosts outside the tree and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs="$(nproc)"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+# The presets (CMakePresets.json) name no generator: Ninja where it is installed.
+command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 
-cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
-      -DQUARVEL_SANITIZE=address,undefined -DQUARVEL_BUILD_BENCH=OFF
-cmake --build build-asan -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-(cd build-asan && ctest --output-on-failure -j "$jobs")
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 
-cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
-      -DQUARVEL_SANITIZE=thread -DQUARVEL_BUILD_BENCH=OFF
-cmake --build build-tsan -j "$jobs"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
-(cd build-tsan && ctest --output-on-failure -j "$jobs" -L thread)
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
+
+# Install into a temporary prefix, three outside hosts, the Debian package (a release build).
+bash tests/packaging/check-install

@@ -23,10 +23,8 @@ for tool in hyperfine clamscan taskset unshare md5sum split; do
 done
 
 build="$root/build-bench"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUARVEL_SANITIZE= \
-      -DQUARVEL_WERROR=OFF -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_BENCH=ON >/dev/null
+command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j "$(nproc)" --target quarvel_cli bench_scan_overhead >/dev/null
 quarvel="$build/tools/quarvel/quarvel"
 overhead="$build/bench/scan/bench_scan_overhead"

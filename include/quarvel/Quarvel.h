@@ -55,6 +55,12 @@ public:
     // when deleteSource is set, deletes the file once the copy and its record are written.
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
     // Restores a quarantined file to its path, written exactly as it was given to isolateFile.
+    // Folders on the way are opened one by one; a link among them is followed only when root or
+    // the running user owns it (ELOOP otherwise, the stored copy kept).
+    // Both return false with the reason in errno (isolateFile, when true, leaves 0 there, or why
+    // deleteSource could not delete the file): ENOENT nothing to quarantine or restore, EPERM
+    // a path inside a store, EISDIR a folder at the path, EIO an index file that cannot be read,
+    // ENOSPC, EACCES, ... from the system. Several processes may use one store at once.
     static bool unisolateFile(const std::string& path);
     // The quarantined files of a drive, given by its letter ("C").
     static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);

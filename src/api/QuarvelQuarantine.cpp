@@ -1,12 +1,29 @@
+#include "platform/LastError.h"
 #include "quarantine/Quarantine.h"
 #include "quarvel/Quarvel.h"
 
+#include <cerrno>
+
+namespace {
+
+// A failure leaves its reason in errno, which the host shares with the library.
+bool reported(bool result) {
+    if (!result) {
+        errno = quarvel::platform::lastError();
+    }
+    return result;
+}
+
+} // namespace
+
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
-    return quarvel::quarantine::isolateFile(path, info, deleteSource);
+    const bool isolated = quarvel::quarantine::isolateFile(path, info, deleteSource);
+    errno = quarvel::platform::lastError(); // on success, why the source was not deleted (0: it was)
+    return isolated;
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
-    return quarvel::quarantine::unisolateFile(path);
+    return reported(quarvel::quarantine::unisolateFile(path));
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {

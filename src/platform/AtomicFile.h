@@ -1,10 +1,16 @@
-// A file that replaces its target only when complete: written under a temporary name in the
-// target's folder, created exclusively, and renamed over the target. A crash, a kill or a full
-// disk leaves the old target or the new one, never a torn one; a link standing at the target is
-// replaced, not followed. Every failure sets lastError().
+// A file that replaces its target only when complete: written as an unnamed file in the target's
+// folder and linked into place at the end (over an existing target through a temporary name and a
+// rename). A crash, a kill or a full disk leaves the old target or the new one, never a torn one
+// and, where the file system has unnamed files, nothing else; a link standing at the target is
+// replaced, not followed. Elsewhere the file is written under a temporary name, created
+// exclusively. Every failure sets lastError().
 #pragma once
 
+#include "platform/ConfinedFolder.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +27,10 @@ enum class Durability {
 
 class AtomicFile {
 public:
-    // Creates the temporary file beside the target (a path text).
+    // Creates the new file beside the target (a path text).
     explicit AtomicFile(std::string_view target);
+    // Creates the new file in a folder opened already, to be named name (no '/') there.
+    AtomicFile(ConfinedFolder folder, std::string_view name);
     // Removes the temporary file unless it was committed.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -35,6 +43,13 @@ public:
     bool setPermissions(unsigned permissions);
     // Gives the new file exactly these permission bits, owner's included (for a faithful copy).
     bool setExactPermissions(unsigned permissions);
+    // Gives the new file this modification time (ns since 1970).
+    bool setModificationTime(std::int64_t modifiedNs);
+    // Gives the new file this owner and group when the process may give files away (root);
+    // elsewhere the file stays the caller's and this does nothing.
+    bool setOwnerWherePermitted(unsigned user, unsigned group);
+    // True when the file system keeps a birth time for the new file apart from its modification time.
+    bool hasBirthTime() const;
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on
@@ -42,12 +57,16 @@ public:
     bool commit(Durability durability = Durability::flushed);
 
 private:
+    void create();
     bool fail();
     void discard();
+    bool linkIntoPlace();
 
-    std::string m_target;    // native
-    std::string m_temporary; // native
+    std::optional<ConfinedFolder> m_folder;
+    std::string m_name;      // the target's name in the folder
+    std::string m_temporary; // the temporary name, when the file has one
     int m_fd = -1;
+    bool m_unnamed = false;
     bool m_failed = false;
 };
 

@@ -4,6 +4,8 @@
 // Paths are drive form (C:\dir, C:/dir) or native. Error codes are C library error numbers.
 #pragma once
 
+#include "platform/Wildcard.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +30,10 @@ struct DirectoryEntry {
 };
 
 // Lists the entries of a directory whose names match a wildcard, as a find-first search takes
-// it: `spec` is the directory, a separator ('/' or '\'), then the pattern, in which '*' stands for
-// any run of characters and '?' for exactly one; every other character stands for itself, with
-// the native file system's letter case. "." and ".." are never listed. Entries come in the
-// directory's own order and are appended to `entries`. 0 when at least one matched; ENOENT when
-// none did or the directory is missing; another error number when it cannot be read.
+// it: `spec` is the directory, a separator ('/' or '\'), then the pattern, which names match as
+// matchesWildcard takes it (letter case as the native file system has it). "." and ".." are
+// never listed. Entries come in the directory's own order and are appended to `entries`. 0 when at least one
+// matched; ENOENT when none did or the directory is missing; another error number when it cannot be read.
 int findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries);
-
-// The wildcard test findEntries applies to one name.
-bool matchesWildcard(std::string_view name, std::string_view pattern);
 
 } // namespace quarvel::platform

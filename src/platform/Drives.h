@@ -3,13 +3,16 @@
 // The drive table comes from QUARVEL_DRIVES, "LETTER=DIR" entries separated by ';':
 //   QUARVEL_DRIVES="C=/srv/c;D=/mnt/d"   C:\a\b.txt  -> /srv/c/a/b.txt
 //                                        /srv/c/a    -> C:\a
-// Z maps to / unless the table says otherwise, so every native path has a drive form.
-// The table is read on every call: tests may change the variable between cases.
+// Z maps to / unless the table says otherwise, so every native path has a drive form. When the
+// variable is unset, H also maps to the home folder (HOME, unless it is /). Malformed entries are
+// skipped. The table is read on every call: tests may change the variable between cases.
+// Names a drive-form text cannot hold as they are use the stand-ins of DriveFormNames.h.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::platform {
 
@@ -34,5 +37,9 @@ std::optional<std::string> toDriveForm(std::string_view nativePath);
 // for native ones, nothing when the folder already ends in a separator.
 //   C:\a + x -> C:\a\x     C:\ + x -> C:\x     /tmp + x -> /tmp/x
 std::string joinPath(std::string_view folder, std::string_view name);
+
+// The entries of a QUARVEL_DRIVES value that are not LETTER=DIR with an absolute DIR, as
+// written (blank entries are allowed): "C=/x;garbage;H=~" -> {"garbage", "H=~"}.
+std::vector<std::string> malformedDriveEntries(std::string_view value);
 
 } // namespace quarvel::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarvel::platform {
 
@@ -17,5 +18,14 @@ struct FileIdentity {
 
 // The identity of what a native path names, links followed; nothing when it cannot be queried.
 std::optional<FileIdentity> fileIdentity(const std::string& nativePath);
+
+// The native path a path text resolves to, every link followed and "." and ".." gone; nothing,
+// with lastError(), when it cannot be resolved (a part missing, a loop).
+std::optional<std::string> resolvedPath(std::string_view path);
+
+// Removes the file a path text names (a link there itself) only when it still resolves to the
+// file expected: a file put in its place since is left alone (lastError() EBUSY). False, with
+// lastError(), when it is not removed.
+bool removeFileIfSame(std::string_view path, const FileIdentity& expected);
 
 } // namespace quarvel::platform

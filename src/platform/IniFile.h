@@ -10,13 +10,19 @@ namespace quarvel::platform {
 
 // The value of `key` in `section` of the INI file `file` (drive form or native).
 //
-// - Section and key names compare without regard to ASCII case; blanks around them are ignored.
-// - The first matching section is searched, and in it the first matching key wins.
+// - The file is read as bytes in the narrow form, or as UTF-16LE when it starts with that
+//   byte-order mark (converted to the narrow form); a UTF-8 byte-order mark is skipped.
+// - LF, CR LF and a lone CR end a line. Blanks are the C blanks and Ctrl-Z (0x1A).
+// - Section and key names compare without regard to ASCII case (never the locale's); blanks
+//   around them are ignored. A NUL ends a name or a value, as in a C string.
+// - Lines before the first section header belong to the section "", which a later "[]" does not
+//   reopen. The first matching section is searched, and in it the first matching key wins; a key
+//   line without '=' counts as that first occurrence and gives the default.
 // - Blanks around the value are trimmed; a value that starts and ends with the same quote
 //   character (' or ") loses that pair. "half stays as it is.
 // - Lines whose first non-blank character is ';' are comments. There are no inline comments:
-//   in `g = x ; y` the value is `x ; y`. A line without '=' holds no value.
-// - A missing file, section or key gives `defaultValue`, with its trailing blanks removed.
+//   in `g = x ; y` the value is `x ; y`.
+// - A missing file, section or key gives `defaultValue`, trimmed and unquoted as a value is.
 // - The result is cut to bufferSize - 1 characters (nothing at all for a size of 0).
 std::string readIniString(std::string_view file, std::string_view section, std::string_view key,
                           std::string_view defaultValue, std::size_t bufferSize);

@@ -3,7 +3,10 @@
 // or never end.
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -25,11 +28,21 @@ public:
     std::optional<std::size_t> read(void* data, std::size_t size);
     // Who may read and write the file (the system's permission bits), for copies that keep them.
     unsigned permissions() const { return m_permissions; }
+    unsigned owner() const { return m_owner; }
+    unsigned group() const { return m_group; }
+    // Modification time in ns since 1970.
+    std::int64_t modifiedNs() const { return m_modifiedNs; }
+    // The file opened, whatever path reached it.
+    FileIdentity identity() const { return m_identity; }
 
 private:
     int m_fd = -1;
     bool m_notFound = false;
     unsigned m_permissions = 0;
+    unsigned m_owner = 0;
+    unsigned m_group = 0;
+    std::int64_t m_modifiedNs = 0;
+    FileIdentity m_identity;
 };
 
 } // namespace quarvel::platform

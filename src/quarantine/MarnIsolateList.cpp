@@ -1,9 +1,11 @@
 #include "quarantine/MarnIsolateList.h"
 
+#include "platform/LastError.h"
 #include "platform/TextFile.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
+#include <cerrno>
 #include <exception>
 #include <locale>
 #include <sstream>
@@ -53,9 +55,9 @@ void MarnIsolateList::mark(const std::string& key, bool value) {
     }
 }
 
-void MarnIsolateList::purgeUnmarked() {
+bool MarnIsolateList::purgeUnmarked() {
     std::lock_guard lock(m_lock);
-    std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; });
+    return std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; }) > 0;
 }
 
 std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
@@ -85,39 +87,58 @@ void MarnIsolateList::fromArchiveText(const std::string& text) {
 }
 
 IndexFileState MarnIsolateList::load(const std::string& file) {
+    const auto stamp = platform::fileStamp(file);
+    if (!stamp) {
+        if (platform::lastError() != ENOENT) {
+            return IndexFileState::unreadable;
+        }
+        std::lock_guard lock(m_lock);
+        if (m_stamp) { // read or written before, deleted since: the file's truth is an empty index
+            m_messageList.clear();
+            m_stamp.reset();
+        }
+        return IndexFileState::missing;
+    }
+    if (!stamp->regular) {
+        return IndexFileState::unreadable; // a link, a folder, a pipe: nothing here to trust
+    }
     {
         std::lock_guard lock(m_lock);
-        if (m_loaded) {
+        if (m_stamp == stamp) {
             return IndexFileState::loaded;
         }
     }
     std::string text;
-    switch (platform::readTextFile(file, text)) {
-    case platform::ReadResult::notFound:
-        return IndexFileState::missing;
-    case platform::ReadResult::failed:
+    if (platform::readTextFile(file, text) != platform::ReadResult::ok) {
         return IndexFileState::unreadable;
-    case platform::ReadResult::ok:
-        break;
     }
+    MarnIsolateList read;
     try {
-        fromArchiveText(text);
+        read.fromArchiveText(text);
     } catch (const std::exception&) {
         return IndexFileState::unreadable;
     }
     std::lock_guard lock(m_lock);
-    m_loaded = true;
+    m_messageList = std::move(read.m_messageList);
+    m_stamp = stamp;
     return IndexFileState::loaded;
 }
 
-bool MarnIsolateList::save(const std::string& file) const {
+bool MarnIsolateList::save(const std::string& file) {
     std::string text;
     try {
         text = toArchiveText();
     } catch (const std::exception&) {
         return false;
     }
-    return platform::writeTextFileAtomically(file, text);
+    // Which files were quarantined, and why, is the owner's business alone.
+    if (!platform::writeTextFileAtomically(file, text, platform::FileAccess::ownerOnly)) {
+        return false;
+    }
+    const auto stamp = platform::fileStamp(file);
+    std::lock_guard lock(m_lock);
+    m_stamp = stamp;
+    return true;
 }
 
 } // namespace quarvel::quarantine

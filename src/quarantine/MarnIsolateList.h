@@ -2,6 +2,7 @@
 // memory and in the store's index file as a Boost.Serialization text archive in text mode.
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "quarantine/MarnIsolateModel.h"
 
 #include <boost/serialization/access.hpp>
@@ -9,15 +10,17 @@
 #include <boost/serialization/string.hpp>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace quarvel::quarantine {
 
 // What load found.
 enum class IndexFileState {
-    loaded,    // read now or by an earlier load
+    loaded,    // as the file holds it: read now, or unchanged since this index last read or wrote it
     missing,   // no index file: the index is empty
-    unreadable // a file that cannot be read or parsed: it must be neither overwritten nor trusted
+    unreadable // a file that cannot be read or parsed, or is not a regular file (a link, a folder):
+               // it must be neither overwritten nor trusted
 };
 
 class MarnIsolateList {
@@ -28,14 +31,18 @@ public:
     MarnIsolateModel find(const std::string& key) const;
     void clearMarks();
     void mark(const std::string& key, bool value);
-    void purgeUnmarked();
+    // True when it removed any.
+    bool purgeUnmarked();
     std::map<std::string, MarnIsolateModel> entries() const;
 
-    // Reads the index file until one read succeeds; after that the file is not read again.
+    // Brings the index up to date with its file: reads it when it changed (identity, size or
+    // times) since this index last read or wrote it, so that changes other processes made are
+    // seen; otherwise the index in memory serves. A file that vanished after being read leaves
+    // the index empty. An unreadable file leaves the index as it was.
     IndexFileState load(const std::string& file);
     // Writes the whole index to the file through a temporary file and a rename. False when it
     // could not be written; the file is then as it was.
-    bool save(const std::string& file) const;
+    bool save(const std::string& file);
 
     // The index as the archive text (line feeds, before text mode) and back; fromArchiveText
     // throws on a text it cannot read.
@@ -50,7 +57,7 @@ private:
 
     mutable std::mutex m_lock;
     std::map<std::string, MarnIsolateModel> m_messageList;
-    bool m_loaded = false;
+    std::optional<platform::FileStamp> m_stamp; // the file as this index last read or wrote it
 };
 
 } // namespace quarvel::quarantine

@@ -1,6 +1,10 @@
 #include "quarantine/Quarantine.h"
 
+#include "platform/ConfinedFolder.h"
 #include "platform/Drives.h"
+#include "platform/FileIdentity.h"
+#include "platform/FolderLock.h"
+#include "platform/LastError.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -10,6 +14,7 @@
 
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/exception.hpp>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 
@@ -21,23 +26,40 @@ std::mutex& quarantineLock() {
     return lock;
 }
 
-std::string storedFileOf(const std::string& folder, const std::string& key) {
-    return folder + "\\" + key + kStoredFileExtension;
-}
-
 bool isIndexFile(const std::string& pathText) {
     static constexpr std::string_view kIndexSuffix = ".desc";
     const auto at = pathText.find(kIndexSuffix);
     return at != std::string::npos && at + kIndexSuffix.size() == pathText.size();
 }
 
-// A file inside a store (its folder's path text holds the store folder's name, as for the folders
-// that scans skip): the index or a stored copy. Isolating one would copy the store into
-// itself, and with deleteSource delete the index just saved or another file's stored copy.
-bool isInStore(const std::string& path) {
-    const auto folderEnd = path.find_last_of("\\/");
-    return folderEnd != std::string::npos &&
-           std::string_view(path).substr(0, folderEnd).find(kStoreFolderName) != std::string_view::npos;
+bool failWith(int error) {
+    platform::setLastError(error);
+    return false;
+}
+
+[[noreturn]] void raise(const char* operation, const std::string& path, int error) {
+    throw boost::filesystem::filesystem_error(
+        operation, path, boost::system::error_code(error, boost::system::system_category()));
+}
+
+// The store of a drive as one operation holds it: locked against every other process that uses
+// it (the lock of this process is held already), its index as its file holds it now.
+struct HeldStore {
+    platform::FolderLock lock;
+    MarnIsolateList& index;
+    std::string indexFile;
+    IndexFileState state;
+};
+
+std::optional<HeldStore> holdStore(const std::string& drive) {
+    auto lock = platform::FolderLock::lock(storeFolder(drive));
+    if (!lock) {
+        return std::nullopt;
+    }
+    MarnIsolateList& index = indexOfDrive(drive);
+    std::string indexFile = indexFileName(drive);
+    const IndexFileState state = index.load(indexFile);
+    return HeldStore{std::move(*lock), index, std::move(indexFile), state};
 }
 
 } // namespace
@@ -45,32 +67,43 @@ bool isInStore(const std::string& path) {
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
     if (!util::fileExists(path)) {
-        return false;
+        return failWith(ENOENT);
     }
     const std::string drive = util::driveLetter(path);
-    if (drive.empty() || isInStore(path)) {
+    if (drive.empty()) {
+        return failWith(EINVAL);
+    }
+    // A file of a store (the index, a stored copy), however the path reaches it: isolating it
+    // would copy the store into itself and, with deleteSource, delete what the store holds.
+    const auto resolved = platform::resolvedPath(path);
+    if (!resolved) {
         return false;
     }
-    const std::string folder = storeFolder(drive);
-    ensureStoreFolder(folder);
-
+    if (isInsideStore(*resolved)) {
+        return failWith(EPERM);
+    }
+    ensureStoreFolder(storeFolder(drive));
+    auto store = holdStore(drive);
+    if (!store) {
+        raise("quarantine store lock", storeFolder(drive), platform::lastError());
+    }
     // An index file that cannot be read would be overwritten by the save below and take every
     // record of the store with it: refuse before anything is copied.
-    MarnIsolateList& index = indexOfDrive(drive);
-    const std::string indexFile = indexFileName(drive);
-    if (index.load(indexFile) == IndexFileState::unreadable) {
-        return false;
+    if (store->state == IndexFileState::unreadable) {
+        return failWith(EIO);
     }
 
     const std::string key = util::md5Text(path);
-    const std::string stored = storedFileOf(folder, key);
     // The new copy replaces an older one of the same path only once its record is saved, so a
-    // failure at any step leaves the store and the index as they were.
-    platform::AtomicFile copy(stored);
-    if (!scrambleInto(path, copy, kScrambleKey)) {
+    // failure at any step leaves the store and the index as they were. The quarantine time is the
+    // copy's birth time; where the file system keeps none, its modification time is that time.
+    platform::AtomicFile copy(storedFileName(path));
+    const auto copied = scrambleInto(path, copy, kScrambleKey, {copy.hasBirthTime(), true});
+    if (!copied) {
         return false;
     }
 
+    MarnIsolateList& index = store->index;
     const MarnIsolateModel previous = index.find(key);
     const auto undoEntry = [&] {
         if (previous.path.empty()) {
@@ -83,18 +116,23 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     entry.path = path;
     entry.info = info;
     index.put(key, entry);
-    if (!index.save(indexFile)) {
+    if (!index.save(store->indexFile)) {
+        const int error = platform::lastError();
         undoEntry(); // the copy is let go, the source stays
-        return false;
+        return failWith(error);
     }
     // A copy whose source is deleted next goes to the disk first.
     if (!copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached)) {
+        const int error = platform::lastError();
         undoEntry();
-        index.save(indexFile); // if this fails too, the next listing drops the entry without a copy
-        return false;
+        index.save(store->indexFile); // if this fails too, the next listing drops the entry without a copy
+        return failWith(error);
     }
+    platform::setLastError(0);
     if (deleteSource) {
-        util::removePath(path);
+        // Only the file copied: one put at the path since then stays. A failure is not reported
+        // by the result; its reason stays in lastError().
+        platform::removeFileIfSame(path, *copied);
     }
     return true;
 }
@@ -103,29 +141,51 @@ bool unisolateFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
     const std::string drive = util::driveLetter(path);
     if (drive.empty()) {
-        return false;
+        return failWith(EINVAL);
     }
-    const std::string key = util::md5Text(path);
-    const std::string stored = storedFileOf(storeFolder(drive), key);
+    const std::string stored = storedFileName(path);
     if (!util::fileExists(stored)) {
-        return false;
+        return failWith(ENOENT);
     }
-    const std::string folder = util::directoryPart(path, "\\");
-    if (!util::pathExists(folder)) {
-        util::createDirectories(folder);
+    auto store = holdStore(drive);
+    if (!store) {
+        raise("quarantine store lock", storeFolder(drive), platform::lastError());
     }
-    // Written beside the target and renamed over it: a failed restore leaves a file already at
-    // the path whole. On the disk before the stored copy goes.
-    if (!scrambleCopy(stored, path, kScrambleKey, platform::Durability::flushed)) {
+    if (!util::fileExists(stored)) {
+        return failWith(ENOENT); // restored by another process meanwhile
+    }
+    const std::string folderText = util::directoryPart(path, "\\");
+    if (folderText.empty()) {
+        raise("boost::filesystem::create_directories", folderText, EINVAL);
+    }
+    const auto native = platform::toNativePath(path);
+    const std::string name = native ? native->substr(native->rfind('/') + 1) : std::string();
+    if (name.empty()) {
+        return failWith(EISDIR);
+    }
+    // Folder by folder from the root, missing ones created, links of other users refused: the
+    // file lands in the folders its path names and nowhere else.
+    auto folder = platform::ConfinedFolder::open(folderText, platform::ConfinedFolder::Missing::create);
+    if (!folder) {
+        if (platform::lastError() == ELOOP) {
+            return false; // a link the restore does not follow; the stored copy stays
+        }
+        raise("boost::filesystem::create_directories", folderText, platform::lastError());
+    }
+    if (isInsideStore(folder->resolvedPath() + "/" + name)) {
+        return failWith(EPERM);
+    }
+    // Replaces a file at the path only once complete, and on the disk before the stored copy goes.
+    platform::AtomicFile restored(std::move(*folder), name);
+    if (!scrambleInto(stored, restored, kScrambleKey, {true, true}) ||
+        !restored.commit(platform::Durability::flushed)) {
         return false;
     }
     util::removePath(stored);
-
-    MarnIsolateList& index = indexOfDrive(drive);
-    const std::string indexFile = indexFileName(drive);
-    if (index.load(indexFile) != IndexFileState::unreadable) {
-        index.erase(key);
-        index.save(indexFile); // the restore stands; a stale entry is dropped by the next listing
+    if (store->state != IndexFileState::unreadable) {
+        store->index.erase(util::md5Text(path));
+        store->index.save(
+            store->indexFile); // the restore stands; a stale entry is dropped by the next listing
     }
     return true;
 }
@@ -138,11 +198,14 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         if (!util::pathExists(folder) || !util::isDirectory(folder)) {
             return result;
         }
-        MarnIsolateList& index = indexOfDrive(drive);
-        const std::string indexFile = indexFileName(drive);
+        auto store = holdStore(drive);
+        if (!store) {
+            return result;
+        }
+        MarnIsolateList& index = store->index;
         // An unreadable index says nothing about which stored files are orphans: list what is
         // known, delete and save nothing.
-        const bool tidy = index.load(indexFile) != IndexFileState::unreadable;
+        const bool tidy = store->state != IndexFileState::unreadable;
         index.clearMarks();
 
         const auto native = platform::toNativePath(folder);
@@ -170,8 +233,12 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                                              entry.path, entry.info});
         }
         if (tidy) {
-            index.purgeUnmarked();
-            index.save(indexFile);
+            const bool purged = index.purgeUnmarked();
+            // An unchanged index file already holds these very bytes: writing it again would
+            // only make every other process read it again.
+            if (purged || store->state == IndexFileState::missing) {
+                index.save(store->indexFile);
+            }
         }
     } catch (const boost::filesystem::filesystem_error&) {
         // the entries gathered so far

@@ -9,16 +9,23 @@
 
 namespace quarvel::quarantine {
 
+// Each operation holds the store folder locked against every other process for its whole run and
+// reads the index file again when it changed since this process last read or wrote it.
+
 // Stores a scrambled copy of the file in its drive's store, records it in the index and, when
 // asked, deletes the source once both are safely written. False, with the source untouched, when
 // the file is missing, has no drive letter, lies inside a store, cannot be copied in full, or the
 // index file exists but cannot be read or cannot be written. A store folder that cannot be
-// created or queried raises boost::filesystem::filesystem_error.
+// created or queried raises boost::filesystem::filesystem_error. Every false leaves its reason
+// in platform::lastError(); a true leaves 0 there, or why deleteSource could not delete the file.
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
 
 // Restores the stored copy of the path (written exactly as it was isolated), replacing a file
-// there only once the restored copy is complete, then deletes the stored copy and its entry. An
-// unreadable index file is left as it is. Raises like isolateFile for folders.
+// there only once the restored copy is complete, then deletes the stored copy and its entry. The
+// folders of the path are opened one by one from the root and created when missing; a link among
+// them that neither root nor the running user owns is refused (false, ELOOP). The restored file
+// keeps the permission bits and modification time it had, and as root its owner. An unreadable
+// index file is left as it is. Raises like isolateFile for folders.
 bool unisolateFile(const std::string& path);
 
 // Lists the store of a drive (the letter alone), in the order the folder lists its files, and

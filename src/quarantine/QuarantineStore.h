@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quarvel::quarantine {
 
@@ -24,9 +25,14 @@ std::string storedFileName(const std::string& path);
 // The index file of a drive text.
 std::string indexFileName(const std::string& drive);
 
-// Creates the store folder when missing and marks it read-only, hidden, system and archive; an
-// existing folder keeps its attributes. A folder that cannot be created raises
-// boost::filesystem::filesystem_error; attributes the file system cannot keep are skipped.
+// True when a native path, links already resolved, lies inside a store folder: one of its folders
+// is named exactly as stores are (/srv/c/.KVXISOLateDrive/x, not /srv/c/notes.KVXISOLateDrive.old/x).
+bool isInsideStore(std::string_view resolvedNative);
+
+// Creates the store folder when missing, readable by its owner only, and marks it read-only,
+// hidden, system and archive; an existing folder keeps its attributes. A folder that cannot be
+// created raises boost::filesystem::filesystem_error; attributes the file system cannot keep are
+// skipped.
 void ensureStoreFolder(const std::string& folder);
 
 } // namespace quarvel::quarantine

@@ -30,12 +30,14 @@ void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, 
 
 } // namespace
 
-bool scrambleInto(const std::string& source, platform::AtomicFile& output, const std::string& key) {
+std::optional<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
+                                                   const std::string& key, KeptMetadata keep) {
     platform::InputFile input(source);
     // The copy is no more readable than its source: a private file stays private in the store and
     // comes back with the same permissions.
-    if (!input.isOpen() || !output.isOpen() || !output.setPermissions(input.permissions())) {
-        return false;
+    if (!input.isOpen() || !output.isOpen() || !output.setPermissions(input.permissions()) ||
+        (keep.owner && !output.setOwnerWherePermitted(input.owner(), input.group()))) {
+        return std::nullopt;
     }
     // The key ends at its first zero character.
     const std::string_view keyText(key.c_str());
@@ -44,17 +46,22 @@ bool scrambleInto(const std::string& source, platform::AtomicFile& output, const
     for (;;) {
         const auto got = input.read(chunk.data(), chunk.size());
         if (!got) {
-            return false;
+            return std::nullopt;
         }
         if (*got == 0) {
-            return true;
+            break;
         }
         scramble(chunk, *got, offset, keyText);
         if (!output.write(chunk.data(), *got)) {
-            return false;
+            return std::nullopt;
         }
         offset += *got;
     }
+    // Last: writing moves the modification time on.
+    if (keep.modificationTime && !output.setModificationTime(input.modifiedNs())) {
+        return std::nullopt;
+    }
+    return input.identity();
 }
 
 bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
@@ -63,7 +70,7 @@ bool scrambleCopy(const std::string& source, const std::string& target, const st
         return false; // no temporary file for a source that cannot be read
     }
     platform::AtomicFile output(target);
-    return scrambleInto(source, output, key) && output.commit(durability);
+    return scrambleInto(source, output, key).has_value() && output.commit(durability);
 }
 
 } // namespace quarvel::quarantine

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/AtomicFile.h"
+#include "platform/FileIdentity.h"
 
+#include <optional>
 #include <string>
 
 namespace quarvel::quarantine {
@@ -16,9 +18,17 @@ namespace quarvel::quarantine {
 bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
                   platform::Durability durability = platform::Durability::flushed);
 
+// What a copy keeps of its source besides the bytes and the permission bits.
+struct KeptMetadata {
+    bool modificationTime = false;
+    bool owner = false; // where the process may give files away
+};
+
 // The same transform into a replacement file that the caller commits, for a copy that must not
-// replace its target before something else (its record) is written. False when the source cannot
-// be opened or read or the output cannot be written; the caller then lets the output go.
-bool scrambleInto(const std::string& source, platform::AtomicFile& output, const std::string& key);
+// replace its target before something else (its record) is written. The identity of the source
+// copied; nothing, with lastError(), when the source cannot be opened or read or the output cannot
+// be written; the caller then lets the output go.
+std::optional<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
+                                                   const std::string& key, KeptMetadata keep = {});
 
 } // namespace quarvel::quarantine

@@ -78,24 +78,29 @@ TEST(ScanFolder, WalksTheTreeOnceAndReportsPathsInTheHostsForm) {
     dir.write("sub/deeper/body.bin", std::string("..") + kBodyPattern + "..");
     dir.write(".KVXISOLateDrive/stored.isofile", kHashInfected); // skipped
     dir.write(".kvxisolatedrive/case.txt", kClean);              // walked
+    dir.write("evil\\..\\..\\important.txt", kHashInfected);     // one name, backslashes in it
     fs::create_directory_symlink("..", dir.path() / "sub/up");   // a loop back to the top
     ScopedEnv drives("QUARVEL_DRIVES", "T=" + dir.native());
 
     const auto results = scanFolderAndWait("T:\\");
     std::vector<FolderResult> byPath = results;
     std::sort(byPath.begin(), byPath.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-    ASSERT_EQ(byPath.size(), 4u);
+    ASSERT_EQ(byPath.size(), 5u);
+    // Characters a drive-form name cannot hold are U+F000 plus the character (UTF-8 EF 80/81 xx).
     EXPECT_EQ(byPath[0].path, "T:\\.kvxisolatedrive\\case.txt");
-    EXPECT_EQ(byPath[1].path, "T:\\sub\\deeper\\body.bin");
-    EXPECT_EQ(byPath[2].path, "T:\\sub\\it's \"digest\" caf\xe9.txt");
-    EXPECT_EQ(byPath[3].path, "T:\\top clean.txt");
+    EXPECT_EQ(byPath[1].path, "T:\\evil\xef\x81\x9c..\xef\x81\x9c..\xef\x81\x9cimportant.txt");
+    EXPECT_EQ(byPath[2].path, "T:\\sub\\deeper\\body.bin");
+    EXPECT_EQ(byPath[3].path, "T:\\sub\\it's \xef\x80\xa2"
+                              "digest\xef\x80\xa2 caf\xe9.txt");
+    EXPECT_EQ(byPath[4].path, "T:\\top clean.txt");
     EXPECT_EQ(std::make_pair(byPath[0].code, byPath[0].text), std::make_pair(0, kCleanText));
-    EXPECT_EQ(std::make_pair(byPath[1].code, byPath[1].text), std::make_pair(1, bodyName()));
-    EXPECT_EQ(std::make_pair(byPath[2].code, byPath[2].text), std::make_pair(1, hashName()));
-    EXPECT_EQ(std::make_pair(byPath[3].code, byPath[3].text), std::make_pair(0, kCleanText));
-    for (long i = 0; i < 4; ++i) {
+    EXPECT_EQ(std::make_pair(byPath[1].code, byPath[1].text), std::make_pair(1, hashName()));
+    EXPECT_EQ(std::make_pair(byPath[2].code, byPath[2].text), std::make_pair(1, bodyName()));
+    EXPECT_EQ(std::make_pair(byPath[3].code, byPath[3].text), std::make_pair(1, hashName()));
+    EXPECT_EQ(std::make_pair(byPath[4].code, byPath[4].text), std::make_pair(0, kCleanText));
+    for (long i = 0; i < 5; ++i) {
         EXPECT_EQ(results[i].index, i + 1);
-        EXPECT_EQ(results[i].total, 4);
+        EXPECT_EQ(results[i].total, 5);
     }
 }
 

@@ -1,5 +1,6 @@
 // Loading a configuration from real option files in a temporary directory.
 #include "log/Log_Cfg_T.h"
+#include "support/Utf16Bytes.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
+using quarvel::test::utf16leFile;
 
 namespace {
 
@@ -138,6 +141,41 @@ const std::vector<Row> rows = {
 TEST_F(Log_Cfg_Load, EachWordAndNumberForm) {
     for (const Row& row : rows)
         EXPECT_EQ(row.field(loaded(row.body)), row.expected) << row.body;
+}
+
+// Option files as the profile reader takes them: output, level and style read right.
+struct FileRow {
+    const char* what;
+    std::string bytes;
+    std::uint32_t output;
+    std::uint32_t level;
+    std::uint32_t style;
+};
+
+const FileRow file_rows[] = {
+    {"LF lines", "[logger]\noutput=2\nlevel=info\nstyle=short\n", 2, 15, 61},
+    {"lone CR lines", "[logger]\routput=0\rlevel=debug\rstyle=long\r", 0, 63, 126},
+    {"CR LF lines", "[logger]\r\noutput=3\r\nlevel=0x10\r\nstyle=none\r\n", 3, 16, 256},
+    {"a NUL value is empty, so absent", "[logger]\noutput=\0\nlevel=\0x\nstyle=\0\n"s, 1, 7, 255},
+    {"a NUL ends the value", "[logger]\noutput=2\0x\nlevel=debug\0junk\nstyle=short\0\n"s, 2, 63, 61},
+    {"Ctrl-Z is a blank", "[logger]\r\noutput=2\x1A\r\nlevel=info\x1A\r\nstyle=short\x1A", 2, 15, 61},
+    {"a closing Ctrl-Z line", "[logger]\r\noutput=2\r\nlevel=info\r\nstyle=short\r\n\x1A", 2, 15, 61},
+    {"keys without = keep the defaults", "[logger]\noutput\nlevel\nstyle\noutput=0\nlevel=9\nstyle=7\n", 1, 7,
+     255},
+    {"keys before the first header are in no named section", "output=0\nlevel=9\n[logger]\nstyle=7\n", 1, 7,
+     7},
+    {"UTF-16LE", utf16leFile(u"[Logger]\r\nOUTPUT = 2\r\nlevel = detail\r\nstyle = 'full'\r\n"), 2, 63, 255},
+    {"UTF-16LE with a NUL", utf16leFile(u"[logger]\routput=0\rlevel=info\0x\rstyle=simple\r"s), 0, 15, 61},
+};
+
+TEST_F(Log_Cfg_Load, OptionFilesAsTheProfileReaderTakesThem) {
+    for (const FileRow& row : file_rows) {
+        Cfg cfg("marn.log", "Running Information", 0);
+        ASSERT_EQ(cfg.load("logger", write(row.bytes).c_str()), 0) << row.what;
+        EXPECT_EQ(cfg.output(), row.output) << row.what;
+        EXPECT_EQ(cfg.level(), row.level) << row.what;
+        EXPECT_EQ(cfg.style(), row.style) << row.what;
+    }
 }
 
 TEST_F(Log_Cfg_Load, WholeOptionFile) {

@@ -15,14 +15,8 @@ TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
         AtomicFile file(TempDrives::text(c, "target"));
         ASSERT_TRUE(file.isOpen());
         ASSERT_TRUE(file.write("new", 3));
-        // The temporary file stands beside the target under a name that starts with a dot.
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(drives.folder(c))) {
-            names.push_back(entry.path().filename().string());
-        }
-        ASSERT_EQ(names.size(), 2u);
-        const std::string temporary = names[0] == "target" ? names[1] : names[0];
-        EXPECT_EQ(temporary.rfind(kTemporaryNamePrefix, 0), 0u) << temporary;
+        // The new file has no name until commit (a kill now leaves nothing behind).
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), 1);
         EXPECT_EQ(TempDrives::read(target), "old");
     } // dropped without commit
     EXPECT_EQ(TempDrives::read(target), "old");

@@ -11,34 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quarvel::platform;
 
-struct WildcardRow {
-    const char* name;
-    const char* pattern;
-    bool matches;
-};
-
-TEST(Directory, WildcardStarAndQuestionMark) {
-    const WildcardRow rows[] = {
-        {"host.Quarvel_2026-12-22_15-50-26.log", "host.Quarvel_*.log", true},
-        {"host.Quarvel_2026-12-22_15-50-26_1.log", "host.Quarvel_*.log", true},
-        {"host.Quarvel.log", "host.Quarvel_*.log", false},
-        {"host.Quarvel_.log", "host.Quarvel_*.log", true},
-        {"host.Quarvel_x.log.old", "host.Quarvel_*.log", false},
-        {"HOST.Quarvel_x.log", "host.Quarvel_*.log", false}, // letter case as the file system has it
-        {"a.txt", "?.txt", true},
-        {"ab.txt", "?.txt", false},
-        {"abc", "a*b*c", true},
-        {"aXbYc", "a*b*c", true},
-        {"aXbY", "a*b*c", false},
-        {"anything", "*", true},
-        {"", "*", true},
-        {"x", "", false},
-        {"a[1].log", "a[1].log", true}, // brackets are plain characters
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(matchesWildcard(row.name, row.pattern), row.matches) << row.name << " ~ " << row.pattern;
-}
-
 TEST(Directory, FindEntriesListsMatchesWithTheirKind) {
     TempDrives drives;
     const char c = drives.add();

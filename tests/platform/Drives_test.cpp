@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,89 @@ TEST_F(DriveTable, RoundTripKeepsTheText) {
     }
 }
 
+TEST_F(DriveTable, WithoutTheVariableHomeIsDriveH) {
+    ::unsetenv("QUARVEL_DRIVES");
+    const char* home = std::getenv("HOME");
+    const std::string saved = home != nullptr ? home : "";
+    ::setenv("HOME", "/home/someone/", 1);
+    EXPECT_EQ(toNativePath("H:\\f"), "/home/someone/f");
+    EXPECT_EQ(toDriveForm("/home/someone/f"), "H:\\f");
+    EXPECT_EQ(toDriveForm("/etc/hosts"), "Z:\\etc\\hosts");
+    ::setenv("HOME", "/", 1);
+    EXPECT_EQ(toNativePath("H:\\f"), std::nullopt) << "a home of / is drive Z already";
+    ::setenv("HOME", saved.c_str(), 1);
+}
+
+TEST_F(DriveTable, MalformedEntriesAreNamedAsWritten) {
+    const auto bad =
+        quarvel::platform::malformedDriveEntries("C=/x; garbage ;C:/tmp/x;CC=/tmp;D=rel;H=~;;=/y;E = /e");
+    EXPECT_EQ(bad, (std::vector<std::string>{" garbage ", "C:/tmp/x", "CC=/tmp", "D=rel", "H=~", "=/y"}));
+    EXPECT_TRUE(quarvel::platform::malformedDriveEntries("").empty());
+}
+
+// Single bytes that a Latin-1 locale calls letters are not drive letters: the table has 26.
+TEST_F(DriveTable, OnlyAsciiLettersAreDrives) {
+    use("\xE9=/x;\xC0=/y;C=/srv/c");
+    EXPECT_EQ(toNativePath("\xE9:\\a"), "\xE9:\\a") << "not drive form: a native text";
+    EXPECT_FALSE(quarvel::platform::driveRoot('\xC0'));
+    EXPECT_FALSE(quarvel::platform::isDriveForm("\xC0:\\x"));
+    EXPECT_EQ(toNativePath("c:\\a"), "/srv/c/a");
+}
+
+// Native names that a drive-form text cannot hold as they are come back as the very same name.
+TEST_F(DriveTable, EveryNativeNameRoundTripsThroughTheDriveForm) {
+    use("C=/srv/c");
+    std::vector<std::string> names = {"a\\b",
+                                      "evil\\..\\..\\important.txt",
+                                      "x:y",
+                                      "q?",
+                                      "*",
+                                      "<>|\"",
+                                      "b.",
+                                      "b..",
+                                      "b ",
+                                      "b. .",
+                                      " lead",
+                                      ".hidden",
+                                      "...",
+                                      "a.b",
+                                      "\xc3\xa9t\xc3\xa9",
+                                      "\x01\x1f",
+                                      "tab\tname",
+                                      ". ",
+                                      "..."};
+    for (int c = 1; c < 128; ++c) {
+        if (c != '/') {
+            names.push_back(std::string("n") + static_cast<char>(c) + "m" + static_cast<char>(c));
+        }
+    }
+    for (const auto& name : names) {
+        const std::string native = "/srv/c/dir/" + name;
+        const auto text = toDriveForm(native);
+        ASSERT_TRUE(text) << name;
+        EXPECT_EQ(text->find_first_of("\\", 7), std::string::npos) << *text << ": one separator only";
+        EXPECT_EQ(toNativePath(*text), native) << name;
+    }
+}
+
+TEST_F(DriveTable, ReadingDropsTrailingDotsAndSpacesAndNeverClimbsInDisguise) {
+    use("C=/srv/c");
+    const NativeCase cases[] = {
+        {"C:\\a\\b.", "/srv/c/a/b"},
+        {"C:\\a. \\b  ", "/srv/c/a/b"},
+        {"C:\\a\\...\\b", "/srv/c/a/b"},                      // nothing left: skipped
+        {"C:\\a\\\xef\x80\xae\xef\x80\xae\\x", std::nullopt}, // ".." in stand-ins names no entry
+        {"C:\\a\\\xef\x80\xae", std::nullopt},                // nor does "."
+        {"C:\\a\xef\x81\x9c..\xef\x81\x9c"
+         "b",
+         "/srv/c/a\\..\\b"},                         // backslashes inside one name
+        {"C:\\\xef\x81\x81", "/srv/c/\xef\x81\x81"}, // other private-use characters stay
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toNativePath(c.text), c.native) << c.text;
+    }
+}
+
 TEST(JoinPath, SeparatorFollowsTheFolderForm) {
     struct Case {
         const char* folder;
@@ -105,10 +189,19 @@ TEST(JoinPath, SeparatorFollowsTheFolderForm) {
         const char* joined;
     };
     const Case cases[] = {
-        {"C:\\a", "x", "C:\\a\\x"}, {"C:\\a\\", "x", "C:\\a\\x"},
-        {"C:\\a/", "x", "C:\\a/x"}, {"C:", "x", "C:x"},
-        {"/tmp", "x", "/tmp/x"},    {"/tmp/", "x", "/tmp/x"},
-        {"rel", "x", "rel/x"},      {"", "x", "x"},
+        {"C:\\a", "x", "C:\\a\\x"},
+        {"C:\\a\\", "x", "C:\\a\\x"},
+        {"C:\\a/", "x", "C:\\a/x"},
+        {"C:", "x", "C:x"},
+        {"/tmp", "x", "/tmp/x"},
+        {"/tmp/", "x", "/tmp/x"},
+        {"rel", "x", "rel/x"},
+        {"", "x", "x"},
+        // A native name joined to a drive-form folder takes its exact drive form.
+        {"C:\\a", "b\\c",
+         "C:\\a\\b\xef\x81\x9c"
+         "c"},
+        {"/tmp", "b\\c", "/tmp/b\\c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(joinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;

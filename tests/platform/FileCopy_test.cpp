@@ -4,12 +4,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 using quarvel::platform::copyFile;
@@ -19,6 +22,15 @@ namespace {
 
 class FileCopyTest : public quarvel::test::TempDirTest {
 protected:
+    static void setModificationTime(const std::string& file, timespec time) {
+        const timespec times[2] = {{0, UTIME_OMIT}, time};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+    }
+    static std::pair<time_t, long> modificationTime(const std::string& file) {
+        struct stat status {};
+        EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+        return {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    }
     std::size_t entries() const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
@@ -110,4 +122,21 @@ TEST_F(FileCopyTest, CopyOntoTheSameFileUnderAnotherNameFails) {
     }
     EXPECT_EQ(fs::hard_link_count(path("src")), links) << "the file itself is still the one at both names";
     EXPECT_EQ(bytes(path("src")), "only copy");
+}
+
+TEST_F(FileCopyTest, TheCopyKeepsTheSourcesModificationTime) {
+    const timespec lastLine{1640000000, 123456789};
+    put(path("src"), "last line\n");
+    put(path("dst"), "an older backup");
+    setModificationTime(path("src"), lastLine);
+    setModificationTime(path("dst"), {lastLine.tv_sec + 86400, 0});
+    const auto lastLineTime = std::make_pair(lastLine.tv_sec, lastLine.tv_nsec);
+    ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
+    EXPECT_EQ(modificationTime(path("dst")), lastLineTime) << "onto an existing target";
+
+    // A new target, from a read-only source whose copy is read-only too.
+    fs::permissions(path("src"), fs::perms::owner_read);
+    ASSERT_TRUE(copyFile(path("src"), path("new"))) << lastError();
+    EXPECT_EQ(modificationTime(path("new")), lastLineTime);
+    EXPECT_EQ(modificationTime(path("src")), lastLineTime) << "the source is left alone";
 }

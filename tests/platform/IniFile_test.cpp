@@ -1,103 +1,158 @@
 #include "platform/IniFile.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDirTest.h"
+#include "support/Utf16Bytes.h"
 
-#include <filesystem>
-#include <fstream>
+#include <clocale>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <string>
 
-namespace fs = std::filesystem;
+using namespace std::string_literals;
 using quarvel::platform::readIniString;
+using quarvel::test::utf16leFile;
 
 namespace {
 
-class IniFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ini_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        ::unsetenv("QUARVEL_DRIVES");
-        fs::remove_all(dir);
-    }
-    std::string write(const std::string& name, const std::string& content) {
-        const fs::path path = dir / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-    fs::path dir;
-};
+class IniFileTest : public quarvel::test::TempDirTest {};
 
+// (file bytes, section, key, default, size) -> (text, length)
 struct Row {
     const char* what;
-    const char* content;
-    const char* section;
-    const char* key;
-    const char* fallback;
-    std::size_t buffer;
-    const char* expected;
+    std::string bytes;
+    std::string section;
+    std::string key;
+    std::string fallback;
+    std::size_t size;
+    std::string text;
+    std::size_t length;
 };
 
 const Row rows[] = {
-    {"section names fold case and lose blanks", "[ sec ]\nk=v\n", "Sec", "k", "d", 64, "v"},
-    {"key names fold case", "[s]\nKey=v\n", "S", "kEY", "d", 64, "v"},
-    {"blanks around key and value", "[s]\n  A  =  v  \n", "s", "A", "d", 64, "v"},
-    {"tabs count as blanks", "[s]\n\tA\t=\tv w\t\n", "s", "a", "d", 64, "v w"},
-    {"double quotes around the value go", "[s]\nq = \"q\"\n", "s", "q", "d", 64, "q"},
-    {"single quotes around the value go", "[s]\nq='a;b'\n", "s", "q", "d", 64, "a;b"},
-    {"only the outer pair goes", "[s]\nq=\"a\" \"b\"\n", "s", "q", "d", 64, "a\" \"b"},
-    {"a lone quote stays", "[s]\nh=\"half\n", "s", "h", "d", 64, "\"half"},
-    {"mixed quotes stay", "[s]\nh=\"x'\n", "s", "h", "d", 64, "\"x'"},
-    {"no inline comments", "[s]\ng = x ; y\n", "s", "g", "d", 64, "x ; y"},
-    {"first of two keys wins", "[s]\nk=first\nk=second\n", "s", "k", "d", 64, "first"},
-    {"comment lines are skipped", "[s]\n;k=comment\nk=v\n", "s", "k", "d", 64, "v"},
-    {"indented comment lines too", "[s]\n   ;k=comment\n", "s", "k", "d", 64, "d"},
-    {"present but empty is not the default", "[s]\nk=\n", "s", "k", "d", 64, ""},
-    {"empty quotes give an empty value", "[s]\nk=\"\"\n", "s", "k", "d", 64, ""},
-    {"a line without = holds no value", "[s]\nk\n", "s", "k", "d", 64, "d"},
-    {"missing key", "[s]\nk=v\n", "s", "other", "d", 64, "d"},
-    {"missing section", "[s]\nk=v\n", "t", "k", "d", 64, "d"},
-    {"keys of another section", "[s]\nk=v\n[t]\nx=1\n", "t", "k", "d", 64, "d"},
-    {"keys before any section", "k=v\n[s]\n", "s", "k", "d", 64, "d"},
-    {"only the first matching section", "[s]\na=1\n[t]\n[S]\nb=2\n", "s", "b", "d", 64, "d"},
-    {"CR LF lines", "[s]\r\nk = v\r\n", "s", "k", "d", 64, "v"},
-    {"UTF-8 byte order mark", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "d", 64, "v"},
-    {"last line without line end", "[s]\nk=v", "s", "k", "d", 64, "v"},
-    {"value cut to buffer size less one", "[s]\nk=abcdef\n", "s", "k", "d", 4, "abc"},
-    {"quotes go before the cut", "[s]\nk=\"abcdef\"\n", "s", "k", "d", 4, "abc"},
-    {"value that fits exactly", "[s]\nk=abc\n", "s", "k", "d", 4, "abc"},
-    {"default cut too", "[s]\n", "s", "k", "defaults", 4, "def"},
-    {"default loses trailing blanks", "[s]\n", "s", "k", "d  ", 64, "d"},
-    {"buffer of size 0", "[s]\nk=v\n", "s", "k", "d", 0, ""},
+    {"section names fold case and lose blanks", "[ sec ]\nk=v\n", "Sec", "k", "d", 64, "v", 1},
+    {"key names fold case", "[s]\nKey=v\n", "S", "kEY", "d", 64, "v", 1},
+    {"only ASCII letters fold", "[\xC9]\nk=v\n", "\xE9", "k", "d", 64, "d", 1},
+    {"blanks around key and value", "[s]\n  A  =  v  \n", "s", "A", "d", 64, "v", 1},
+    {"tabs count as blanks", "[s]\n\tA\t=\tv w\t\n", "s", "a", "d", 64, "v w", 3},
+    {"double quotes around the value go", "[s]\nq = \"q\"\n", "s", "q", "d", 64, "q", 1},
+    {"single quotes around the value go", "[s]\nq='a;b'\n", "s", "q", "d", 64, "a;b", 3},
+    {"only the outer pair goes", "[s]\nq=\"a\" \"b\"\n", "s", "q", "d", 64, "a\" \"b", 5},
+    {"a lone quote stays", "[s]\nh=\"half\n", "s", "h", "d", 64, "\"half", 5},
+    {"mixed quotes stay", "[s]\nh=\"x'\n", "s", "h", "d", 64, "\"x'", 3},
+    {"no inline comments", "[s]\ng = x ; y\n", "s", "g", "d", 64, "x ; y", 5},
+    {"first of two keys wins", "[s]\nk=first\nk=second\n", "s", "k", "d", 64, "first", 5},
+    {"comment lines are skipped", "[s]\n;k=comment\nk=v\n", "s", "k", "d", 64, "v", 1},
+    {"indented comment lines too", "[s]\n   ;k=comment\n", "s", "k", "d", 64, "d", 1},
+    {"present but empty is not the default", "[s]\nk=\n", "s", "k", "d", 64, "", 0},
+    {"empty quotes give an empty value", "[s]\nk=\"\"\n", "s", "k", "d", 64, "", 0},
+    {"missing key", "[s]\nk=v\n", "s", "other", "d", 64, "d", 1},
+    {"missing section", "[s]\nk=v\n", "t", "k", "d", 64, "d", 1},
+    {"keys of another section", "[s]\nk=v\n[t]\nx=1\n", "t", "k", "d", 64, "d", 1},
+    {"only the first matching section", "[s]\na=1\n[t]\n[S]\nb=2\n", "s", "b", "d", 64, "d", 1},
+    {"a header without ] is a key line", "[s]\n[x=1\n", "s", "[x", "d", 64, "1", 1},
+    {"CR LF lines", "[s]\r\nk = v\r\n", "s", "k", "d", 64, "v", 1},
+    {"UTF-8 byte order mark", "\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "d", 64, "v", 1},
+    {"last line without line end", "[s]\nk=v", "s", "k", "d", 64, "v", 1},
+    {"value cut to buffer size less one", "[s]\nk=abcdef\n", "s", "k", "d", 4, "abc", 3},
+    {"quotes go before the cut", "[s]\nk=\"abcdef\"\n", "s", "k", "d", 4, "abc", 3},
+    {"value that fits exactly", "[s]\nk=abc\n", "s", "k", "d", 4, "abc", 3},
+    {"buffer of size 0", "[s]\nk=v\n", "s", "k", "d", 0, "", 0},
+
+    // A NUL ends a value or a name, as in a C string.
+    {"NUL as the whole value", "[logger]\noutput=\0\n"s, "logger", "output", "d", 64, "", 0},
+    {"NUL inside a value", "[s]\nk=ab\0cd\n"s, "s", "k", "d", 64, "ab", 2},
+    {"blanks before a NUL are trimmed", "[s]\nk= \"v\" \0x\n"s, "s", "k", "d", 64, "v", 1},
+    {"NUL inside a key name", "[s]\nkey\0junk=v\n"s, "s", "key", "d", 64, "v", 1},
+    {"NUL inside a section name", "[sec\0tion]\nk=v\n"s, "sec", "k", "d", 64, "v", 1},
+    {"NUL in the default", "[s]\n", "s", "k", "de\0f"s, 64, "de", 2},
+
+    // LF, CR LF and a lone CR all end a line.
+    {"lone CR after a header", "[logger]\routput=0\rlevel=15\r", "logger", "level", "d", 64, "15", 2},
+    {"lone CR before a header", "[a]\rk=1\r[s]\rk=2", "s", "k", "d", 64, "2", 1},
+    {"LF CR is two line ends", "[a]\nk=1\n\r[s]\n\rk=2\n\r", "s", "k", "d", 64, "2", 1},
+
+    // Ctrl-Z is a blank at the ends of names and values.
+    {"Ctrl-Z after a value", "[s]\nstyle=short\x1A\n", "s", "style", "d", 64, "short", 5},
+    {"Ctrl-Z at the end of the file", "[s]\r\nstyle=short\r\n\x1A", "s", "style", "d", 64, "short", 5},
+    {"Ctrl-Z around names", "[\x1As\x1A]\n\x1Ak\x1A=v\n", "s", "k", "d", 64, "v", 1},
+    {"Ctrl-Z inside a value stays",
+     "[s]\nk=a\x1A"
+     "b\n",
+     "s", "k", "d", 64,
+     "a\x1A"
+     "b",
+     3},
+
+    // A key without '=' is the key's first occurrence: the default wins.
+    {"key without = before key=value", "[s]\nk\nk=v\n", "s", "k", "d", 64, "d", 1},
+    {"key without = with blanks and case", "[s]\n  K  \nk=v\n", "s", "k", "d", 64, "d", 1},
+    {"another key without = is no match", "[s]\nother\nk=v\n", "s", "k", "d", 64, "v", 1},
+
+    // Lines before the first header form the section "".
+    {"keys before any section", "k=v\n[s]\n", "", "k", "d", 64, "v", 1},
+    {"a blank section name is \"\"", "k=v\n[s]\n", "  ", "k", "d", 64, "v", 1},
+    {"keys before any section are not in the next", "k=v\n[s]\n", "s", "k", "d", 64, "d", 1},
+    {"a later [] does not reopen \"\"", "k=1\n[]\nk=2\nj=3\n", "", "j", "d", 64, "d", 1},
+    {"nor does a [] at the top", "[]\nk=v\n", "", "k", "d", 64, "d", 1},
+
+    // UTF-16LE with its byte-order mark.
+    {"UTF-16LE", utf16leFile(u"[s]\r\nk = v\r\n"), "S", "K", "d", 64, "v", 1},
+    {"UTF-16LE with lone CR and NUL", utf16leFile(u"[s]\rk=a\0b\r"s), "s", "k", "d", 64, "a", 1},
+    {"UTF-16LE with an odd last byte", utf16leFile(u"[s]\nk=vw") + "x", "s", "k", "d", 64, "vw", 2},
+    {"UTF-16LE without its mark is not read as such", utf16leFile(u"[s]\nk=v").substr(2), "s", "k", "d", 64,
+     "d", 1},
+
+    // The default is trimmed and unquoted as a value is, then cut.
+    {"default cut too", "[s]\n", "s", "k", "defaults", 4, "def", 3},
+    {"default loses trailing blanks", "[s]\n", "s", "k", "d  ", 64, "d", 1},
+    {"default loses leading blanks and Ctrl-Z", "[s]\n", "s", "k", "\t\x1A d \x1A", 64, "d", 1},
+    {"default loses its quotes", "[s]\n", "s", "k", " \"q\" ", 64, "q", 1},
+    {"default keeps a lone quote", "[s]\n", "s", "k", "'half", 64, "'half", 5},
+    {"default quotes go before the cut", "[s]\n", "s", "k", "'abcdef'", 4, "abc", 3},
 };
 
 TEST_F(IniFileTest, ReadsAsTheProfileReaderDoes) {
-    for (const Row& row : rows) {
-        const std::string file = write("x.ini", row.content);
-        EXPECT_EQ(readIniString(file, row.section, row.key, row.fallback, row.buffer), row.expected)
-            << row.what;
+    // The logger runs under the environment's locale: names must not fold by it.
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+        for (const Row& row : rows) {
+            put(path("x.ini"), row.bytes);
+            const std::string text =
+                readIniString(path("x.ini"), row.section, row.key, row.fallback, row.size);
+            EXPECT_EQ(text, row.text) << row.what << " (" << locale << ")";
+            EXPECT_EQ(text.size(), row.length) << row.what << " (" << locale << ")";
+        }
     }
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST_F(IniFileTest, Utf16IsConvertedToTheNarrowForm) {
+    const std::string file = path("u.ini");
+    put(file, utf16leFile(u"[s\u00E9]\nk=caf\u00E9 \U0001F600\nlone=a\xD800z\n"));
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    EXPECT_EQ(readIniString(file, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(readIniString(file, "s\xC3\xA9", "lone", "d", 64), "a?z");
+    // Where the locale cannot hold a character it becomes '?'.
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    EXPECT_EQ(readIniString(file, "s?", "k", "d", 64), "caf? ?");
 }
 
 TEST_F(IniFileTest, MissingFileGivesTheDefault) {
-    EXPECT_EQ(readIniString((dir / "none.ini").string(), "s", "k", "d", 64), "d");
-    EXPECT_EQ(readIniString(dir.string(), "s", "k", "d", 64), "d"); // a folder
+    EXPECT_EQ(readIniString(path("none.ini"), "s", "k", "d", 64), "d");
+    EXPECT_EQ(readIniString(dir_.string(), "s", "k", "d", 64), "d"); // a folder
     EXPECT_EQ(readIniString("", "s", "k", "d", 64), "d");
+    EXPECT_EQ(readIniString(path("none.ini"), "s", "k", " 'd' ", 64), "d");
 }
 
 TEST_F(IniFileTest, LongValuesAreKeptUpToTheBuffer) {
     const std::string value(5000, 'v');
-    const std::string file = write("x.ini", "[s]\nk=" + value + "\n");
-    EXPECT_EQ(readIniString(file, "s", "k", "", 1024), value.substr(0, 1023));
-    EXPECT_EQ(readIniString(file, "s", "k", "", 8000), value);
+    put(path("x.ini"), "[s]\nk=" + value + "\n");
+    EXPECT_EQ(readIniString(path("x.ini"), "s", "k", "", 1024), value.substr(0, 1023));
+    EXPECT_EQ(readIniString(path("x.ini"), "s", "k", "", 8000), value);
 }
 
 TEST_F(IniFileTest, DriveFormNames) {
-    write("app/x.ini", "[s]\nk=v\n");
-    ::setenv("QUARVEL_DRIVES", ("C=" + dir.string()).c_str(), 1);
+    put(path("app/x.ini"), "[s]\nk=v\n");
+    quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "C=" + dir_.string());
     EXPECT_EQ(readIniString("C:\\app\\x.ini", "s", "k", "d", 64), "v");
     EXPECT_EQ(readIniString("c:/app/x.ini", "s", "k", "d", 64), "v");
     EXPECT_EQ(readIniString("D:\\app\\x.ini", "s", "k", "d", 64), "d"); // no such drive

@@ -1,10 +1,12 @@
 #include "quarantine/MarnIsolateList.h"
 #include "util/TempDrives.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <locale>
 #include <random>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,15 +148,51 @@ TEST_F(IndexFileTest, AFileThatCannotBeReadIsReportedAndLeavesTheIndex) {
     EXPECT_EQ(list.load(file), IndexFileState::unreadable); // a folder in its place
 }
 
-TEST_F(IndexFileTest, AfterOneLoadTheFileIsNotReadAgain) {
+// The file is what every process shares: a load reads it again when another writer changed it,
+// and only then (what this index holds in memory serves while the file is as it left it).
+TEST_F(IndexFileTest, ALoadReadsTheFileAgainOnlyWhenSomeoneElseChangedIt) {
     MarnIsolateList writer;
     writer.put("0123456789abcdef", entry("C:\\a", "1"));
     ASSERT_TRUE(writer.save(file));
     MarnIsolateList list;
     ASSERT_EQ(list.load(file), IndexFileState::loaded);
-    TempDrives::write(native, "22 serialization::archive 18 0 0 0 0 0 0\r\n");
-    EXPECT_EQ(list.load(file), IndexFileState::loaded);
-    EXPECT_EQ(list.find("0123456789abcdef").info, "1");
+    list.put("fedcba9876543210", entry("C:\\b", "in memory"));
+    ASSERT_EQ(list.load(file), IndexFileState::loaded);
+    EXPECT_EQ(list.find("fedcba9876543210").info, "in memory") << "unchanged file, not read again";
+
+    writer.put("0123456789abcdef", entry("C:\\a", "2"));
+    ASSERT_TRUE(writer.save(file));
+    ASSERT_EQ(list.load(file), IndexFileState::loaded);
+    EXPECT_EQ(list.find("0123456789abcdef").info, "2");
+    EXPECT_TRUE(list.find("fedcba9876543210").path.empty());
+
+    ASSERT_TRUE(list.save(file)); // its own write is no change to it
+    writer.put("0123456789abcdef", entry("C:\\a", "3"));
+    ASSERT_EQ(list.load(file), IndexFileState::loaded);
+    EXPECT_EQ(list.find("0123456789abcdef").info, "2");
+
+    std::filesystem::remove(native); // gone since it was read: the file says the index is empty
+    EXPECT_EQ(list.load(file), IndexFileState::missing);
+    EXPECT_TRUE(list.entries().empty());
+}
+
+// What stands at the index path but is not a regular file is never taken for a missing index.
+TEST_F(IndexFileTest, AnIndexPathThatIsNotARegularFileIsUnreadable) {
+    MarnIsolateList writer;
+    writer.put("0123456789abcdef", entry("C:\\a", "1"));
+    ASSERT_TRUE(writer.save(TempDrives::text(c, "elsewhere.desc")));
+    const auto make = std::vector<std::function<void()>>{
+        [&] { std::filesystem::create_symlink("nowhere", native); },
+        [&] { std::filesystem::create_symlink(drives.folder(c) / "elsewhere.desc", native); },
+        [&] { std::filesystem::create_directory(native); },
+        [&] { ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0); },
+    };
+    for (const auto& standIn : make) {
+        standIn();
+        MarnIsolateList list;
+        EXPECT_EQ(list.load(file), IndexFileState::unreadable);
+        std::filesystem::remove(native);
+    }
 }
 
 TEST_F(IndexFileTest, AFailedSaveLeavesTheFileAsItWas) {

@@ -93,11 +93,11 @@ TEST_F(QuarantineCommands, FailuresSayWhatAndExitWithTwo) {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {{"isolate", path("missing")}, "No such file"},
-        {{"isolate", path("folder")}, "Is a folder"},
+        {{"isolate", path("missing")}, "no such file"},
+        {{"isolate", path("folder")}, "is a folder"},
         {{"isolate"}, "expects at least one PATH"},
         {{"isolate", path("x"), "--bogus"}, "unknown option"},
-        {{"restore", path("never.txt")}, "no quarantined copy"},
+        {{"restore", path("never.txt")}, "nothing is quarantined under"},
         {{"restore", "Q:\\a", "Q:\\b"}, "expects one PATH"},
         {{"list", "not-a-drive:"}, "is not a drive"},
         {{"list", path("missing-folder")}, "is not a drive"},
@@ -121,9 +121,9 @@ TEST_F(QuarantineCommands, IsolateRefusesWhatCouldNotBeRestoredAndLosesNothing) 
     } cases[] = {
         {"Q:/a.txt", "write it as Q:\\..."}, // restored only to a path with a '\'
         {"Q:a.txt", "write it as Q:\\..."},
-        {"Q:\\.KVXISOLateDrive\\KVXISOLateFiles.desc", "Is inside a quarantine folder"},
-        {path(".KVXISOLateDrive/KVXISOLateFiles.desc"), "Is inside a quarantine folder"},
-        {path("pipe"), "Is not a regular file"}, // a pipe without writer: not waited for
+        {"Q:\\.KVXISOLateDrive\\KVXISOLateFiles.desc", "is inside a quarantine folder"},
+        {path(".KVXISOLateDrive/KVXISOLateFiles.desc"), "is inside a quarantine folder"},
+        {path("pipe"), "is not a regular file"}, // a pipe without writer: not waited for
     };
     for (const auto& c : cases) {
         const auto run = quarvel({"isolate", c.path, "--delete"});

@@ -4,9 +4,10 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "QuarantinePaths.h"
+#include "QuarantineReasons.h"
 #include "quarvel/Quarvel.h"
 
-#include <filesystem>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,7 @@ constexpr std::string_view kHelp =
     "  --info TEXT   the text recorded with the file (for example the name of what was found)\n"
     "  --delete      delete the file once its copy and its record are safely written\n"
     "  --            what follows is a path even when it starts with '-'\n\n"
-    "Exit status: 0 every file quarantined, 2 otherwise.\n";
+    "Exit status: 0 every file quarantined (and with --delete deleted), 2 otherwise.\n";
 
 struct Options {
     std::string info;
@@ -57,26 +58,6 @@ std::optional<Options> parse(std::span<const std::string> args) {
     return options;
 }
 
-// Why the library could not quarantine the file, as far as the command can tell.
-std::string reasonFor(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(nativeOf(path), error);
-    if (!std::filesystem::exists(status)) {
-        return "No such file";
-    }
-    if (std::filesystem::is_directory(status)) {
-        return "Is a folder";
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        return "Is not a regular file (a pipe or a device)";
-    }
-    if (path.substr(0, path.find_last_of("\\/")).find(".KVXISOLateDrive") != std::string::npos) {
-        return "Is inside a quarantine folder";
-    }
-    return "the copy or its record could not be written (a full disk, an unreadable file, or a quarantine "
-           "index that cannot be read)";
-}
-
 int runIsolate(std::span<const std::string> args) {
     const auto options = parse(args);
     if (!options) {
@@ -97,12 +78,20 @@ int runIsolate(std::span<const std::string> args) {
             continue;
         }
         try {
-            if (Quarvel::isolateFile(*path, options->info, options->deleteSource)) {
-                console.out(typed + ": " +
-                            (options->deleteSource ? "moved to quarantine" : "copied to quarantine"));
-            } else {
-                console.err("quarvel isolate: " + typed + ": " + reasonFor(*path));
+            errno = 0;
+            const bool isolated = Quarvel::isolateFile(*path, options->info, options->deleteSource);
+            const int error = errno;
+            if (!isolated) {
+                console.err("quarvel isolate: " + typed + ": " + isolateFailure(*path, error));
                 status = kExitError;
+            } else if (!options->deleteSource) {
+                console.out(typed + ": copied to quarantine");
+            } else if (error != 0 || sourceStillThere(*path)) {
+                console.out(typed + ": copied to quarantine; the source could not be deleted: " +
+                            sourceNotDeleted(error));
+                status = kExitError;
+            } else {
+                console.out(typed + ": moved to quarantine");
             }
         } catch (const std::exception& error) {
             console.err("quarvel isolate: " + typed + ": " + storeProblem(*path, error));

@@ -2,7 +2,10 @@
 
 #include "Console.h"
 #include "QuarantinePaths.h"
+#include "QuarantineReasons.h"
 #include "quarvel/Quarvel.h"
+
+#include <cerrno>
 
 namespace quarvel::cli {
 
@@ -19,12 +22,17 @@ void QuarantineMover::result(const ScanResult& result) {
         problem = notRestorableProblem(*path) + "; the file stays";
     } else {
         try {
-            if (Quarvel::isolateFile(*path, result.text, true)) {
+            errno = 0;
+            const bool isolated = Quarvel::isolateFile(*path, result.text, true);
+            const int error = errno;
+            if (isolated && error == 0 && !sourceStillThere(*path)) {
                 ++m_moved;
                 console.out(result.path + ": moved to quarantine");
                 return;
             }
-            problem = "its copy or its record could not be written; the file stays";
+            problem =
+                isolated ? "copied to quarantine; the source could not be deleted: " + sourceNotDeleted(error)
+                         : isolateFailure(*path, error) + "; the file stays";
         } catch (const std::exception& error) {
             problem = storeProblem(*path, error);
         }

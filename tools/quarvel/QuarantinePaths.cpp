@@ -59,6 +59,11 @@ std::string nativeOf(const std::string& pathText) {
     return platform::toNativePath(pathText).value_or(pathText);
 }
 
+bool sourceStillThere(const std::string& pathText) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(nativeOf(pathText), error));
+}
+
 std::string storeProblem(const std::string& path, const std::exception& error) {
     const std::string store = path.substr(0, 1) + ":\\.KVXISOLateDrive";
     std::string reason = error.what();

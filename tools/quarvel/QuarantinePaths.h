@@ -30,4 +30,7 @@ std::string storeProblem(const std::string& libraryPath, const std::exception& e
 // The native path of a path text, or the text itself when it has none.
 std::string nativeOf(const std::string& pathText);
 
+// True when something (a link included) stands at the path.
+bool sourceStillThere(const std::string& pathText);
+
 } // namespace quarvel::cli

@@ -3,8 +3,10 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "QuarantinePaths.h"
+#include "QuarantineReasons.h"
 #include "quarvel/Quarvel.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace quarvel::cli {
@@ -46,15 +48,19 @@ int runRestore(std::span<const std::string> args) {
         return kExitError;
     }
     std::error_code error;
-    if (!force && std::filesystem::exists(std::filesystem::symlink_status(nativeOf(*path), error))) {
-        console.err("quarvel restore: " + typed + ": a file stands there; --force replaces it");
+    const auto standing = std::filesystem::symlink_status(nativeOf(*path), error);
+    if (std::filesystem::is_directory(standing)) {
+        console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, EISDIR));
+        return kExitError;
+    }
+    if (!force && std::filesystem::exists(standing)) {
+        console.err("quarvel restore: " + typed + ": a file stands at " + typed + "; --force replaces it");
         return kExitError;
     }
     try {
+        errno = 0;
         if (!Quarvel::unisolateFile(*path)) {
-            console.err("quarvel restore: " + typed + ": not restored: no quarantined copy under " + *path +
-                        " (paths must be written as when quarantined; see quarvel list), or it could not be "
-                        "written");
+            console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, errno));
             return kExitError;
         }
     } catch (const std::exception& failure) {

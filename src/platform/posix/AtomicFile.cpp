@@ -13,19 +13,11 @@
 namespace quarvel::platform {
 namespace {
 
-std::string folderOf(const std::string& native) {
-    const auto at = native.rfind('/');
-    if (at == std::string::npos) {
-        return {};
-    }
-    return native.substr(0, at + 1);
-}
-
-std::string randomSuffix() {
+std::string randomName() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
-    return text;
+    return std::string(kTemporaryNamePrefix) + text;
 }
 
 } // namespace
@@ -36,11 +28,42 @@ AtomicFile::AtomicFile(std::string_view target) {
         setLastError(ENOENT);
         return;
     }
-    m_target = *native;
-    const std::string folder = folderOf(m_target);
+    const auto slash = native->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : native->substr(0, slash == 0 ? 1 : slash);
+    m_name = slash == std::string::npos ? *native : native->substr(slash + 1);
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setLastError(errno);
+        return;
+    }
+    m_folder = ConfinedFolder::adopt(fd);
+    create();
+}
+
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name)
+    : m_folder(std::move(folder)), m_name(name) {
+    if (m_name.empty() || m_name.find('/') != std::string::npos) {
+        setLastError(EINVAL);
+        return;
+    }
+    create();
+}
+
+void AtomicFile::create() {
+    const int folder = m_folder->descriptor();
+    // Unnamed first: a kill before commit leaves nothing behind.
+    m_fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (m_fd >= 0) {
+        m_unnamed = true;
+        return;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+        setLastError(errno);
+        return;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string candidate = folder + std::string(kTemporaryNamePrefix) + randomSuffix();
-        m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string candidate = randomName();
+        m_fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_temporary = std::move(candidate);
             return;
@@ -64,6 +87,32 @@ bool AtomicFile::setExactPermissions(unsigned permissions) {
     return true;
 }
 
+bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(modifiedNs / 1'000'000'000), static_cast<long>(modifiedNs % 1'000'000'000)}};
+    if (m_fd < 0 || ::futimens(m_fd, times) != 0) {
+        return fail();
+    }
+    return true;
+}
+
+bool AtomicFile::setOwnerWherePermitted(unsigned user, unsigned group) {
+    if (::geteuid() != 0) {
+        return true;
+    }
+    if (m_fd < 0 || ::fchown(m_fd, static_cast<uid_t>(user), static_cast<gid_t>(group)) != 0) {
+        return fail();
+    }
+    return true;
+}
+
+bool AtomicFile::hasBirthTime() const {
+    struct statx status {};
+    return m_fd >= 0 && ::statx(m_fd, "", AT_EMPTY_PATH, STATX_BTIME, &status) == 0 &&
+           (status.stx_mask & STATX_BTIME) != 0;
+}
+
 // Marks the file failed, keeping the system's code (or EBADF when it never opened).
 bool AtomicFile::fail() {
     setLastError(m_fd < 0 ? EBADF : errno);
@@ -81,7 +130,7 @@ void AtomicFile::discard() {
         m_fd = -1;
     }
     if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
+        ::unlinkat(m_folder->descriptor(), m_temporary.c_str(), 0);
         m_temporary.clear();
     }
 }
@@ -105,6 +154,41 @@ bool AtomicFile::write(const void* data, std::size_t size) {
     return true;
 }
 
+// Gives the unnamed file a name: the target's when nothing stands there, else a temporary one
+// that commit renames over the target.
+bool AtomicFile::linkIntoPlace() {
+    const int folder = m_folder->descriptor();
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    const auto link = [&](const std::string& name) {
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return 0;
+        }
+        if (errno == ENOENT) { // no /proc: the descriptor itself, which needs the privilege to do so
+            if (::linkat(m_fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) {
+                return 0;
+            }
+        }
+        return errno;
+    };
+    int error = link(m_name);
+    if (error != EEXIST) {
+        return error == 0 || (setLastError(error), false);
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = randomName();
+        error = link(candidate);
+        if (error == 0) {
+            m_temporary = std::move(candidate);
+            return true;
+        }
+        if (error != EEXIST) {
+            break;
+        }
+    }
+    setLastError(error);
+    return false;
+}
+
 bool AtomicFile::commit(Durability durability) {
     if (m_fd < 0 || m_failed) {
         if (m_fd < 0) {
@@ -114,14 +198,20 @@ bool AtomicFile::commit(Durability durability) {
         return false;
     }
     // fsync also reports write-back errors that some file systems show only there.
-    const bool synced = durability == Durability::cached || ::fsync(m_fd) == 0;
-    int error = synced ? 0 : errno;
-    const bool closed = ::close(m_fd) == 0;
-    if (!closed && error == 0) {
+    if (durability == Durability::flushed && ::fsync(m_fd) != 0) {
+        fail();
+        discard();
+        return false;
+    }
+    const bool named = !m_unnamed || linkIntoPlace();
+    int error = named ? 0 : lastError();
+    if (::close(m_fd) != 0 && error == 0) {
         error = errno;
     }
     m_fd = -1;
-    if (error == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const int folder = m_folder->descriptor();
+    if (error == 0 && !m_temporary.empty() &&
+        ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {

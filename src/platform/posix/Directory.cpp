@@ -54,32 +54,6 @@ int removeFile(std::string_view path) {
     return ::unlink(native->c_str()) == 0 ? 0 : errno;
 }
 
-bool matchesWildcard(std::string_view name, std::string_view pattern) {
-    // Greedy match with one point to return to: the last '*' seen and where its run ended.
-    std::size_t n = 0;
-    std::size_t p = 0;
-    std::size_t starAt = std::string_view::npos;
-    std::size_t resumeAt = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starAt = p++;
-            resumeAt = n;
-        } else if (starAt != std::string_view::npos) {
-            p = starAt + 1;
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
-    return p == pattern.size();
-}
-
 int findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     const std::size_t cut = spec.find_last_of("/\\");
     const std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);

@@ -1,11 +1,12 @@
 // Drive table over QUARVEL_DRIVES; see Drives.h.
 #include "platform/Drives.h"
 
+#include "platform/DriveFormNames.h"
+
 #include <algorithm>
 #include <array>
 #include <boost/algorithm/string/split.hpp>
 #include <boost/algorithm/string/trim.hpp>
-#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -14,11 +15,12 @@ namespace {
 
 constexpr const char* kDrivesVariable = "QUARVEL_DRIVES";
 
+// ASCII letters only, whatever locale the host set: the table has 26 entries.
 bool isLetter(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 int letterIndex(char c) {
-    return std::toupper(static_cast<unsigned char>(c)) - 'A';
+    return (c >= 'a' ? c - 'a' : c - 'A');
 }
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -35,29 +37,49 @@ std::string normaliseRoot(std::string root) {
     return root;
 }
 
+struct DriveEntry {
+    int index = -1;
+    std::string root;
+};
+
+// One LETTER=DIR entry, blanks around both parts ignored; nothing when it is malformed.
+std::optional<DriveEntry> parseEntry(std::string_view entry) {
+    const auto equals = entry.find('=');
+    if (equals == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string letter = boost::algorithm::trim_copy(std::string(entry.substr(0, equals)));
+    std::string root = boost::algorithm::trim_copy(std::string(entry.substr(equals + 1)));
+    if (letter.size() != 1 || !isLetter(letter[0]) || root.empty() || root.front() != '/') {
+        return std::nullopt; // not LETTER=DIR with an absolute native directory
+    }
+    return DriveEntry{letterIndex(letter[0]), normaliseRoot(std::move(root))};
+}
+
+std::vector<std::string> splitEntries(std::string_view value) {
+    std::vector<std::string> entries;
+    boost::algorithm::split(entries, value, [](char c) { return c == ';'; });
+    std::erase_if(entries,
+                  [](const std::string& entry) { return boost::algorithm::trim_copy(entry).empty(); });
+    return entries;
+}
+
 DriveTable readDriveTable() {
     DriveTable table;
     table[letterIndex('Z')].assign(1, '/'); // assign(const char*) trips a false -Wrestrict in g++ 12
     const char* value = std::getenv(kDrivesVariable);
     if (value == nullptr) {
+        // A user's files are H:\..., so their store lives in the home as their trash does.
+        const char* home = std::getenv("HOME");
+        if (home != nullptr && home[0] == '/' && normaliseRoot(home) != "/") {
+            table[letterIndex('H')] = normaliseRoot(home);
+        }
         return table;
     }
-    std::vector<std::string> entries;
-    boost::algorithm::split(entries, std::string_view(value), [](char c) { return c == ';'; });
-    for (auto& entry : entries) {
-        const auto equals = entry.find('=');
-        if (equals == std::string::npos) {
-            continue;
+    for (const auto& text : splitEntries(value)) {
+        if (auto entry = parseEntry(text)) {
+            table[static_cast<std::size_t>(entry->index)] = std::move(entry->root);
         }
-        const std::string letter = boost::algorithm::trim_copy(entry.substr(0, equals));
-        std::string root = boost::algorithm::trim_copy(entry.substr(equals + 1));
-        if (letter.size() != 1 || !isLetter(letter[0])) {
-            continue; // not LETTER=DIR
-        }
-        if (root.empty() || root.front() != '/') {
-            continue; // roots are absolute native directories
-        }
-        table[letterIndex(letter[0])] = normaliseRoot(std::move(root));
     }
     return table;
 }
@@ -93,24 +115,33 @@ std::optional<std::string> toNativePath(std::string_view text) {
     // C:\a\\b/./c\..\d\ -> ROOT/a/b/d/: runs of separators become one '/', and "." and ".."
     // are resolved by the text, as the drive-letter system does, so ".." never climbs above the
     // drive's root. "C:x" (relative to the drive's current folder) is taken from the root.
-    std::vector<std::string_view> parts;
+    std::vector<std::string> parts;
     std::string_view rest = text.substr(2);
     const bool trailingSeparator = !rest.empty() && isSeparator(rest.back());
     while (!rest.empty()) {
         const auto end =
             static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isSeparator) - rest.begin());
         const std::string_view part = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         if (part == "..") {
             if (!parts.empty()) {
                 parts.pop_back();
             }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+            continue;
         }
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        auto name = nameFromDriveForm(part);
+        if (!name) {
+            return std::nullopt; // "." or ".." in disguise names no entry
+        }
+        if (!name->empty()) {
+            parts.push_back(std::move(*name));
+        }
     }
     std::string native = *root;
-    for (const auto part : parts) {
+    for (const auto& part : parts) {
         if (native.back() != '/') {
             native.push_back('/');
         }
@@ -153,8 +184,16 @@ std::optional<std::string> toDriveForm(std::string_view nativePath) {
     while (!rest.empty() && rest.front() == '/') {
         rest.remove_prefix(1);
     }
-    for (char c : rest) {
-        result.push_back(c == '/' ? '\\' : c);
+    // Each native name in the form that names it exactly: /srv/c/a\b -> C:\a<U+F05C>b.
+    while (!rest.empty()) {
+        const auto end = std::min(rest.find('/'), rest.size());
+        if (end > 0) {
+            result += nameToDriveForm(rest.substr(0, end));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (end > 0 && !rest.empty()) {
+            result.push_back('\\');
+        }
     }
     while (result.size() > 3 && result.back() == '\\') {
         result.pop_back();
@@ -164,11 +203,18 @@ std::optional<std::string> toDriveForm(std::string_view nativePath) {
 
 std::string joinPath(std::string_view folder, std::string_view name) {
     std::string joined(folder);
-    if (!joined.empty() && !isSeparator(joined.back()) && !(joined.size() == 2 && isDriveForm(joined))) {
-        joined.push_back(isDriveForm(folder) ? '\\' : '/');
+    const bool driveForm = isDriveForm(folder);
+    if (!joined.empty() && !isSeparator(joined.back()) && !(joined.size() == 2 && driveForm)) {
+        joined.push_back(driveForm ? '\\' : '/');
     }
-    joined.append(name);
+    joined.append(driveForm ? nameToDriveForm(name) : std::string(name));
     return joined;
+}
+
+std::vector<std::string> malformedDriveEntries(std::string_view value) {
+    auto entries = splitEntries(value);
+    std::erase_if(entries, [](const std::string& entry) { return parseEntry(entry).has_value(); });
+    return entries;
 }
 
 } // namespace quarvel::platform

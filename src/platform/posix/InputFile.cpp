@@ -1,6 +1,7 @@
 #include "platform/InputFile.h"
 
 #include "platform/Drives.h"
+#include "platform/LastError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,6 +15,7 @@ InputFile::InputFile(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
         m_notFound = true;
+        setLastError(ENOENT);
         return;
     }
     // Not blocking on a pipe without writer, nor taking a terminal as the controlling one; what is
@@ -21,16 +23,29 @@ InputFile::InputFile(std::string_view path) {
     m_fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (m_fd < 0) {
         m_notFound = errno == ENOENT || errno == ENOTDIR;
+        setLastError(errno);
         return;
     }
     struct stat status {};
-    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    int error = 0;
+    if (::fstat(m_fd, &status) != 0) {
+        error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL; // a folder, a pipe, a device, a socket
+    } else if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        setLastError(error);
         ::close(m_fd);
         m_fd = -1;
         return;
     }
     m_permissions = status.st_mode & 07777;
+    m_owner = status.st_uid;
+    m_group = status.st_gid;
+    m_modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    m_identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 InputFile::~InputFile() {
@@ -49,6 +64,7 @@ std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
             return static_cast<std::size_t>(got);
         }
         if (errno != EINTR) {
+            setLastError(errno);
             return std::nullopt;
         }
     }

@@ -1,0 +1,64 @@
+# Install rules, in the GNU folders: libquarvel.so with its SONAME links, the public headers, a
+# CMake package (find_package(Quarvel), target Quarvel::quarvel), quarvel.pc and, when the
+# command-line host is built, quarvel with its man page and bash completion.
+include(CMakePackageConfigHelpers)
+
+set(QUARVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quarvel)
+
+install(TARGETS quarvel EXPORT QuarvelTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/include/quarvel/Quarvel.h ${PROJECT_BINARY_DIR}/include/quarvel/QuarvelExport.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarvel COMPONENT development)
+
+install(EXPORT QuarvelTargets NAMESPACE Quarvel:: DESTINATION ${QUARVEL_CMAKE_DIR} COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QuarvelConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/QuarvelConfig.cmake INSTALL_DESTINATION ${QUARVEL_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuarvelConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/QuarvelConfig.cmake ${PROJECT_BINARY_DIR}/QuarvelConfigVersion.cmake
+        DESTINATION ${QUARVEL_CMAKE_DIR} COMPONENT development)
+
+# quarvel.pc names the prefix given at install time (cmake --install --prefix, or the package's
+# /usr), so one build installs correctly anywhere.
+set(QUARVEL_PC_PREFIX "@INSTALL_PREFIX@")
+foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(QUARVEL_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(QUARVEL_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/quarvel.pc.in ${PROJECT_BINARY_DIR}/quarvel.pc.in @ONLY)
+install(CODE "
+  file(READ \"${PROJECT_BINARY_DIR}/quarvel.pc.in\" pc)
+  string(REPLACE \"@INSTALL_PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")
+  file(WRITE \"${PROJECT_BINARY_DIR}/quarvel.pc\" \"\${pc}\")" COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/quarvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+
+if(TARGET quarvel_cli)
+  # The installed quarvel finds libquarvel.so beside itself (bin/../lib); in a system library
+  # folder the loader finds it anyway, and a package carries no search path.
+  list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES "${CMAKE_INSTALL_FULL_LIBDIR}" system_libdir)
+  if(system_libdir EQUAL -1)
+    file(RELATIVE_PATH libdir_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(quarvel_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bin}")
+  endif()
+  install(TARGETS quarvel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/quarvel.1.in ${PROJECT_BINARY_DIR}/quarvel.1 @ONLY)
+  set(man_page ${PROJECT_BINARY_DIR}/quarvel.1.gz)
+  add_custom_command(OUTPUT ${man_page} COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/quarvel.1
+                     DEPENDS ${PROJECT_BINARY_DIR}/quarvel.1 VERBATIM)
+  add_custom_target(quarvel_man_page ALL DEPENDS ${man_page})
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarvel.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quarvel COMPONENT runtime)
+endif()
+# The copyright file and a changelog entry for this version (dated SOURCE_DATE_EPOCH when set).
+string(TIMESTAMP QUARVEL_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog} COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/changelog
+                   DEPENDS ${PROJECT_BINARY_DIR}/changelog VERBATIM)
+add_custom_target(quarvel_changelog ALL DEPENDS ${changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quarvel COMPONENT runtime)

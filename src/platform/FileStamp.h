@@ -1,0 +1,26 @@
+// What a file is and when it last changed, to tell whether someone wrote it since it was read.
+#pragma once
+
+#include "platform/FileIdentity.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quarvel::platform {
+
+struct FileStamp {
+    FileIdentity identity;
+    bool regular = false; // a regular file itself, not a link, folder, pipe or device
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0; // modification time, ns since 1970
+    std::int64_t changedNs = 0;  // status change time, ns since 1970
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of what a path text names, a link itself rather than what it points to. Nothing,
+// with lastError() (ENOENT when it does not exist), when it cannot be queried.
+std::optional<FileStamp> fileStamp(std::string_view path);
+
+} // namespace quarvel::platform

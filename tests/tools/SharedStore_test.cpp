@@ -1,0 +1,291 @@
+// One quarantine store used by several processes at once: the real quarvel binary beside a host
+// (this test process, through libquarvel.so) that stays alive. Every file must end up as its
+// source, a stored copy that restores to the same bytes, or restored; nothing else is left.
+#include "CliTest.h"
+#include "quarvel/Quarvel.h"
+#include "support/ScopedEnv.h"
+
+#include <cerrno>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <map>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quarvel::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// How many rounds the racing cases run; raise it to hunt (QUARVEL_STRESS_ROUNDS=50).
+int rounds(int fallback) {
+    const char* value = std::getenv("QUARVEL_STRESS_ROUNDS");
+    return value != nullptr ? std::max(1, std::atoi(value)) : fallback;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SharedStore : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        m_drives.emplace("QUARVEL_DRIVES", "Q=" + root().string());
+    }
+    CliOptions onDriveQ() const { return withEnv("QUARVEL_DRIVES=Q=" + root().string()); }
+    std::filesystem::path store() const { return root() / ".KVXISOLateDrive"; }
+
+    // Files of distinct contents under folder; remembered for lostFiles.
+    std::vector<std::string> makeFiles(const std::string& folder, int count, std::size_t size = 64,
+                                       const std::string& extra = "") {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = folder + "/f" + std::to_string(i);
+            std::string content = name + extra + "\n";
+            content.resize(std::max(size, content.size()), static_cast<char>('a' + i % 26));
+            paths.push_back(file(name, content));
+            m_contents[path(name)] = content;
+        }
+        return paths;
+    }
+    static std::string driveForm(const std::string& native, const std::filesystem::path& root) {
+        std::string rest = native.substr(root.string().size() + 1);
+        std::replace(rest.begin(), rest.end(), '/', '\\');
+        return "Q:\\" + rest;
+    }
+
+    // Restores every listed file through the host and returns the files that are neither a
+    // source with its bytes nor restored with them.
+    std::vector<std::string> lostFiles() {
+        std::set<std::string> listed;
+        for (const auto& item : Quarvel::getIsolateFiles("Q")) {
+            listed.insert(item.path);
+        }
+        std::vector<std::string> lost;
+        for (const auto& [native, content] : m_contents) {
+            const std::string text = driveForm(native, root());
+            if (std::filesystem::exists(native) && readFile(native) == content) {
+                continue; // still the source (a listed copy of it may exist too)
+            }
+            if (listed.count(text) == 0 || !Quarvel::unisolateFile(text) || readFile(native) != content) {
+                lost.push_back(native);
+            }
+        }
+        return lost;
+    }
+
+    // Files outside the store that are not among the test's own: leftovers of a copy.
+    std::vector<std::string> strayFiles() const {
+        std::vector<std::string> stray;
+        for (auto it = std::filesystem::recursive_directory_iterator(root()); it != decltype(it)(); ++it) {
+            if (it->path() == store()) {
+                it.disable_recursion_pending();
+            } else if (it->is_regular_file() && m_contents.count(it->path().string()) == 0) {
+                stray.push_back(it->path().string());
+            }
+        }
+        return stray;
+    }
+
+    std::map<std::string, std::string> m_contents;
+
+private:
+    std::optional<ScopedEnv> m_drives;
+};
+
+TEST_F(SharedStore, TwoCommandsIsolatingWithDeleteAtOnceLoseNothing) {
+    for (int round = 0, n = rounds(3); round < n; ++round) {
+        std::vector<std::string> first = {"isolate", "--delete", "--"};
+        std::vector<std::string> second = first;
+        for (const auto& p : makeFiles("a" + std::to_string(round), 200)) {
+            first.push_back(p);
+        }
+        for (const auto& p : makeFiles("b" + std::to_string(round), 200)) {
+            second.push_back(p);
+        }
+        CliProcess one(first, onDriveQ());
+        CliProcess two(second, onDriveQ());
+        const auto a = one.finish();
+        const auto b = two.finish();
+        ASSERT_EQ(a.exitStatus, 0) << a.err;
+        ASSERT_EQ(b.exitStatus, 0) << b.err;
+        EXPECT_EQ(Quarvel::getIsolateFiles("Q").size(), 400u * (round + 1)) << "round " << round;
+    }
+    EXPECT_THAT(lostFiles(), ::testing::IsEmpty());
+    EXPECT_THAT(strayFiles(), ::testing::IsEmpty());
+}
+
+TEST_F(SharedStore, TwoScansMovingDetectionsOfOneDriveLoseNothing) {
+    makeFiles("one", 150, 64, kMarkerText);
+    makeFiles("two", 150, 64, kMarkerText);
+    CliProcess one({"scan", "--move", path("one")}, onDriveQ());
+    CliProcess two({"scan", "--move", path("two")}, onDriveQ());
+    const auto a = one.finish();
+    const auto b = two.finish();
+    EXPECT_EQ(a.exitStatus, 1) << a.err;
+    EXPECT_EQ(b.exitStatus, 1) << b.err;
+    EXPECT_EQ(Quarvel::getIsolateFiles("Q").size(), 300u);
+    EXPECT_THAT(lostFiles(), ::testing::IsEmpty());
+}
+
+// The host lists (and so holds the index in memory), the command moves files in, the host lists
+// again: the host sees what the command did instead of deleting it as orphans.
+TEST_F(SharedStore, AHostThatListedBeforeSeesWhatTheCommandMovedIn) {
+    const auto own = makeFiles("host", 1);
+    ASSERT_TRUE(Quarvel::isolateFile(driveForm(own[0], root()), "host's", true));
+    ASSERT_EQ(Quarvel::getIsolateFiles("Q").size(), 1u);
+
+    std::vector<std::string> args = {"isolate", "--delete", "--info", "cli's"};
+    for (const auto& p : makeFiles("cli", 50)) {
+        args.push_back(p);
+    }
+    const auto run = runCli(args, onDriveQ());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+
+    const auto listed = Quarvel::getIsolateFiles("Q");
+    EXPECT_EQ(listed.size(), 51u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store()), {}), 52)
+        << "51 copies and the index";
+    // And the command sees what the host does next.
+    ASSERT_TRUE(Quarvel::unisolateFile(driveForm(own[0], root())));
+    EXPECT_THAT(runCli({"list", "Q"}, onDriveQ()).out, ::testing::Not(HasSubstr("host's")));
+    EXPECT_THAT(lostFiles(), ::testing::IsEmpty());
+}
+
+TEST_F(SharedStore, ListingsRacingAnIsolateTouchNothingItWrites) {
+    std::vector<std::string> args = {"isolate", "--delete", "--"};
+    for (const auto& p : makeFiles("race", 200, 32 << 10)) {
+        args.push_back(p);
+    }
+    CliProcess isolating(args, onDriveQ());
+    int listings = 0;
+    // Until the command has reported every file: a listing, then a short wait for its next line.
+    for (int reported = 0; reported < 200 && listings < 20000; ++listings) {
+        Quarvel::getIsolateFiles("Q");
+        reported += isolating.nextOutLine(std::chrono::milliseconds(2)) ? 1 : 0;
+    }
+    const auto run = isolating.finish();
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_GT(listings, 1);
+    EXPECT_EQ(Quarvel::getIsolateFiles("Q").size(), 200u);
+    EXPECT_THAT(lostFiles(), ::testing::IsEmpty());
+}
+
+// Commands killed at any moment of a copy, then one listing: nothing of the files' contents is
+// left outside the store, and every file is its source or restorable.
+TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
+    std::mt19937 random(12345);
+    const auto files = makeFiles("big", rounds(12), 6 << 20);
+    for (const auto& native : files) {
+        const std::string text = driveForm(native, root());
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const bool stored = !std::filesystem::exists(native);
+            CliProcess child(stored ? std::vector<std::string>{"restore", native}
+                                    : std::vector<std::string>{"isolate", "--delete", native},
+                             onDriveQ());
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+            child.signal(SIGKILL);
+            child.finish();
+            Quarvel::getIsolateFiles("Q");
+            EXPECT_THAT(strayFiles(), ::testing::IsEmpty()) << text << " attempt " << attempt;
+        }
+    }
+    EXPECT_THAT(lostFiles(), ::testing::IsEmpty());
+    EXPECT_THAT(strayFiles(), ::testing::IsEmpty());
+}
+
+// A name holding a backslash names that one file, in the command and in a folder scan.
+TEST_F(SharedStore, NamesWithBackslashesAreTheFilesNamedAndNoOthers) {
+    const auto innocent = file("x/a/b", "innocent\n");
+    const auto odd = file("x/a\\b", std::string("odd ") + kMarkerText + "\n");
+    auto run = runCli({"isolate", "--delete", odd}, onDriveQ());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(odd));
+    EXPECT_EQ(readFile(innocent), "innocent\n");
+    run = runCli({"restore", odd}, onDriveQ());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readFile(odd), std::string("odd ") + kMarkerText + "\n");
+
+    const auto important = file("important.txt", "important\n");
+    const auto evil = file("downloads/evil\\..\\..\\important.txt", std::string("evil ") + kMarkerText);
+    run = runCli({"scan", "--move", path("x"), path("downloads")}, onDriveQ());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(odd));
+    EXPECT_FALSE(std::filesystem::exists(evil));
+    EXPECT_EQ(readFile(innocent), "innocent\n");
+    EXPECT_EQ(readFile(important), "important\n");
+    EXPECT_EQ(Quarvel::getIsolateFiles("Q").size(), 2u);
+}
+
+TEST_F(SharedStore, TheStoreIsKnownByWhatAPathResolvesTo) {
+    const auto kept = makeFiles("kept", 1);
+    ASSERT_EQ(runCli({"isolate", "--delete", kept[0]}, onDriveQ()).exitStatus, 0);
+    std::filesystem::create_directory_symlink(store(), root() / "qlink");
+    const auto index = store() / "KVXISOLateFiles.desc";
+    const std::string before = readFile(index);
+    for (const std::string& target :
+         {(root() / "qlink" / "KVXISOLateFiles.desc").string(),
+          std::string("Q:\\qlink\\KVXISOLateFiles.desc"),
+          (root() / "x" / ".." / ".KVXISOLateDrive" / "KVXISOLateFiles.desc").string()}) {
+        const auto run = runCli({"isolate", "--delete", target}, onDriveQ());
+        EXPECT_EQ(run.exitStatus, 2) << target;
+        EXPECT_THAT(run.err, HasSubstr("inside a quarantine folder")) << target;
+    }
+    EXPECT_EQ(readFile(index), before);
+    EXPECT_EQ(Quarvel::getIsolateFiles("Q").size(), 1u);
+    // A folder merely named like a store is none.
+    const auto lookalike = file("notes.KVXISOLateDrive.old/f", "notes\n");
+    EXPECT_EQ(runCli({"isolate", lookalike}, onDriveQ()).exitStatus, 0);
+    EXPECT_THAT(lostFiles(), ::testing::IsEmpty());
+}
+
+// A folder on the way replaced by a link: followed when root or the user owns it, refused when
+// another user does, and then nothing is written anywhere.
+TEST_F(SharedStore, ARestoreFollowsNoOtherUsersLink) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a link to another user needs root";
+    }
+    const auto victim = file("d/e/g", "quarantined\n");
+    ASSERT_EQ(runCli({"isolate", "--delete", victim}, onDriveQ()).exitStatus, 0);
+    const auto elsewhere = folder("elsewhere");
+    std::filesystem::rename(root() / "d", root() / "d.old");
+    std::filesystem::create_directory_symlink(elsewhere, root() / "d");
+    ASSERT_EQ(::lchown((root() / "d").c_str(), 65534, 65534), 0);
+
+    const auto refused = runCli({"restore", victim}, onDriveQ());
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_THAT(refused.err, HasSubstr("the link " + (root() / "d").string()));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_EQ(Quarvel::getIsolateFiles("Q").size(), 1u) << "the stored copy stays";
+
+    ASSERT_EQ(::lchown((root() / "d").c_str(), 0, 0), 0); // root's own link is followed
+    const auto followed = runCli({"restore", victim}, onDriveQ());
+    EXPECT_EQ(followed.exitStatus, 0) << followed.err;
+    EXPECT_EQ(readFile(elsewhere + "/e/g"), "quarantined\n");
+}
+
+// "moved" only when the source is gone.
+TEST_F(SharedStore, ASourceThatCannotBeDeletedIsNotCalledMoved) {
+    const auto stuck = file("stuck/f", "stuck\n");
+    if (std::system(("chattr +i '" + stuck + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "no immutable files here (chattr)";
+    }
+    const auto run = runCli({"isolate", "--delete", stuck}, onDriveQ());
+    std::system(("chattr -i '" + stuck + "'").c_str());
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.out,
+                HasSubstr("copied to quarantine; the source could not be deleted: operation not permitted"));
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("moved")));
+    EXPECT_EQ(readFile(stuck), "stuck\n");
+}
+
+} // namespace
+} // namespace quarvel::test

@@ -1,0 +1,17 @@
+// Why an isolate or a restore did not do what was asked, from the reason the library left in
+// errno, in words that name the real cause.
+#pragma once
+
+#include <string>
+
+namespace quarvel::cli {
+
+// For isolateFile returning false with errno error.
+std::string isolateFailure(const std::string& path, int error);
+// For unisolateFile returning false with errno error.
+std::string restoreFailure(const std::string& path, int error);
+// For a source that isolateFile with deleteSource copied but could not delete (errno error, 0
+// when the library did not say).
+std::string sourceNotDeleted(int error);
+
+} // namespace quarvel::cli
