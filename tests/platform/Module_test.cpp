@@ -21,7 +21,8 @@ std::string selfExe() {
 }
 
 TEST(Module, HostExecutableComesBackInDriveForm) {
-    ::unsetenv("QUARVEL_DRIVES");
+    // An empty table: Z is /, and no home drive H, which would hold a tree cloned under the home.
+    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "");
     const std::string exe = selfExe();
     ASSERT_FALSE(exe.empty());
     EXPECT_EQ(moduleNativeFileName(kHostExecutable), exe);
