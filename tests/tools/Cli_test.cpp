@@ -53,6 +53,16 @@ TEST(Cli, VersionNamesTheSignatureFolder) {
     EXPECT_THAT(run.out, HasSubstr(std::string("signature databases: ") + cl_retdbdir() + "\n"));
 }
 
+// No one should take a scan for more than it is.
+TEST(Cli, HelpAndVersionSayWhatAScanLooksAt) {
+    const std::string sentence =
+        "Archives are unpacked; other formats (executables, office documents, PDF, mail, web pages)\n"
+        "are matched on their raw bytes only, so signatures that need those parsers do not fire.\n";
+    for (const char* option : {"--help", "--version"}) {
+        EXPECT_THAT(runCli({option}).out, HasSubstr(sentence)) << option;
+    }
+}
+
 TEST(Cli, StatusPrintsTheEngineTextForAnyCode) {
     for (const int code : {0, 1, 8, -1, -2, 12345}) {
         SCOPED_TRACE(code);

@@ -173,6 +173,34 @@ TEST_F(ScanCommand, APipeIsAnErrorAndIsNotRead) {
     EXPECT_THAT(run.out, HasSubstr("Scanned files: 1\nInfected files: 0\nErrors: 1\n"));
 }
 
+// The library reports a folder that is not there like an empty one; the command does not.
+TEST_F(ScanCommand, AFolderThatIsNotThereIsAnError) {
+    const auto clean = file("clean.txt");
+    const CliOptions drive = withEnv("QUARVEL_DRIVES=Q=" + root().string() + ";R=" + path("unmade"));
+    const std::string cases[] = {
+        path("missing/"),
+        path("missing/deeper"),
+        "Q:\\missing\\",
+        "Q:\\missing\\deeper",
+        "R:",
+        "R:\\",
+        "R:\\x",
+        "P:\\", // no drive P
+        "P:\\Users\\me\\Downloads",
+    };
+    for (const std::string& missing : cases) {
+        const auto run = runCli({"scan", missing, clean}, drive);
+        EXPECT_EQ(run.exitStatus, 2) << missing << "\n" << run.err;
+        EXPECT_THAT(reportLines(run.out), ElementsAre(missing + ": no such folder ERROR"));
+        EXPECT_THAT(run.out, HasSubstr("Scanned files: 1\nInfected files: 0\nErrors: 1\n")) << missing;
+    }
+    // A name missing in a folder that is there may have been a file: the library says so.
+    const auto run = runCli({"scan", path("missing.txt")});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(reportLines(run.out),
+                ElementsAre(path("missing.txt") + ": " + cl_strerror(CL_EOPEN) + " ERROR"));
+}
+
 TEST_F(ScanCommand, MissingDatabasesNameTheFolderTheEngineReads) {
     removeTestSignatures();
     const auto clean = file("clean.txt");

@@ -136,6 +136,11 @@ ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
             m_shared->deliver({Verdict::Error, std::nullopt, "Not a regular file", paths[i], 0, 0});
             break;
         }
+        case PathKind::MissingFolder: {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->deliver({Verdict::Error, std::nullopt, "no such folder", paths[i], 0, 0});
+            break;
+        }
         }
     }
     const std::lock_guard lock(m_shared->mutex);

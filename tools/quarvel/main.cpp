@@ -16,10 +16,16 @@ namespace {
 
 using namespace quarvel::cli;
 
+// What a scan looks at, as the library's fixed scan options decide.
+constexpr const char* kWhatAScanReads =
+    "Archives are unpacked; other formats (executables, office documents, PDF, mail, web pages)\n"
+    "are matched on their raw bytes only, so signatures that need those parsers do not fire.\n";
+
 void printUsage(std::FILE* stream) {
     std::string text = "Usage: quarvel COMMAND [ARG...]\n"
                        "       quarvel COMMAND --help\n\n"
-                       "Scans files with libclamav's signature databases.\n\nCommands:\n";
+                       "Scans files with libclamav's signature databases.\n";
+    text.append(kWhatAScanReads).append("\nCommands:\n");
     const auto commands = allCommands();
     const auto leftOf = [](const Command* command) {
         return "  " + std::string(command->name) + " " + std::string(command->arguments);
@@ -43,6 +49,7 @@ void printVersion() {
     const std::string folder = signatureFolder();
     std::printf("quarvel %s\nlibclamav %s\nsignature databases: %s\n", QUARVEL_VERSION_TEXT,
                 engineVersion().c_str(), folder.empty() ? "(none)" : folder.c_str());
+    std::fputs(kWhatAScanReads, stdout);
 }
 
 int dispatch(const std::vector<std::string>& args) {
