@@ -1,5 +1,7 @@
 #include "CliProcess.h"
 
+#include "ReachableCopy.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -79,12 +81,21 @@ std::string cliPath() {
 }
 
 CliProcess::CliProcess(std::vector<std::string> args, CliOptions options) {
-    args.insert(args.begin(), cliPath());
+    if (options.user) {
+        // The build tree may be out of that user's reach.
+        m_copy = std::make_unique<ReachableCopy>();
+        options.env.insert(options.env.end(), m_copy->env().begin(), m_copy->env().end());
+    }
+    args.insert(args.begin(), m_copy ? m_copy->binary() : cliPath());
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         env.emplace_back(*entry);
     }
-    env.insert(env.end(), options.env.begin(), options.env.end());
+    for (const std::string& entry : options.env) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(env, [&name](const std::string& kept) { return kept.starts_with(name); });
+        env.push_back(entry);
+    }
     auto argv = pointersTo(args);
     auto envp = pointersTo(env);
 

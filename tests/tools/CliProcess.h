@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -10,11 +11,13 @@
 
 namespace quarvel::test {
 
+class ReachableCopy;
+
 struct CliOptions {
     bool terminal = false;        // standard output and error on one pseudo-terminal
-    std::vector<std::string> env; // NAME=VALUE entries added to the environment
+    std::vector<std::string> env; // NAME=VALUE entries added to the environment, replacing any of the name
     std::string workingFolder;    // empty: the test's own
-    std::optional<uid_t> user;    // run as this user (and group id equal to it)
+    std::optional<uid_t> user;    // run as this user (and group id equal to it), from a copy it can reach
     // Capacity of the standard output pipe; a small pipe makes the child wait for the reader.
     std::optional<int> pipeCapacity;
     // Started with SIGINT ignored, as a shell without job control starts a background job.
@@ -67,6 +70,7 @@ private:
     // Reads what is available within the timeout; false once the streams are closed.
     bool pump(std::chrono::milliseconds timeout, bool readOut = true);
 
+    std::unique_ptr<ReachableCopy> m_copy; // what another user runs; goes after the child
     pid_t m_pid = -1;
     int m_out = -1;
     int m_err = -1;
