@@ -149,7 +149,9 @@ TEST_F(QuarantineCommands, IsolateKeepsTheOlderCopyOfAPathUnlessForced) {
 
     run = quarvel({"isolate", "--force", "--info", "second", "--delete", native});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, native + ": moved to quarantine\n");
+    EXPECT_THAT(run.out,
+                ::testing::MatchesRegex(native + ": moved to quarantine in place of the copy quarantined "
+                                                 "[-0-9]{10} [0-9:]{8} with the text 'first'\n"));
     listed = nlohmann::json::parse(linesOf(quarvel({"list", "--json", "Q"}).out).at(0));
     EXPECT_EQ(listed["info"], "second");
     ASSERT_EQ(quarvel({"restore", native}).exitStatus, 0);

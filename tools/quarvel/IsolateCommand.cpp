@@ -10,6 +10,7 @@
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace quarvel::cli {
 namespace {
@@ -49,28 +50,28 @@ int runIsolate(const Arguments& args) {
             continue;
         }
         try {
-            if (!args.has("--force") && sourceStillThere(*path)) {
-                if (const auto older = quarantinedCopy(*path)) {
-                    console.err("quarvel isolate: " + typed + ": already " + describe(*older) +
-                                "; that copy is kept (--force replaces it)");
-                    status = kExitError;
-                    continue;
-                }
+            const auto older = sourceStillThere(*path) ? quarantinedCopy(*path) : std::nullopt;
+            if (older && !args.has("--force")) {
+                console.err("quarvel isolate: " + typed + ": already " + describe(*older) +
+                            "; that copy is kept (--force replaces it)");
+                status = kExitError;
+                continue;
             }
             errno = 0;
             const bool isolated = Quarvel::isolateFile(*path, info, deleteSource);
             const int error = errno;
+            const std::string replaced = older ? " in place of the copy " + describe(*older) : "";
             if (!isolated) {
                 console.err("quarvel isolate: " + typed + ": " + isolateFailure(*path, error));
                 status = kExitError;
             } else if (!deleteSource) {
-                console.out(typed + ": copied to quarantine");
+                console.out(typed + ": copied to quarantine" + replaced);
             } else if (error != 0 || sourceStillThere(*path)) {
-                console.out(typed + ": copied to quarantine; the source could not be deleted: " +
-                            sourceNotDeleted(error));
+                console.out(typed + ": copied to quarantine" + replaced +
+                            "; the source could not be deleted: " + sourceNotDeleted(error));
                 status = kExitError;
             } else {
-                console.out(typed + ": moved to quarantine");
+                console.out(typed + ": moved to quarantine" + replaced);
             }
         } catch (const std::exception& error) {
             console.err("quarvel isolate: " + typed + ": " + storeProblem(*path, error));
