@@ -1,11 +1,27 @@
 #include "CommandHelp.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace quarvel::cli {
 namespace {
+
+// The options every command takes, and those of quarvel itself.
+constexpr std::string_view kHelpRow = "-h, --help";
+constexpr std::string_view kVersionRow = "-V, --version";
+
+// "-h, --help" -> {"-h", "--help"}
+std::vector<std::string> namesOf(std::string_view row) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < row.size();) {
+        const std::size_t end = std::min(row.find(", ", at), row.size());
+        names.emplace_back(row.substr(at, end - at));
+        at = end + 2;
+    }
+    return names;
+}
 
 // One line of an option list: what is typed, and what it does.
 using HelpRow = std::pair<std::string, std::string_view>;
@@ -72,7 +88,7 @@ std::string commandHelp(const Command& command) {
     for (const Option& option : command.options) {
         rows.emplace_back(optionUsage(option), option.help);
     }
-    rows.emplace_back("-h, --help", "show this text");
+    rows.emplace_back(kHelpRow, "show this text");
     const std::string ends =
         "what follows is a " + std::string(command.operand) + " even when it starts with '-'";
     if (command.maxOperands > 0) {
@@ -94,9 +110,24 @@ std::string programHelp() {
         text.append("      ").append(command->summary).append("\n");
     }
     text.append("\n").append(
-        optionList({{"-h, --help", "show this text"},
-                    {"-V, --version", "show the versions and the signature database folder"}}));
+        optionList({{std::string(kHelpRow), "show this text"},
+                    {std::string(kVersionRow), "show the versions and the signature database folder"}}));
     return text;
+}
+
+std::vector<std::string> optionNames(const Command& command) {
+    std::vector<std::string> names;
+    for (const Option& option : command.options) {
+        names.emplace_back(option.name);
+    }
+    std::ranges::copy(namesOf(kHelpRow), std::back_inserter(names));
+    return names;
+}
+
+std::vector<std::string> programOptionNames() {
+    std::vector<std::string> names = namesOf(kHelpRow);
+    std::ranges::copy(namesOf(kVersionRow), std::back_inserter(names));
+    return names;
 }
 
 } // namespace quarvel::cli

@@ -5,6 +5,7 @@
 #include "Command.h"
 
 #include <string>
+#include <vector>
 
 namespace quarvel::cli {
 
@@ -17,5 +18,9 @@ std::string commandHelp(const Command& command);
 // The text of `quarvel --help`: every command's usage line and summary, and the options of
 // quarvel itself.
 std::string programHelp();
+
+// The options the help texts list, as typed: a command's own and -h, --help; quarvel's own.
+std::vector<std::string> optionNames(const Command& command);
+std::vector<std::string> programOptionNames();
 
 } // namespace quarvel::cli
