@@ -44,24 +44,19 @@ std::string unknownOption(const Command& command, std::string_view name) {
     return text;
 }
 
+std::string countWord(std::size_t count) {
+    return count == 1 ? "one" : std::to_string(count);
+}
+
 std::string countProblem(const Command& command, std::size_t given) {
     const std::string operand(command.operand);
-    if (command.maxOperands == 0) {
-        return "takes no " + operand;
-    }
     if (command.minOperands == command.maxOperands) {
-        return "expects " + (command.minOperands == 1
-                                 ? "one " + operand
-                                 : std::to_string(command.minOperands) + " " + operand + "s");
+        return "expects " + countWord(command.minOperands) + " " + operand;
     }
     if (given < command.minOperands) {
-        return "expects at least " +
-               (command.minOperands == 1 ? std::string("one") : std::to_string(command.minOperands)) + " " +
-               operand;
+        return "expects at least " + countWord(command.minOperands) + " " + operand;
     }
-    return "expects at most " +
-           (command.maxOperands == 1 ? std::string("one") : std::to_string(command.maxOperands)) + " " +
-           operand;
+    return "expects at most " + countWord(command.maxOperands) + " " + operand;
 }
 
 } // namespace
