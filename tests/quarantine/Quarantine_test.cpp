@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 #include "quarantine/Quarantine.h"
+#include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
 #include "util/Md5Text.h"
@@ -253,6 +254,47 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     EXPECT_EQ(TempDrives::read(native("a.txt")), "stored bytes");
     EXPECT_EQ(TempDrives::read(indexFile()), unreadable);
     EXPECT_TRUE(std::filesystem::exists(store() / "fedcba9876543210.isofile"));
+}
+
+TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClaim) {
+    // The last text of a whole index, cut short: its length prefix claims far more bytes.
+    TempDrives::write(native("a.txt"), "a");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "kept info", true));
+    const std::string whole = TempDrives::read(indexFile());
+    const std::string torn =
+        whole.substr(0, whole.rfind(" 9 kept info")) + " 100000 kept info, and the rest is lost";
+    TempDrives::write(indexFile(), torn);
+    TempDrives::write(store() / "fedcba9876543210.isofile", "not in the index");
+    forgetIndexes(); // as a new process finds the store
+
+    TempDrives::write(native("b.txt"), "b");
+    EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(TempDrives::read(indexFile()), torn);
+    EXPECT_EQ(storeNames(),
+              (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(text("a.txt")) + ".isofile",
+                                     "fedcba9876543210.isofile"}));
+}
+
+TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
+    TempDrives::write(native("a.txt"), "a");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "", true));
+    const std::string stored = md5Text(text("a.txt")) + ".isofile";
+    const std::string whole = TempDrives::read(indexFile());
+    TempDrives::write(native("elsewhere.desc"), whole);
+    for (const std::filesystem::path& target : {std::filesystem::path("nowhere"), native("elsewhere.desc")}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(indexFile());
+        std::filesystem::create_symlink(target, indexFile());
+        forgetIndexes(); // as a new process finds the store
+
+        EXPECT_TRUE(getIsolateFiles(drive).empty());
+        TempDrives::write(native("b.txt"), "b");
+        EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+        EXPECT_TRUE(std::filesystem::is_symlink(indexFile()));
+        EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", stored}));
+        EXPECT_EQ(TempDrives::read(native("elsewhere.desc")), whole);
+    }
 }
 
 TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
