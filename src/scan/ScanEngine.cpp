@@ -9,6 +9,7 @@
 #include <boost/thread/thread.hpp>
 #include <clamav.h>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -57,7 +58,9 @@ bool ScanEngine::loadDatabases() {
     if (m_loaded) {
         return true;
     }
-    const char* folder = cl_retdbdir();
+    // A folder of the user's own (QUARVEL_DATABASE), else the engine library's default one.
+    const char* chosen = std::getenv("QUARVEL_DATABASE");
+    const char* folder = chosen != nullptr && chosen[0] != '\0' ? chosen : cl_retdbdir();
     if (folder == nullptr) {
         return false;
     }

@@ -26,8 +26,9 @@ public:
     ScanSession(const ScanSession&) = delete;
     ScanSession& operator=(const ScanSession&) = delete;
 
-    // Observers are borrowed; they must outlive the session.
+    // Observers and the action are borrowed; they must outlive the session.
     void addObserver(ScanObserver& observer);
+    void setAction(ScanAction& action);
 
     // Scans each path in turn: scanFolder for a folder, scanFile for a file or a missing name in
     // a folder that exists (the library reports it as an error); a device or pipe, and a folder

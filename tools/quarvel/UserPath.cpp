@@ -40,14 +40,14 @@ PathKind pathKind(const std::string& typed) {
     return PathKind::Special;
 }
 
-std::string folderListingProblem(const std::string& typed) {
+std::optional<std::error_code> folderListingProblem(const std::string& typed) {
     const auto native = platform::toNativePath(typed);
     if (!native) {
-        return "No such drive";
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     }
     std::error_code error;
     std::filesystem::directory_iterator listing(*native, error);
-    return error ? error.message() : std::string();
+    return error ? std::optional(error) : std::nullopt;
 }
 
 } // namespace quarvel::cli

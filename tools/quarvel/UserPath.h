@@ -3,7 +3,9 @@
 // paths over unchanged and looks at them natively only to decide how to scan them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace quarvel::cli {
 
@@ -20,8 +22,8 @@ enum class PathKind {
 // What a path names, links followed.
 PathKind pathKind(const std::string& typed);
 
-// Why a folder cannot be listed ("Permission denied", ...), or "" when it can. The library
-// reports an unreadable folder like an empty one; the command tells them apart.
-std::string folderListingProblem(const std::string& typed);
+// Why a folder cannot be listed (EACCES, ...), or nothing when it can. The library reports an
+// unreadable folder like an empty one; the command tells them apart.
+std::optional<std::error_code> folderListingProblem(const std::string& typed);
 
 } // namespace quarvel::cli
