@@ -21,6 +21,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    // The open descriptor (-1 when not open), for readers that take one; the file still owns it.
+    int descriptor() const { return m_fd; }
     // Reads up to size bytes: the number read, 0 at the end, nothing on a read error (lastError()).
     std::optional<std::size_t> read(void* data, std::size_t size);
     // Who may read and write the file (the system's permission bits), for copies that keep them.

@@ -11,6 +11,7 @@
 #include "util/FileHelpers.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
+#include "util/StoreNames.h"
 
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/exception.hpp>
@@ -91,7 +92,7 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     // The new copy replaces an older one of the same path only once its record is saved, so a
     // failure at any step leaves the store and the index as they were. The quarantine time is the
     // copy's birth time; where the file system keeps none, its modification time is that time.
-    platform::AtomicFile copy(storedFileName(path));
+    platform::AtomicFile copy(util::storedFileName(path));
     const auto copied = scrambleInto(path, copy, kScrambleKey, {copy.hasBirthTime(), true});
     if (!copied) {
         return false;
@@ -137,7 +138,7 @@ bool unisolateFile(const std::string& path) {
     if (drive.empty()) {
         return failWith(EINVAL);
     }
-    const std::string stored = storedFileName(path);
+    const std::string stored = util::storedFileName(path);
     if (!util::fileExists(stored)) {
         return failWith(ENOENT);
     }

@@ -14,13 +14,6 @@ namespace quarvel::quarantine {
 
 const char* const kScrambleKey = QUARVEL_SCRAMBLE_KEY_TEXT;
 
-std::string storedFileName(const std::string& path) {
-    return util::storeFolder(util::driveLetter(path))
-        .append("\\")
-        .append(util::md5Text(path))
-        .append(util::kStoredFileExtension);
-}
-
 void ensureStoreFolder(const std::string& folder) {
     if (util::pathExists(folder)) {
         return;

@@ -1,5 +1,5 @@
-// A drive's quarantine store: the scramble key, the stored file of a path and the store folder's
-// creation. The names on disk are in util/StoreNames.h.
+// A drive's quarantine store: the scramble key and the store folder's creation. The names on disk
+// are in util/StoreNames.h.
 #pragma once
 
 #include "util/StoreNames.h"
@@ -12,10 +12,6 @@ namespace quarvel::quarantine {
 // The key every store is scrambled with: a build setting, so that one build reads the stores
 // another build of the same setting wrote.
 extern const char* const kScrambleKey;
-
-// The stored file of a path (the drive taken from the path):
-// C:\.KVXISOLateDrive\<md5Text(path)>.isofile.
-std::string storedFileName(const std::string& path);
 
 // Creates the store folder when missing, readable by its owner only, and marks it read-only,
 // hidden, system and archive; an existing folder keeps its attributes. A folder that cannot be

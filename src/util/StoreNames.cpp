@@ -1,5 +1,8 @@
 #include "util/StoreNames.h"
 
+#include "util/Md5Text.h"
+#include "util/PathHelpers.h"
+
 namespace quarvel::util {
 
 std::string storeFolder(std::string_view drive) {
@@ -9,6 +12,10 @@ std::string storeFolder(std::string_view drive) {
 
 std::string indexFileName(std::string_view drive) {
     return storeFolder(drive).append("\\").append(kIndexFileName);
+}
+
+std::string storedFileName(const std::string& path) {
+    return storeFolder(driveLetter(path)).append("\\").append(md5Text(path)).append(kStoredFileExtension);
 }
 
 bool isInsideStore(std::string_view resolvedNative) {

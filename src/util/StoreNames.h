@@ -20,6 +20,9 @@ inline constexpr std::string_view kIndexFileName = "KVXISOLateFiles.desc";
 std::string storeFolder(std::string_view drive);
 // The index file of a drive text.
 std::string indexFileName(std::string_view drive);
+// The stored file of a path text, in the store of the path's drive:
+// C:\t\a.txt -> C:\.KVXISOLateDrive\<md5Text("C:\t\a.txt")>.isofile.
+std::string storedFileName(const std::string& path);
 
 // True when a native path, links already resolved, lies inside a store folder: one of its folders
 // is named exactly as stores are (/srv/c/.KVXISOLateDrive/x, not /srv/c/notes.KVXISOLateDrive.old/x).

@@ -8,6 +8,7 @@
 
 using namespace quarvel::quarantine;
 using quarvel::util::indexFileName;
+using quarvel::util::storedFileName;
 using quarvel::util::storeFolder;
 
 TEST(QuarantineStore, NamesFollowTheDriveAndTheDigestOfThePathText) {

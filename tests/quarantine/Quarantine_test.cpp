@@ -238,7 +238,7 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     const std::string path = text("a.txt");
     std::filesystem::create_directories(store());
     TempDrives::write(native("source"), "stored bytes");
-    ASSERT_TRUE(scrambleCopy(text("source"), storedFileName(path), kScrambleKey));
+    ASSERT_TRUE(scrambleCopy(text("source"), quarvel::util::storedFileName(path), kScrambleKey));
     const std::string unreadable =
         "22 serialization::archive 99 0 0 0 0 1 0 0 0 16 " + md5Text(path) + " 0 0\r\n";
     TempDrives::write(indexFile(), unreadable);
