@@ -1,5 +1,7 @@
 #include "quarvel/Quarvel.h"
 #include "quarvel_build/BuildConfig.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "support/TestSignatures.h"
 
 #include <cstdlib>
@@ -39,20 +41,11 @@ std::size_t count(const std::string& text, const std::string& part) {
 class Host {
 public:
     explicit Host(const std::string& name) {
-        std::string pattern = (fs::temp_directory_path() / "quarvel-api-log.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_root = pattern;
         fs::create_directories(m_root / "app");
         m_exe = m_root / "app" / name;
         fs::copy_file("/proc/self/exe", m_exe);
         fs::permissions(m_exe, fs::perms::owner_all);
     }
-    ~Host() {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-
     fs::path root() const { return m_root; }
     fs::path folder() const { return m_root / "app"; }
 
@@ -61,21 +54,19 @@ public:
     int run(const std::string& which, const fs::path& log, std::string drives = {}) const {
         if (drives.empty())
             drives = "C=" + m_root.string();
-        ::setenv("QUARVEL_DRIVES", drives.c_str(), 1);
-        ::setenv(child_case, which.c_str(), 1);
-        ::setenv(child_log, log.c_str(), 1);
+        const quarvel::test::ScopedEnv table("QUARVEL_DRIVES", drives);
+        const quarvel::test::ScopedEnv caseName(child_case, which);
+        const quarvel::test::ScopedEnv logName(child_log, log.string());
         const std::string command = "'" + m_exe.string() + "' --gtest_filter='HostChild.*' >/dev/null";
         const fs::path ran = m_root / "child-ran";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(fs::exists(ran)) << "the host copy ran no case";
-        ::unsetenv(child_case);
-        ::unsetenv(child_log);
-        ::unsetenv("QUARVEL_DRIVES");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
-    fs::path m_root;
+    quarvel::test::TempDir m_temp;
+    const fs::path m_root = m_temp.path();
     fs::path m_exe;
 };
 

@@ -1,11 +1,11 @@
 // The INI option source over real files.
 #include "log/Log_Cfg_Heap_Reg.h"
 #include "log/Log_File_Names.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -18,16 +18,12 @@ using Items = std::vector<std::string>;
 class Log_Cfg_Heap_Reg_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "heap_reg_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = (dir / "x.ini").string();
         std::ofstream(file) << "[logger]\nk=v\nlong=" << std::string(2000, 'x') << "\nlist= a ;b,'c,d'\n"
                             << "[other]\nk=w\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    std::string file;
+    quarvel::test::TempDir temp;
+    const fs::path dir = temp.path();
+    const std::string file = (dir / "x.ini").string();
 };
 
 TEST_F(Log_Cfg_Heap_Reg_Test, OpenResolvesRelativeNames) {

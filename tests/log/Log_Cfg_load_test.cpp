@@ -1,5 +1,7 @@
 // Loading a configuration from real option files in a temporary directory.
 #include "log/Log_Cfg_T.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
 #include <fcntl.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -23,15 +24,6 @@ using Items = std::vector<std::string>;
 
 class Log_Cfg_Load : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "log_cfg_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        ::unsetenv("QUARVEL_DRIVES");
-        fs::remove_all(dir);
-    }
     std::string write(const std::string& body, const std::string& name = "log.ini") {
         const fs::path path = dir / name;
         std::ofstream(path, std::ios::binary) << body;
@@ -47,7 +39,9 @@ protected:
         EXPECT_EQ(cfg.load(nullptr, write("[logger]\n" + body).c_str()), 0);
         return cfg;
     }
-    fs::path dir;
+    quarvel::test::TempDir temp;
+    const fs::path dir = temp.path();
+    quarvel::test::ScopedEnv drives{"QUARVEL_DRIVES", std::nullopt};
 };
 
 struct Row {
@@ -265,7 +259,7 @@ TEST_F(Log_Cfg_Load, ValuesAreCutTo1023) {
 TEST_F(Log_Cfg_Load, SectionArgumentAndDriveForm) {
     fs::create_directories(dir / "app");
     write("[logger]\nlevel=1\n[Mine]\nlevel=2\n", "app/x.ini");
-    ::setenv("QUARVEL_DRIVES", ("C=" + dir.string()).c_str(), 1);
+    drives.set("C=" + dir.string());
     Cfg cfg("marn.log", "t", 0);
     ASSERT_EQ(cfg.load("mine", "C:\\app\\x.ini"), 0);
     EXPECT_EQ(cfg.level(), 2u);

@@ -1,5 +1,5 @@
 #include "log/Log_Dir_Helpers.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

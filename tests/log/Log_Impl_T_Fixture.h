@@ -7,7 +7,7 @@
 #include "log/Log_Uni_Type.h"
 #include "log/Log_Win32_Process_Mutex.h"
 #include "platform/TextFile.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <algorithm>
 #include <filesystem>

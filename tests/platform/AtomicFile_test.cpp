@@ -1,5 +1,5 @@
 #include "platform/AtomicFile.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

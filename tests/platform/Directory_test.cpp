@@ -1,6 +1,6 @@
 #include "platform/Directory.h"
 #include "platform/LastError.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <algorithm>
 #include <cerrno>

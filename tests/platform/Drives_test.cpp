@@ -1,4 +1,5 @@
 #include "platform/Drives.h"
+#include "support/ScopedEnv.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,22 +16,11 @@ using quarvel::platform::toNativePath;
 // Sets QUARVEL_DRIVES for one test and restores what was there.
 class DriveTable : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("QUARVEL_DRIVES")) {
-            m_saved = old;
-        }
-    }
-    void TearDown() override {
-        if (m_saved) {
-            ::setenv("QUARVEL_DRIVES", m_saved->c_str(), 1);
-        } else {
-            ::unsetenv("QUARVEL_DRIVES");
-        }
-    }
-    static void use(const char* table) { ::setenv("QUARVEL_DRIVES", table, 1); }
+    void use(const char* table) const { m_drives.set(table); }
+    void unset() const { m_drives.set(std::nullopt); }
 
 private:
-    std::optional<std::string> m_saved;
+    quarvel::test::ScopedEnv m_drives{"QUARVEL_DRIVES", std::nullopt};
 };
 
 struct NativeCase {
@@ -100,16 +90,13 @@ TEST_F(DriveTable, RoundTripKeepsTheText) {
 }
 
 TEST_F(DriveTable, WithoutTheVariableHomeIsDriveH) {
-    ::unsetenv("QUARVEL_DRIVES");
-    const char* home = std::getenv("HOME");
-    const std::string saved = home != nullptr ? home : "";
-    ::setenv("HOME", "/home/someone/", 1);
+    unset();
+    const quarvel::test::ScopedEnv home("HOME", "/home/someone/");
     EXPECT_EQ(toNativePath("H:\\f"), "/home/someone/f");
     EXPECT_EQ(toDriveForm("/home/someone/f"), "H:\\f");
     EXPECT_EQ(toDriveForm("/etc/hosts"), "Z:\\etc\\hosts");
-    ::setenv("HOME", "/", 1);
+    home.set("/");
     EXPECT_EQ(toNativePath("H:\\f"), std::nullopt) << "a home of / is drive Z already";
-    ::setenv("HOME", saved.c_str(), 1);
 }
 
 TEST_F(DriveTable, MalformedEntriesAreNamedAsWritten) {

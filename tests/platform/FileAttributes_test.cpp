@@ -1,5 +1,5 @@
 #include "platform/FileAttributes.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/xattr.h>

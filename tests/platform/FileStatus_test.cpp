@@ -1,10 +1,11 @@
 #include "platform/FileStatus.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -15,20 +16,13 @@ namespace {
 
 class FileStatusTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "status_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        ::unsetenv("QUARVEL_DRIVES");
-        fs::remove_all(dir);
-    }
     static void setTime(const fs::path& path, std::int64_t seconds) {
         const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
-    fs::path dir;
+    quarvel::test::TempDir temp;
+    const fs::path dir = temp.path();
+    quarvel::test::ScopedEnv drives{"QUARVEL_DRIVES", std::nullopt};
 };
 
 TEST_F(FileStatusTest, SecondsSince1970PastThe32BitRange) {
@@ -46,7 +40,7 @@ TEST_F(FileStatusTest, DriveFormAndFolders) {
     std::ofstream(dir / "app" / "x.ini") << "x";
     setTime(dir / "app" / "x.ini", 123456);
     setTime(dir / "app", 654321);
-    ::setenv("QUARVEL_DRIVES", ("C=" + dir.string()).c_str(), 1);
+    drives.set("C=" + dir.string());
     EXPECT_EQ(modificationTime("C:\\app\\x.ini"), 123456);
     EXPECT_EQ(modificationTime("C:/app/x.ini"), 123456);
     EXPECT_EQ(modificationTime("C:\\app"), 654321);
@@ -55,7 +49,7 @@ TEST_F(FileStatusTest, DriveFormAndFolders) {
 }
 
 TEST_F(FileStatusTest, WhatCannotBeExamined) {
-    ::setenv("QUARVEL_DRIVES", ("C=" + dir.string()).c_str(), 1);
+    drives.set("C=" + dir.string());
     EXPECT_FALSE(modificationTime((dir / "missing").string()));
     EXPECT_FALSE(modificationTime(""));
     EXPECT_FALSE(modificationTime("Q:\\x.ini")); // no such drive

@@ -1,5 +1,5 @@
 #include "platform/FileTimes.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

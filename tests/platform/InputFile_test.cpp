@@ -1,6 +1,6 @@
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "platform/Module.h"
 #include "platform/ModuleVersion.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/LastError.h"
 #include "platform/TextFile.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // operator new to see the largest single request, and refuses requests past a limit so that a
 // loader that trusts a length prefix fails here instead of taking gigabytes.
 #include "quarantine/MarnIsolateList.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <atomic>
 #include <cstdlib>

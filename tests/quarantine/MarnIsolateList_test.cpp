@@ -1,5 +1,5 @@
 #include "quarantine/MarnIsolateList.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <functional>
 #include <gtest/gtest.h>

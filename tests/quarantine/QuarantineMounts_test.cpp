@@ -2,9 +2,9 @@
 // attributes or birth times. Runs in the private mount namespace of the end-to-end runner.
 #include "platform/FileAttributes.h"
 #include "quarvel/Quarvel.h"
+#include "support/TempDrives.h"
 #include "util/FileHelpers.h"
 #include "util/Md5Text.h"
-#include "util/TempDrives.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/FileAttributes.h"
 #include "quarantine/QuarantineStore.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <gtest/gtest.h>

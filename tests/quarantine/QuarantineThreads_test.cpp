@@ -1,7 +1,7 @@
 #include "quarantine/MarnIsolateList.h"
 #include "quarantine/Quarantine.h"
+#include "support/TempDrives.h"
 #include "util/Md5Text.h"
-#include "util/TempDrives.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

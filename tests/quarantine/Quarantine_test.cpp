@@ -3,8 +3,8 @@
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "support/TempDrives.h"
 #include "util/Md5Text.h"
-#include "util/TempDrives.h"
 
 #include <algorithm>
 #include <boost/filesystem/exception.hpp>

@@ -1,6 +1,6 @@
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
-#include "util/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

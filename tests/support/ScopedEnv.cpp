@@ -4,16 +4,20 @@
 
 namespace quarvel::test {
 
-ScopedEnv::ScopedEnv(std::string name, const std::string& value) : m_name(std::move(name)) {
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : m_name(std::move(name)) {
     if (const char* previous = std::getenv(m_name.c_str())) {
         m_previous = previous;
     }
-    ::setenv(m_name.c_str(), value.c_str(), 1);
+    set(value);
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (m_previous) {
-        ::setenv(m_name.c_str(), m_previous->c_str(), 1);
+    set(m_previous);
+}
+
+void ScopedEnv::set(const std::optional<std::string>& value) const {
+    if (value) {
+        ::setenv(m_name.c_str(), value->c_str(), 1);
     } else {
         ::unsetenv(m_name.c_str());
     }

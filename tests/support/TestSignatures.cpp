@@ -25,9 +25,14 @@ std::string reportedName(std::string_view name) {
 
 } // namespace
 
+bool underTestDatabase() {
+    const char* folder = std::getenv("QUARVEL_TEST_DB_DIR");
+    return folder != nullptr && *folder != '\0';
+}
+
 std::string testDatabaseDir() {
     const char* folder = std::getenv("QUARVEL_TEST_DB_DIR");
-    if (folder == nullptr || *folder == '\0') {
+    if (!underTestDatabase()) {
         throw std::runtime_error(
             "QUARVEL_TEST_DB_DIR is not set: run the suite under tests/scripts/with-test-db");
     }
@@ -53,6 +58,12 @@ void clearDatabases() {
     for (const auto& entry : std::filesystem::directory_iterator(testDatabaseDir())) {
         std::filesystem::remove_all(entry.path());
     }
+}
+
+void installTestSignatures() {
+    clearDatabases();
+    addBodySignature(kMarkerName, kMarkerText);
+    addHashSignature(kHashedName, kHashedText);
 }
 
 } // namespace quarvel::test

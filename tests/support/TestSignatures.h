@@ -14,6 +14,16 @@
 
 namespace quarvel::test {
 
+// The signatures the command-line suites install: any file that contains kMarkerText is reported
+// as kMarkerName (a body pattern), a file of exactly kHashedText as kHashedName (its MD5).
+inline constexpr const char* kMarkerName = "QuarvelTest.Marker";
+inline constexpr const char* kMarkerText = "quarvel-test-marker-7f3c91";
+inline constexpr const char* kHashedName = "QuarvelTest.Hashed";
+inline constexpr const char* kHashedText = "this exact content is known by its digest\n";
+
+// True when the suite runs under with-test-db (QUARVEL_TEST_DB_DIR is set).
+bool underTestDatabase();
+
 // The folder from QUARVEL_TEST_DB_DIR; throws when the suite does not run under with-test-db.
 std::string testDatabaseDir();
 
@@ -30,5 +40,8 @@ void addBrokenDatabase();
 
 // Removes every file from the database folder.
 void clearDatabases();
+
+// Empties the folder, then adds the marker and the hashed signature.
+void installTestSignatures();
 
 } // namespace quarvel::test

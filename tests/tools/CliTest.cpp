@@ -2,21 +2,15 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/split.hpp>
-#include <cstdlib>
 #include <fstream>
 
 namespace quarvel::test {
 
 void CliTest::SetUp() {
-    if (testDatabaseFolder().empty()) {
+    if (!underTestDatabase()) {
         GTEST_SKIP() << "QUARVEL_TEST_DB_DIR is not set: run this suite through tests/scripts/with-test-db";
     }
     installTestSignatures();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-cli.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        FAIL() << "mkdtemp failed";
-    }
-    m_root = pattern;
     // Readable by everyone: some tests run the command as another user.
     std::filesystem::permissions(
         m_root, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
@@ -24,17 +18,10 @@ void CliTest::SetUp() {
                     std::filesystem::perms::others_exec);
 }
 
-void CliTest::TearDown() {
-    if (!m_root.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-}
-
 std::string CliTest::file(const std::string& relative, const std::string& content) {
     const auto full = m_root / relative;
     std::filesystem::create_directories(full.parent_path());
-    writeFile(full, content);
+    TempDir::writeFile(full, content);
     return full.string();
 }
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "CliProcess.h"
-#include "TestSignatures.h"
+#include "support/TempDir.h"
+#include "support/TestSignatures.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ namespace quarvel::test {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Creates a file (and its folders) under the temporary folder; returns its full path.
     std::string file(const std::string& relative, const std::string& content = "clean\n");
@@ -24,7 +24,8 @@ protected:
     const std::filesystem::path& root() const { return m_root; }
 
 private:
-    std::filesystem::path m_root;
+    TempDir m_temp;
+    const std::filesystem::path m_root = m_temp.path();
 };
 
 std::vector<std::string> linesOf(const std::string& text);

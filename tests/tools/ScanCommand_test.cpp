@@ -204,7 +204,7 @@ TEST_F(ScanCommand, AFolderThatIsNotThereIsAnError) {
 }
 
 TEST_F(ScanCommand, MissingDatabasesNameTheFolderTheEngineReads) {
-    removeTestSignatures();
+    clearDatabases(); // loading fails
     const auto clean = file("clean.txt");
 
     const auto run = runCli({"scan", clean});

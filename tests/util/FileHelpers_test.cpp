@@ -1,6 +1,6 @@
 #include "platform/FileTimes.h"
+#include "support/TempDrives.h"
 #include "util/FileHelpers.h"
-#include "util/TempDrives.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/operations.hpp>

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "platform/Drives.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -21,19 +21,7 @@
 
 class TempDrives {
 public:
-    TempDrives() {
-        if (const char* old = std::getenv("QUARVEL_DRIVES")) {
-            m_previous = old;
-        }
-        publish();
-    }
-    ~TempDrives() {
-        if (m_previous) {
-            ::setenv("QUARVEL_DRIVES", m_previous->c_str(), 1);
-        } else {
-            ::unsetenv("QUARVEL_DRIVES");
-        }
-    }
+    TempDrives() = default;
     TempDrives(const TempDrives&) = delete;
     TempDrives& operator=(const TempDrives&) = delete;
 
@@ -70,10 +58,10 @@ private:
         for (const auto& [letter, folder] : m_drives) {
             value += std::string(1, letter) + "=" + folder.string() + ";";
         }
-        ::setenv("QUARVEL_DRIVES", value.c_str(), 1);
+        m_variable.set(value);
     }
 
     quarvel::test::TempDir m_root;
     std::map<char, std::filesystem::path> m_drives;
-    std::optional<std::string> m_previous;
+    quarvel::test::ScopedEnv m_variable{"QUARVEL_DRIVES", ""}; // no drive but Z until one is added
 };
