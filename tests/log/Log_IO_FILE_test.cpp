@@ -1,6 +1,7 @@
 #include "log/Log_IO_FILE.h"
 #include "log/Log_Uni_Type.h"
 #include "log/Log_Win32_Process_Mutex.h"
+#include "support/ScopedLocale.h"
 #include "support/TempDirTest.h"
 
 #include <cerrno>
@@ -23,20 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 class Log_IO_FILE_Test : public quarvel::test::TempDirTest {};
-
-// Restores the C locale a test changes.
-class Locale_Scope {
-public:
-    explicit Locale_Scope(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr)) {
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~Locale_Scope() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_saved;
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -129,7 +116,7 @@ TEST_F(Log_IO_FILE_Test, TextModesStoreCrLfAndBinaryModesBytesUnchanged) {
 TEST_F(Log_IO_FILE_Test, WideTextIsConvertedNotWrittenWide) {
     const wchar_t text[] = L"a\u00e9\U0001F600\n";
     {
-        Locale_Scope utf8("C.UTF-8");
+        quarvel::test::ScopedLocale utf8("C.UTF-8");
         ASSERT_TRUE(utf8.ok());
         Log_IO_FILE io;
         ASSERT_EQ(io.open(path("utf8.log").c_str(), nullptr, 2, 0), 0);
@@ -139,7 +126,7 @@ TEST_F(Log_IO_FILE_Test, WideTextIsConvertedNotWrittenWide) {
         EXPECT_EQ(bytes(path("utf8.log")), "a\xC3\xA9\xF0\x9F\x98\x80\r\nnarrow\r\n");
     }
     {
-        Locale_Scope c_locale("C");
+        quarvel::test::ScopedLocale c_locale("C");
         Log_IO_FILE io;
         ASSERT_EQ(io.open(path("ascii.log").c_str(), nullptr, 0, 0), 0);
         EXPECT_EQ(io.write_wide(text), EOF) << "no multibyte form in the C locale";

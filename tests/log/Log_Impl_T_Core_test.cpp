@@ -1,5 +1,6 @@
 #include "Log_Impl_T_Fixture.h"
 #include "platform/Clock.h"
+#include "support/ScopedEnv.h"
 
 #include <atomic>
 #include <clocale>
@@ -108,20 +109,12 @@ TEST(Log_Impl_T_Core, LockSlotsForwardToTheLockAndReportATimeOut) {
 
 // UTC for the length of a test, then the time zone there was.
 struct TimeZoneUtc {
-    TimeZoneUtc() {
-        if (const char* zone = std::getenv("TZ"))
-            previous = zone;
-        ::setenv("TZ", "UTC0", 1);
-        ::tzset();
-    }
+    TimeZoneUtc() { ::tzset(); }
     ~TimeZoneUtc() {
-        if (previous)
-            ::setenv("TZ", previous->c_str(), 1);
-        else
-            ::unsetenv("TZ");
+        zone.set(zone.previous());
         ::tzset();
     }
-    std::optional<std::string> previous;
+    quarvel::test::ScopedEnv zone{"TZ", "UTC0"};
 };
 
 std::string utc_text(std::int64_t seconds, const char* format) {
@@ -282,7 +275,8 @@ TEST(Log_Impl_T_Core, ReloadTakesOverOutputLevelFlushAndStyleOnly) {
 }
 
 TEST(Log_Impl_T_Core, OpenAppliesTheConfiguredLocale) {
-    ::setenv("LC_ALL", "C", 1); // the environment's locale, unlike the one the host sets below
+    const quarvel::test::ScopedEnv all("LC_ALL",
+                                       "C"); // the environment's locale, unlike the one the host sets below
     const std::string environment = [] {
         const std::string name = std::setlocale(LC_ALL, "");
         std::setlocale(LC_ALL, "C");
@@ -305,7 +299,6 @@ TEST(Log_Impl_T_Core, OpenAppliesTheConfiguredLocale) {
         ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
         EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), row.expected) << row.locale;
     }
-    ::unsetenv("LC_ALL");
     std::setlocale(LC_ALL, "C");
 }
 

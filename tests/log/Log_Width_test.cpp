@@ -1,20 +1,16 @@
 #include "log/Log_Width.h"
+#include "support/ScopedLocale.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Restores the C locale the test found.
-struct LocaleScope {
-    explicit LocaleScope(const char* name) : ok(std::setlocale(LC_ALL, name) != nullptr) {}
-    ~LocaleScope() { std::setlocale(LC_ALL, "C"); }
-    bool ok;
-};
+using quarvel::test::ScopedLocale;
 
 TEST(Log_Width, ConvertsUnderTheCurrentLocale) {
-    LocaleScope locale("C.UTF-8");
-    ASSERT_TRUE(locale.ok);
+    ScopedLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
     EXPECT_EQ(log_to_wide("caf\xC3\xA9 \xE2\x82\xAC"), L"caf\u00E9 \u20AC");
     EXPECT_EQ(log_to_narrow(L"caf\u00E9 \u20AC"), "caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(log_to_wide(""), L"");
@@ -25,12 +21,12 @@ TEST(Log_Width, ConvertsUnderTheCurrentLocale) {
 // What the locale cannot convert becomes '?' and the rest of the text survives.
 TEST(Log_Width, UnconvertibleCharactersBecomeQuestionMarks) {
     {
-        LocaleScope locale("C.UTF-8");
+        ScopedLocale locale("C.UTF-8");
         EXPECT_EQ(log_to_wide("a\xFF"
                               "b\xE2\x82"),
                   L"a?b??"); // a stray byte, then a cut sequence
     }
-    LocaleScope locale("C");
+    ScopedLocale locale("C");
     EXPECT_EQ(log_to_wide("caf\xC3\xA9."), L"caf??.");
     EXPECT_EQ(log_to_narrow(L"caf\u00E9!"), "caf?!");
 }

@@ -3,6 +3,7 @@
 
 #include "log/Log_Bootstrap.h"
 #include "platform/TextFile.h"
+#include "support/ScopedLocale.h"
 #include "support/TempDir.h"
 
 #include <clocale>
@@ -31,16 +32,6 @@ inline std::string hex4(std::uint32_t id) {
     return text;
 }
 
-// Restores the C locale a logger's open changes.
-class Locale_Scope {
-public:
-    Locale_Scope() : m_saved(std::setlocale(LC_ALL, nullptr)) {}
-    ~Locale_Scope() { std::setlocale(LC_ALL, m_saved.c_str()); }
-
-private:
-    std::string m_saved;
-};
-
 class Writer_Test : public testing::Test {
 protected:
     Writer_Test() : m_file((m_dir / "w.log").string()), m_cfg(m_file.c_str(), "Writer Test", 0) {
@@ -63,7 +54,7 @@ protected:
     const fs::path m_dir = m_temp.path();
     std::string m_file;
     Log_Cfg_Reg m_cfg;
-    Locale_Scope m_locale;
+    quarvel::test::ScopedLocale m_locale; // puts back the C locale a logger's open changes
     Log_Process_Logger m_logger;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/FileCopy.h"
 #include "platform/LastError.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDirTest.h"
 
 #include <cerrno>
@@ -92,7 +93,7 @@ TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
         {path("src"), path("folder"), EACCES},  {path("src"), path("no/such/dir/dst"), ENOENT},
         {path("src"), "Q:\\dst", ENOENT},
     };
-    ::unsetenv("QUARVEL_DRIVES");
+    const quarvel::test::ScopedEnv noDrives("QUARVEL_DRIVES", std::nullopt);
     for (const Case& c : cases) {
         EXPECT_FALSE(copyFile(c.source, c.target)) << c.source << " -> " << c.target;
         EXPECT_EQ(lastError(), c.error) << c.source << " -> " << c.target;
@@ -104,9 +105,8 @@ TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
 
 TEST_F(FileCopyTest, DriveFormPaths) {
     put(path("src"), "drive");
-    ::setenv("QUARVEL_DRIVES", ("E=" + m_dir.string()).c_str(), 1);
+    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "E=" + m_dir.string());
     const bool copied = copyFile("E:\\src", "e:/dst");
-    ::unsetenv("QUARVEL_DRIVES");
     ASSERT_TRUE(copied) << lastError();
     EXPECT_EQ(bytes(path("dst")), "drive");
 }

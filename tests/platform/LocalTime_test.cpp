@@ -1,4 +1,5 @@
 #include "platform/LocalTime.h"
+#include "support/ScopedEnv.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -8,12 +9,24 @@
 
 namespace {
 
-void useTimeZone(const char* zone) {
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-}
+// The process's time zone for one test; the one there was afterwards.
+class TimeZone {
+public:
+    void use(const char* zone) const {
+        m_zone.set(zone);
+        ::tzset();
+    }
+    ~TimeZone() {
+        m_zone.set(m_zone.previous());
+        ::tzset();
+    }
+
+private:
+    quarvel::test::ScopedEnv m_zone{"TZ", std::nullopt};
+};
 
 TEST(LocalTime, FollowsTheProcessTimeZone) {
+    const TimeZone zone;
     struct Row {
         const char* zone;
         std::int64_t seconds;
@@ -26,7 +39,7 @@ TEST(LocalTime, FollowsTheProcessTimeZone) {
         {"IST-5:30", 1798000000, 2026, 12, 23, 9, 56},
     };
     for (const auto& row : rows) {
-        useTimeZone(row.zone);
+        zone.use(row.zone);
         std::tm out{};
         ASSERT_TRUE(quarvel::platform::localTime(row.seconds, out)) << row.zone;
         EXPECT_EQ(out.tm_year + 1900, row.year) << row.zone;
@@ -46,7 +59,8 @@ TEST(LocalTime, UnrepresentableTimeFails) {
 
 // Threads converting different times at once each get their own result.
 TEST(LocalTime, SafeOnManyThreads) {
-    useTimeZone("UTC0");
+    const TimeZone zone;
+    zone.use("UTC0");
     std::vector<std::thread> threads;
     std::vector<int> hours(8, -1);
     for (int i = 0; i < 8; ++i)

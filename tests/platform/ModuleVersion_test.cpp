@@ -1,5 +1,6 @@
 #include "platform/Module.h"
 #include "platform/ModuleVersion.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDrives.h"
 
 #include <filesystem>
@@ -17,7 +18,7 @@ TEST(ModuleVersion, ModuleCarryingAVersionShowsIt) {
     EXPECT_EQ(moduleVersionText(kHostExecutable), "7.6.5.4");
     EXPECT_EQ(moduleVersionText(kThisLibrary), "7.6.5.4"); // linked statically into this program
     EXPECT_EQ(fileVersionText(moduleNativeFileName(kHostExecutable)), "7.6.5.4");
-    ::unsetenv("QUARVEL_DRIVES");
+    const quarvel::test::ScopedEnv noDrives("QUARVEL_DRIVES", std::nullopt);
     EXPECT_EQ(fileVersionText(moduleFileName(kHostExecutable)), "7.6.5.4"); // drive form
 }
 

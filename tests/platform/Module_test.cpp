@@ -36,9 +36,8 @@ TEST(Module, HostExecutableComesBackInDriveForm) {
 TEST(Module, DriveTableDecidesTheLetter) {
     const std::string exe = selfExe();
     const std::string folder = exe.substr(0, exe.rfind('/'));
-    ::setenv("QUARVEL_DRIVES", ("H=" + folder).c_str(), 1);
+    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "H=" + folder);
     EXPECT_EQ(moduleFileName(kHostExecutable), "H:\\" + exe.substr(exe.rfind('/') + 1));
-    ::unsetenv("QUARVEL_DRIVES");
 }
 
 TEST(Module, WithoutADriveTheNativeNameStandsIn) {

@@ -1,5 +1,6 @@
 #include "platform/LastError.h"
 #include "platform/SharedFile.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDirTest.h"
 
 #include <cerrno>
@@ -101,8 +102,8 @@ TEST_F(SharedFileTest, OpeningFailsWithTheRightError) {
         {path("x"), "a+tb", EINVAL},           {path("x"), "", EINVAL},
         {"Q:\\nowhere\\f.log", "a+t", ENOENT}, {"", "a+t", ENOENT},
     };
+    const quarvel::test::ScopedEnv noDrives("QUARVEL_DRIVES", std::nullopt);
     for (const Case& c : cases) {
-        ::unsetenv("QUARVEL_DRIVES");
         EXPECT_FALSE(SharedFile::open(c.file, c.mode)) << c.file << " " << c.mode;
         EXPECT_EQ(lastError(), c.error) << c.file << " " << c.mode;
     }
@@ -110,10 +111,10 @@ TEST_F(SharedFileTest, OpeningFailsWithTheRightError) {
 }
 
 TEST_F(SharedFileTest, DriveFormPathsGoThroughTheDriveTable) {
-    ::setenv("QUARVEL_DRIVES", ("D=" + m_dir.string()).c_str(), 1);
+    quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "D=" + m_dir.string());
     {
         auto file = SharedFile::open("d:\\drive.txt", "wt");
-        ::unsetenv("QUARVEL_DRIVES");
+        drives.set(std::nullopt);
         ASSERT_TRUE(file) << lastError();
         std::fputs("x\n", file->stream());
     }

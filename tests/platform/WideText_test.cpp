@@ -2,6 +2,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StandardOutput.h"
 #include "platform/WideText.h"
+#include "support/ScopedLocale.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -11,19 +12,7 @@ namespace {
 
 using namespace quarvel::platform;
 
-// Sets a C locale for one test and puts the previous one back.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_previous;
-    bool m_ok = false;
-};
+using quarvel::test::ScopedLocale;
 
 TEST(WideText, Utf8LocaleRoundTrip) {
     ScopedLocale locale("C.UTF-8");
