@@ -3,10 +3,8 @@
 
 namespace quarvel::cli {
 
-enum ExitStatus : int {
-    kExitClean = 0,    // nothing found, everything done
-    kExitInfected = 1, // at least one detection
-    kExitError = 2,    // bad usage, a failure, or a scan that did not finish
-};
+inline constexpr int kExitClean = 0;    // nothing found, everything done
+inline constexpr int kExitInfected = 1; // at least one detection
+inline constexpr int kExitError = 2;    // bad usage, a failure, or a scan that did not finish
 
 } // namespace quarvel::cli

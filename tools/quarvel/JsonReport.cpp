@@ -8,13 +8,13 @@ namespace {
 
 const char* statusName(Verdict verdict) {
     switch (verdict) {
-    case Verdict::Clean:
+    case Verdict::clean:
         return "clean";
-    case Verdict::Infected:
+    case Verdict::infected:
         return "infected";
-    case Verdict::Error:
+    case Verdict::error:
         return "error";
-    case Verdict::Stopped:
+    case Verdict::stopped:
         return "stopped";
     }
     return "error";
@@ -39,7 +39,7 @@ void JsonReport::result(const ScanResult& result) {
     Json object{{"type", "result"},
                 {"status", statusName(result.verdict)},
                 {"code", result.code},
-                {"code_source", result.source == CodeSource::System ? "system" : "library"}};
+                {"code_source", result.source == CodeSource::system ? "system" : "library"}};
     object["text"] = result.text;
     putText(object, "path", result.path);
     if (result.total > 0) {

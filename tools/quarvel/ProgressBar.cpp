@@ -73,7 +73,7 @@ void ProgressBar::result(const ScanResult& result) {
     const bool single = result.total <= 0;
     const long index = m_before + (single ? 1 : result.index);
     const long total = m_before + (single ? 1 : result.total);
-    if (single || result.index >= result.total || result.verdict == Verdict::Stopped) {
+    if (single || result.index >= result.total || result.verdict == Verdict::stopped) {
         m_before = total;
     }
     Console& console = Console::instance();

@@ -44,7 +44,7 @@ MoveOutcome move(const ScanResult& result) {
 } // namespace
 
 void QuarantineMover::act(ScanResult& result) {
-    if (result.verdict == Verdict::Infected) {
+    if (result.verdict == Verdict::infected) {
         result.move = move(result);
     }
 }

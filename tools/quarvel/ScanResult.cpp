@@ -19,21 +19,21 @@ ScanResult libraryResult(int code, std::string text, std::string path, long inde
 
 ScanResult systemError(int error, std::string text, std::string path) {
     ScanResult result = libraryResult(error, std::move(text), std::move(path));
-    result.verdict = Verdict::Error;
-    result.source = CodeSource::System;
+    result.verdict = Verdict::error;
+    result.source = CodeSource::system;
     return result;
 }
 
 Verdict verdictOf(int code) {
     switch (code) {
     case 0:
-        return Verdict::Clean;
+        return Verdict::clean;
     case 1:
-        return Verdict::Infected;
+        return Verdict::infected;
     case -2:
-        return Verdict::Stopped;
+        return Verdict::stopped;
     default:
-        return Verdict::Error;
+        return Verdict::error;
     }
 }
 

@@ -10,16 +10,16 @@
 namespace quarvel::cli {
 
 enum class Verdict {
-    Clean,    // status 0
-    Infected, // status 1; the text is the signature name
-    Error,    // any other status: the file could not be scanned
-    Stopped,  // -2: the folder scan stopped before this file, which was not scanned
+    clean,    // status 0
+    infected, // status 1; the text is the signature name
+    error,    // any other status: the file could not be scanned
+    stopped,  // -2: the folder scan stopped before this file, which was not scanned
 };
 
 // Where a result's code comes from.
 enum class CodeSource {
-    Library, // a status of the library's callbacks
-    System,  // an errno value, for a failure the command found itself (a folder it cannot open)
+    library, // a status of the library's callbacks
+    system,  // an errno value, for a failure the command found itself (a folder it cannot open)
 };
 
 // What scan --move did with a detection.
@@ -30,14 +30,14 @@ struct MoveOutcome {
 };
 
 struct ScanResult {
-    Verdict verdict = Verdict::Clean;
+    Verdict verdict = Verdict::clean;
     int code = 0;
     std::string text;
     std::string path;
     // Place in a folder scan's list, from 1, and its size; both 0 for a single file.
     long index = 0;
     long total = 0;
-    CodeSource source = CodeSource::Library;
+    CodeSource source = CodeSource::library;
     std::optional<MoveOutcome> move; // set for detections when the scan moves them
 };
 

@@ -34,17 +34,17 @@ struct ScanSession::Shared {
             ++(result.move->moved ? totals.moved : totals.notMoved);
         }
         switch (result.verdict) {
-        case Verdict::Clean:
+        case Verdict::clean:
             ++totals.scanned;
             break;
-        case Verdict::Infected:
+        case Verdict::infected:
             ++totals.scanned;
             ++totals.infected;
             break;
-        case Verdict::Error:
+        case Verdict::error:
             ++totals.errors;
             break;
-        case Verdict::Stopped:
+        case Verdict::stopped:
             totals.stopped = true;
             totals.notScanned += result.total - result.index + 1;
             break;
@@ -87,7 +87,7 @@ struct ScanSession::Shared {
         }
         const Verdict verdict = verdictOf(code);
         deliver(libraryResult(code, std::move(text), std::move(path), index, total));
-        if (verdict == Verdict::Stopped || index >= total) {
+        if (verdict == Verdict::stopped || index >= total) {
             endRequest();
         } else if (stopRequested) {
             Quarvel::stopScanFolder(); // a stop made while the folder was listed was cleared
@@ -139,18 +139,18 @@ ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
             break;
         }
         switch (pathKind(paths[i])) {
-        case PathKind::Folder:
+        case PathKind::folder:
             scan(paths[i], true);
             break;
-        case PathKind::File:
+        case PathKind::file:
             scan(paths[i], false);
             break;
-        case PathKind::Special: {
+        case PathKind::special: {
             const std::lock_guard lock(m_shared->mutex);
             m_shared->deliver(systemError(EINVAL, "Not a regular file", paths[i]));
             break;
         }
-        case PathKind::MissingFolder: {
+        case PathKind::missingFolder: {
             const std::lock_guard lock(m_shared->mutex);
             m_shared->deliver(systemError(ENOENT, "no such folder", paths[i]));
             break;

@@ -25,17 +25,17 @@ void reportMove(const std::string& path, const MoveOutcome& move) {
 
 void TextReport::result(const ScanResult& result) {
     switch (result.verdict) {
-    case Verdict::Infected:
+    case Verdict::infected:
         Console::instance().out(result.path + ": " + result.text + " FOUND");
         if (result.move) {
             reportMove(result.path, *result.move);
         }
         break;
-    case Verdict::Error:
+    case Verdict::error:
         Console::instance().out(result.path + ": " + result.text + " ERROR");
         break;
-    case Verdict::Clean:
-    case Verdict::Stopped:
+    case Verdict::clean:
+    case Verdict::stopped:
         break;
     }
 }

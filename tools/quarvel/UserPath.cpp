@@ -21,23 +21,23 @@ bool namesAFolder(std::string_view typed) {
 PathKind pathKind(const std::string& typed) {
     const auto native = platform::toNativePath(typed);
     if (!native) {
-        return PathKind::MissingFolder; // a drive that is not mapped, or a network name
+        return PathKind::missingFolder; // a drive that is not mapped, or a network name
     }
     std::error_code error;
     const auto status = std::filesystem::status(*native, error);
     if (std::filesystem::is_directory(status)) {
-        return PathKind::Folder;
+        return PathKind::folder;
     }
     if (status.type() == std::filesystem::file_type::not_found) {
         const std::filesystem::path parent = std::filesystem::path(*native).parent_path();
         std::error_code ignored;
         const bool inAFolder = parent.empty() || std::filesystem::is_directory(parent, ignored);
-        return namesAFolder(typed) || !inAFolder ? PathKind::MissingFolder : PathKind::File;
+        return namesAFolder(typed) || !inAFolder ? PathKind::missingFolder : PathKind::file;
     }
     if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
-        return PathKind::File;
+        return PathKind::file;
     }
-    return PathKind::Special;
+    return PathKind::special;
 }
 
 std::optional<std::error_code> folderListingProblem(const std::string& typed) {

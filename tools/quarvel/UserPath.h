@@ -10,11 +10,11 @@
 namespace quarvel::cli {
 
 enum class PathKind {
-    Folder,        // scanned with scanFolder
-    File,          // a regular file, or nothing in a folder that exists: scanned with scanFile,
+    folder,        // scanned with scanFolder
+    file,          // a regular file, or nothing in a folder that exists: scanned with scanFile,
                    // which reports a missing file
-    Special,       // a device, pipe or socket: not scanned, since reading one may never end
-    MissingFolder, // nothing, where only a folder could be: a drive that is not mapped, a name
+    special,       // a device, pipe or socket: not scanned, since reading one may never end
+    missingFolder, // nothing, where only a folder could be: a drive that is not mapped, a name
                    // ending in a separator, a drive root, or a path whose folder is missing.
                    // Not scanned: the library reports a missing folder as an empty one.
 };
