@@ -1,24 +1,31 @@
-# quarvel_component(NAME [DEPS dep...] [PRIVATE_DEPS dep...])
-# One static library per src/ folder, built from every .cpp in it (the platform folder adds the
-# sources of the running system's implementation). Aliased as Quarvel::NAME.
+# quarvel_component(NAME SOURCES src... [DEPS dep...] [PRIVATE_DEPS dep...])
+# One static library per src/ folder, built from the sources listed. Aliased as Quarvel::NAME.
 function(quarvel_component name)
-  cmake_parse_arguments(arg "" "" "DEPS;PRIVATE_DEPS;EXTRA_GLOBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(g IN LISTS arg_EXTRA_GLOBS)
-    file(GLOB extra CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${g})
-    list(APPEND sources ${extra})
-  endforeach()
-  if(sources)
-    add_library(quarvel_${name} STATIC ${sources})
-    target_include_directories(quarvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include
-                                                      ${PROJECT_BINARY_DIR}/include)
-    target_link_libraries(quarvel_${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
-  else()
-    # Header-only until its first source lands.
-    add_library(quarvel_${name} INTERFACE)
-    target_include_directories(quarvel_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include
-                                                         ${PROJECT_BINARY_DIR}/include)
-    target_link_libraries(quarvel_${name} INTERFACE ${arg_DEPS} ${arg_PRIVATE_DEPS})
-  endif()
+  cmake_parse_arguments(arg "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(quarvel_${name} STATIC ${arg_SOURCES})
+  target_include_directories(quarvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include
+                                                    ${PROJECT_BINARY_DIR}/include)
+  target_link_libraries(quarvel_${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
   add_library(Quarvel::${name} ALIAS quarvel_${name})
+  quarvel_sources_listed()
+endfunction()
+
+# quarvel_sources_listed([SUBDIRS dir...])
+# Source lists are written out; this stops the configure step when a .cpp of the folder (or of
+# the subfolders named) is missing from the folder's CMakeLists.txt, which would otherwise leave
+# it out of the build without a word.
+function(quarvel_sources_listed)
+  cmake_parse_arguments(arg "" "" "SUBDIRS" ${ARGN})
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt listing)
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir IN LISTS arg_SUBDIRS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endforeach()
+  file(GLOB present RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${patterns})
+  foreach(file IN LISTS present)
+    string(FIND "${listing}" "${file}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${file} is in no source list of ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt")
+    endif()
+  endforeach()
 endfunction()
