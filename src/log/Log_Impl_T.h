@@ -104,6 +104,7 @@ protected:
     bool console_allocated = false;
 
 private:
+    template <class Char> void write_to_file(const Char* line, std::size_t length, const char* writer);
     void open_lock();
     void release_lock();
     std::string backup_name();

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace log_writers {
@@ -38,6 +39,34 @@ inline bool needs_rollover(std::int32_t size, std::size_t length, std::uint32_t 
 }
 
 } // namespace log_writers
+
+// The file section of both writers, under the lock: the rollover test, the line in the form the
+// charset asks for (1 narrow, 2 wide, else as the writer made it), the flush. Whatever the output
+// throws ends here, named after the writer.
+template <class IO, class LOCK, class CFG>
+template <class Char>
+void Log_Impl_T<IO, LOCK, CFG>::write_to_file(const Char* line, std::size_t length, const char* writer) {
+    Log_Lock_Guard guard(mutex);
+    try {
+        if (log_writers::needs_rollover(io->size(), length, cfg.maxsize()))
+            rollover();
+        if constexpr (std::is_same_v<Char, char>) {
+            if (cfg.charset() == 2)
+                io->write_wide(to_wide(line).c_str());
+            else
+                io->write_text(line);
+        } else {
+            if (cfg.charset() == 1)
+                io->write_text(to_narrow(line).c_str());
+            else
+                io->write_wide(line);
+        }
+        if (cfg.flush())
+            io->flush();
+    } catch (...) {
+        std::fprintf(stdout, "\nLog_Impl_T<IO, LOCK, CFG>::%s catch exception CATCHED.\n", writer);
+    }
+}
 
 template <class IO, class LOCK, class CFG>
 int Log_Impl_T<IO, LOCK, CFG>::log_w(unsigned level, const wchar_t* text) {
@@ -76,21 +105,8 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i(const char* tag, unsigned level, unsign
     char line[log_line_capacity];
     const std::size_t length = log_build_line<char>(line, sizeof line, style, fields, text, false);
 
-    if ((output & log_output_file) && io != nullptr) {
-        Log_Lock_Guard guard(mutex);
-        try {
-            if (log_writers::needs_rollover(io->size(), length, cfg.maxsize()))
-                rollover();
-            if (cfg.charset() == 2)
-                io->write_wide(to_wide(line).c_str());
-            else
-                io->write_text(line);
-            if (cfg.flush())
-                io->flush();
-        } catch (...) {
-            std::fputs("\nLog_Impl_T<IO, LOCK, CFG>::log_msg_i catch exception CATCHED.\n", stdout);
-        }
-    }
+    if ((output & log_output_file) && io != nullptr)
+        write_to_file(line, length, "log_msg_i");
     if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
         if (cfg.charset() == 2)
             quarvel::platform::writeStandardOutput(std::wstring_view(to_wide(line)));
@@ -141,21 +157,8 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, u
         log_build_line<wchar_t>(buffer.data(), buffer.size(), style, fields, message, true);
     const wchar_t* line = buffer.data();
 
-    if ((output & log_output_file) && io != nullptr) {
-        Log_Lock_Guard guard(mutex);
-        try {
-            if (log_writers::needs_rollover(io->size(), length, cfg.maxsize()))
-                rollover();
-            if (cfg.charset() == 1)
-                io->write_text(to_narrow(line).c_str());
-            else
-                io->write_wide(line);
-            if (cfg.flush())
-                io->flush();
-        } catch (...) {
-            std::fputs("\nLog_Impl_T<IO, LOCK, CFG>::log_msg_i_w catch exception CATCHED.\n", stdout);
-        }
-    }
+    if ((output & log_output_file) && io != nullptr)
+        write_to_file(line, length, "log_msg_i_w");
     if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
         if (cfg.charset() == 1)
             quarvel::platform::writeStandardOutput(std::string_view(to_narrow(line)));

@@ -1,8 +1,11 @@
 #include "Log_Writer_Fixture.h"
 #include "log/Log_Front.h"
+#include "log/Log_IO_FILE.h"
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,3 +161,44 @@ INSTANTIATE_TEST_SUITE_P(Lines, Rollover,
                                          RolloverRow{"wide, one too many", 1, true, true}));
 
 } // namespace
+
+namespace {
+
+// A file output whose writes throw once armed.
+class Throwing_Output : public Log_IO_FILE {
+public:
+    int write_text(const char* text) override {
+        if (armed)
+            throw std::runtime_error("text");
+        return Log_IO_FILE::write_text(text);
+    }
+    int write_wide(const wchar_t* text) override {
+        if (armed)
+            throw std::runtime_error("wide");
+        return Log_IO_FILE::write_wide(text);
+    }
+    bool armed = false;
+};
+
+} // namespace
+
+// Both writers catch what the file output throws, whichever form the charset gives the line, and
+// say so on standard output under their own names; the caller goes on.
+TEST_F(Writer_Test, WhatTheFileOutputThrowsIsCaughtAndNamedByTheWriter) {
+    for (const std::int32_t charset : {0, 1, 2}) {
+        Throwing_Output output;
+        m_cfg.set_output(log_output_file);
+        m_cfg.set_charset(charset);
+        ASSERT_EQ(m_logger.open(&m_cfg, &output, 0), 0) << charset;
+        output.armed = true;
+        testing::internal::CaptureStdout();
+        log_inf(&m_logger, "narrow");
+        log_inf_w(&m_logger, L"wide");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "\nLog_Impl_T<IO, LOCK, CFG>::log_msg_i catch exception CATCHED.\n"
+                  "\nLog_Impl_T<IO, LOCK, CFG>::log_msg_i_w catch exception CATCHED.\n")
+            << charset;
+        output.armed = false;
+        m_logger.close();
+    }
+}
