@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/BackgroundClose.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,10 @@
 
 namespace quarvel::platform {
 namespace {
+
+// Write-back of a file flushed while it is written starts every this many bytes: large enough
+// for the device to take big requests, small enough that the last step's flush is short.
+constexpr std::uint64_t kWriteBackStep = 8 << 20;
 
 std::string randomName() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -150,8 +155,27 @@ bool AtomicFile::write(const void* data, std::size_t size) {
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        m_written += static_cast<std::uint64_t>(written);
+    }
+    if (m_flushWhileWriting) {
+        startWriteBack();
     }
     return true;
+}
+
+// Starts writing to the disk what was written since the last start, once that is a step's worth.
+// Only a head start: the flush at commit is what makes sure, and reports any write error.
+void AtomicFile::startWriteBack() {
+    const std::uint64_t pending = m_written - m_writtenBackTo;
+    if (pending < kWriteBackStep) {
+        return;
+    }
+    if (::sync_file_range(m_fd, static_cast<off64_t>(m_writtenBackTo), static_cast<off64_t>(pending),
+                          SYNC_FILE_RANGE_WRITE) != 0 &&
+        (errno == ENOSYS || errno == EINVAL || errno == ESPIPE)) {
+        m_flushWhileWriting = false; // not on this file system: the commit flushes it all
+    }
+    m_writtenBackTo = m_written;
 }
 
 // Gives the unnamed file a name: the target's when nothing stands there, else a temporary one
@@ -189,6 +213,30 @@ bool AtomicFile::linkIntoPlace() {
     return false;
 }
 
+// Puts the file under its temporary name in the target's place: 0 or the system's error. The
+// file replaced stays open across the change, so that it is freed off this path.
+int AtomicFile::replaceTarget() {
+    const int folder = m_folder->descriptor();
+    struct stat target {};
+    if (m_exchange && ::fstatat(folder, m_name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(target.st_mode) || S_ISLNK(target.st_mode)) &&
+        ::renameat2(folder, m_temporary.c_str(), folder, m_name.c_str(), RENAME_EXCHANGE) == 0) {
+        // The older file now has the temporary name.
+        const int replaced = ::openat(folder, m_temporary.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        ::unlinkat(folder, m_temporary.c_str(), 0); // if this fails, the folder's tidying removes it
+        if (replaced >= 0) {
+            closeInBackground(replaced);
+        }
+        return 0;
+    }
+    const int replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int error = ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0 ? 0 : errno;
+    if (replaced >= 0) {
+        closeInBackground(replaced);
+    }
+    return error;
+}
+
 bool AtomicFile::commit(Durability durability) {
     if (m_fd < 0 || m_failed) {
         if (m_fd < 0) {
@@ -197,8 +245,9 @@ bool AtomicFile::commit(Durability durability) {
         discard();
         return false;
     }
-    // fsync also reports write-back errors that some file systems show only there.
-    if (durability == Durability::flushed && ::fsync(m_fd) != 0) {
+    // The data and what reading it back needs (its size, its blocks); the error of a write-back
+    // that failed earlier shows here too.
+    if (durability == Durability::flushed && ::fdatasync(m_fd) != 0) {
         fail();
         discard();
         return false;
@@ -209,10 +258,8 @@ bool AtomicFile::commit(Durability durability) {
         error = errno;
     }
     m_fd = -1;
-    const int folder = m_folder->descriptor();
-    if (error == 0 && !m_temporary.empty() &&
-        ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) != 0) {
-        error = errno;
+    if (error == 0 && !m_temporary.empty()) {
+        error = replaceTarget();
     }
     if (error != 0) {
         setLastError(error);
