@@ -1,0 +1,69 @@
+#include "platform/FolderFiles.h"
+
+#include "platform/Drives.h"
+#include "platform/FileTimes.h"
+#include "platform/LastError.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarvel::platform {
+namespace {
+
+struct CloseFolder {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
+bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+    const auto native = toNativePath(folder);
+    if (!native) {
+        setLastError(ENOENT);
+        return false;
+    }
+    const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setLastError(errno);
+        return false;
+    }
+    const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(fd));
+    if (!dir) {
+        setLastError(errno);
+        ::close(fd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                setLastError(errno);
+                return false;
+            }
+            return true;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        FolderFile file{std::string(name)};
+        struct statx status {};
+        if (::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) ==
+                0 &&
+            S_ISREG(status.stx_mode)) {
+            file.regular = true;
+            file.size = static_cast<std::int64_t>(status.stx_size);
+            const statx_timestamp& time =
+                (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+            file.creationFileTime = toFileTime(time.tv_sec, time.tv_nsec);
+        }
+        files.push_back(std::move(file));
+    }
+}
+
+} // namespace quarvel::platform
