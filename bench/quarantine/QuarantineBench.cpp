@@ -16,7 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -68,19 +72,48 @@ void writeFile(const fs::path& file, std::size_t mebibytes) {
     require(static_cast<bool>(out.flush()), "writing the source file");
 }
 
-// Reads a file through, so that every case copies from the cache as cp would after a first use.
-void warm(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> chunk(1 << 20);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+// A file held in the cache for the length of one case: every case copies from the cache, as cp
+// does after a first use, even while other programs on the machine drop the system's caches
+// (pages mapped into a process stay).
+class CachedFile {
+public:
+    explicit CachedFile(const fs::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_size > 0) {
+            m_size = static_cast<std::size_t>(status.st_size);
+            m_data = ::mmap(nullptr, m_size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
-}
+    ~CachedFile() {
+        if (m_data != MAP_FAILED) {
+            ::munmap(m_data, m_size);
+        }
+    }
+    CachedFile(const CachedFile&) = delete;
+    CachedFile& operator=(const CachedFile&) = delete;
 
-// Nothing left to write back, and what the case before freed off its caller's path freed too.
-void quiet() {
-    ::sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::sync();
+private:
+    void* m_data = MAP_FAILED;
+    std::size_t m_size = 0;
+};
+
+// Nothing left to write back, and what the case before freed off its caller's path freed too:
+// the free space of the file system holding folder stays still for a while.
+void quiet(const fs::path& folder) {
+    std::uintmax_t before = 0;
+    for (int i = 0; i < 50; ++i) {
+        ::sync();
+        const std::uintmax_t now = fs::space(folder).free;
+        if (i > 0 && now == before) {
+            break;
+        }
+        before = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 double seconds(const std::function<void()>& work) {
@@ -113,6 +146,7 @@ int main(int argc, char** argv) {
     folder = fs::canonical(folder);
     const std::size_t mebibytes = argc > 2 ? std::stoul(argv[2]) : 512;
     const int rounds = argc > 3 ? std::stoi(argv[3]) : 5;
+    const bool verbose = std::getenv("BENCH_VERBOSE") != nullptr; // each time as it is taken
     ::setenv("QUARVEL_DRIVES", ("B=" + folder.string()).c_str(), 1);
 
     const fs::path pristine = folder / "pristine.bin";
@@ -210,16 +244,20 @@ int main(int argc, char** argv) {
             Case& c = cases[(i + static_cast<std::size_t>(round)) % cases.size()];
             source(true); // every case reads big.bin or the stored copy made from it
             c.setUp();
+            std::vector<std::unique_ptr<CachedFile>> cached;
             if (fs::exists(big)) {
-                warm(big);
+                cached.push_back(std::make_unique<CachedFile>(big));
             }
             if (fs::exists(store)) {
                 for (const auto& stored : fs::directory_iterator(store)) {
-                    warm(stored.path());
+                    cached.push_back(std::make_unique<CachedFile>(stored.path()));
                 }
             }
-            quiet();
+            quiet(folder);
             c.times.push_back(seconds(c.work));
+            if (verbose) {
+                std::printf("  round %d  %-40s %.3f s\n", round, c.name, c.times.back());
+            }
         }
     }
     const auto medianOf = [&](const char* name) {
@@ -230,19 +268,21 @@ int main(int argc, char** argv) {
         }
         return 0.0;
     };
-    std::printf("%-40s %8s  %-16s %6s  %s\n", "case", "median", "against", "ratio", "target");
+    std::printf("%-40s %8s %15s  %-16s %6s  %s\n", "case", "median", "(min..max)", "against", "ratio",
+                "target");
     bool allMet = true;
     for (const Case& c : cases) {
         const double t = median(c.times);
+        const auto [low, high] = std::minmax_element(c.times.begin(), c.times.end());
+        std::printf("%-40s %7.3fs  (%.3f..%.3f)", c.name, t, *low, *high);
         if (c.against == nullptr) {
-            std::printf("%-40s %7.3fs\n", c.name, t);
+            std::printf("\n");
             continue;
         }
         const double ratio = t / medianOf(c.against);
         const bool met = ratio <= c.target;
         allMet = allMet && met;
-        std::printf("%-40s %7.3fs  %-16s %6.2f  <= %.2f %s\n", c.name, t, c.against, ratio, c.target,
-                    met ? "met" : "NOT MET");
+        std::printf("  %-16s %6.2f  <= %.2f %s\n", c.against, ratio, c.target, met ? "met" : "NOT MET");
     }
     source(false);
     fs::remove(pristine);
