@@ -3,8 +3,8 @@
 // rename). A crash, a kill or a full disk leaves the old target or the new one, never a torn one
 // and, where the file system has unnamed files, nothing else; a link standing at the target is
 // replaced, not followed. Elsewhere the file is written under a temporary name, created
-// exclusively. A large target that is replaced is freed off the caller's path. Every failure
-// sets lastError().
+// exclusively. A large target that is replaced is freed off the caller's path once the
+// AtomicFile goes. Every failure sets lastError().
 #pragma once
 
 #include "platform/ConfinedFolder.h"
@@ -77,6 +77,7 @@ private:
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one
     int m_fd = -1;
+    int m_replaced = -1; // the file the commit replaced, held until this object goes
     bool m_unnamed = false;
     bool m_failed = false;
     bool m_flushWhileWriting = false;

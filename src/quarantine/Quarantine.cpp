@@ -186,12 +186,14 @@ bool unisolateFile(const std::string& path) {
     if (!copied || !restored.commit(platform::Durability::flushed)) {
         return false;
     }
-    platform::removeFileIfSame(stored, *copied); // freed off this path when large
     if (store->state != IndexFileState::unreadable) {
         store->index.erase(util::md5Text(path));
         store->index.save(
             store->indexFile); // the restore stands; a stale entry is dropped by the next listing
     }
+    // Last, after the flush of the index: freeing a large file, here and of a file the restore
+    // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
+    platform::removeFileIfSame(stored, *copied);
     return true;
 }
 

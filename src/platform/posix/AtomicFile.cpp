@@ -127,6 +127,9 @@ bool AtomicFile::fail() {
 
 AtomicFile::~AtomicFile() {
     discard();
+    if (m_replaced >= 0) {
+        closeInBackground(m_replaced);
+    }
 }
 
 void AtomicFile::discard() {
@@ -214,7 +217,8 @@ bool AtomicFile::linkIntoPlace() {
 }
 
 // Puts the file under its temporary name in the target's place: 0 or the system's error. The
-// file replaced stays open across the change, so that it is freed off this path.
+// file replaced stays open across the change and until this object goes, so that freeing it
+// happens off the caller's path and after whatever the caller flushes next.
 int AtomicFile::replaceTarget() {
     const int folder = m_folder->descriptor();
     struct stat target {};
@@ -222,19 +226,12 @@ int AtomicFile::replaceTarget() {
         (S_ISREG(target.st_mode) || S_ISLNK(target.st_mode)) &&
         ::renameat2(folder, m_temporary.c_str(), folder, m_name.c_str(), RENAME_EXCHANGE) == 0) {
         // The older file now has the temporary name.
-        const int replaced = ::openat(folder, m_temporary.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        m_replaced = ::openat(folder, m_temporary.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         ::unlinkat(folder, m_temporary.c_str(), 0); // if this fails, the folder's tidying removes it
-        if (replaced >= 0) {
-            closeInBackground(replaced);
-        }
         return 0;
     }
-    const int replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    const int error = ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0 ? 0 : errno;
-    if (replaced >= 0) {
-        closeInBackground(replaced);
-    }
-    return error;
+    m_replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    return ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0 ? 0 : errno;
 }
 
 bool AtomicFile::commit(Durability durability) {
