@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -114,6 +115,34 @@ void quiet(const fs::path& folder) {
         before = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+}
+
+// Memory that the system handed back to the machine it runs on (a virtual machine reports free
+// pages to its host) costs a fault on the host at its first use again: a copy into such pages
+// takes several times as long, whatever makes it. So that no case gets such pages where another
+// gets pages freed a moment before, each starts right after the cache pages of a scratch file
+// as large as its copy are freed (never written back: the file goes before that).
+void recycleCacheMemory(const fs::path& scratch, std::size_t bytes) {
+    {
+        std::ofstream out(scratch, std::ios::binary);
+        const std::vector<char> chunk(1 << 20, 's');
+        for (std::size_t done = 0; done < bytes; done += chunk.size()) {
+            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        }
+    }
+    fs::remove(scratch);
+}
+
+// User and system time of this process and its waited-for children so far.
+double processorSeconds() {
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
 }
 
 double seconds(const std::function<void()>& work) {
@@ -254,9 +283,12 @@ int main(int argc, char** argv) {
                 }
             }
             quiet(folder);
+            recycleCacheMemory(folder / "scratch.bin", (mebibytes + 64) << 20);
+            const double processor = processorSeconds();
             c.times.push_back(seconds(c.work));
             if (verbose) {
-                std::printf("  round %d  %-40s %.3f s\n", round, c.name, c.times.back());
+                std::printf("  round %d  %-40s %.3f s (processor %.3f s)\n", round, c.name, c.times.back(),
+                            processorSeconds() - processor);
             }
         }
     }
