@@ -6,7 +6,8 @@
 // from one round to the next; each case is set up (and its source read into the cache) outside
 // the timing and starts on a quiet disk. Prints the median of the rounds for each case, its ratio
 // to what a user would run instead and the target beside it. Then builds a store of 1,000 entries
-// and times isolations into it and listings of it.
+// and times isolations into it and listings of it. BENCH_VERBOSE=1 prints each time as it is
+// taken, with the processor time it took.
 #include "quarvel/Quarvel.h"
 
 #include <algorithm>
