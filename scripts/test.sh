@@ -13,6 +13,8 @@ command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+# Every fuzz target for a short while, so that a regression they know shows at once.
+bash scripts/fuzz.sh 15
 
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"

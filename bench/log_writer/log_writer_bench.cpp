@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
 
     std::printf("%ld lines per round, %d rounds, median round; open mode %d\n", lines, rounds, mode);
-    std::printf("%-8s %16s %16s %8s\n", "threads", "writer lines/s", "spdlog lines/s", "ratio");
+    std::printf("%-8s %16s %16s %8s  %s\n", "threads", "writer lines/s", "spdlog lines/s", "ratio", "target");
     std::vector<int> counts = {1, 8};
     if (argc > 4)
         counts = {std::atoi(argv[4])};
@@ -108,7 +108,13 @@ int main(int argc, char** argv) {
         }
         const double mine_rate = static_cast<double>(lines) / median(mine);
         const double their_rate = static_cast<double>(lines) / median(theirs);
-        std::printf("%-8d %16.0f %16.0f %8.2f\n", threads, mine_rate, their_rate, mine_rate / their_rate);
+        // The targets are for the text mode of the library's own log.
+        const char* target = mode != 0      ? "(none)"
+                             : threads == 1 ? "at least 0.9"
+                             : threads >= 8 ? "at least 1.2"
+                                            : "(none)";
+        std::printf("%-8d %16.0f %16.0f %8.2f  %s\n", threads, mine_rate, their_rate, mine_rate / their_rate,
+                    target);
     }
     fs::remove_all(dir);
     return 0;

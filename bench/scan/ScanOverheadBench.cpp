@@ -5,6 +5,11 @@
 // Both sides use a compiled engine of their own, loaded from libclamav's default folder; both
 // are warmed once so that the file cache and libclamav's clean-file cache are equally warm.
 // Prints medians of several alternating rounds. Run it in the namespace that run.sh sets up.
+//
+//   bench_scan_overhead FOLDER [ROUNDS] [cold]
+//
+// With "cold" (root only) the page cache is dropped before every round, so both sides read the
+// files from the disk: the folder scan with its read-ahead, the plain calls one file after another.
 #include <algorithm>
 #include <chrono>
 #include <clamav.h>
@@ -16,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -104,6 +110,15 @@ Round folderScan(const std::string& folder) {
     return round;
 }
 
+// Empties the page cache (root only), so that the next round reads every file from the disk.
+void dropPageCache() {
+    ::sync();
+    std::FILE* control = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (control == nullptr || std::fputs("3\n", control) < 0 || std::fclose(control) != 0) {
+        throw std::runtime_error("cannot drop the page cache (root only)");
+    }
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -113,11 +128,12 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_scan_overhead FOLDER [ROUNDS]\n");
+        std::fprintf(stderr, "usage: bench_scan_overhead FOLDER [ROUNDS] [cold]\n");
         return 2;
     }
     const std::string folder = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool cold = argc > 3 && std::string(argv[3]) == "cold";
     try {
         if (!Quarvel::init()) { // pins the process to one processor, as every host
             std::fprintf(stderr, "bench_scan_overhead: no databases in %s\n", cl_retdbdir());
@@ -146,20 +162,35 @@ int main(int argc, char** argv) {
         long plainInfected = 0;
         long folderInfected = 0;
         for (int i = 0; i < rounds; ++i) {
-            const Round p = plainScan(plain, files);
-            const Round f = folderScan(folder);
+            // Alternating which side goes first spreads a drift of the machine's load evenly.
+            Round p;
+            Round f;
+            for (int side = 0; side < 2; ++side) {
+                if (cold) {
+                    dropPageCache();
+                }
+                if ((side + i) % 2 == 0) {
+                    p = plainScan(plain, files);
+                } else {
+                    f = folderScan(folder);
+                }
+            }
             plainTimes.push_back(p.seconds);
             folderTimes.push_back(f.seconds);
             plainCpu.push_back(p.cpuSeconds);
             folderCpu.push_back(f.cpuSeconds);
             plainInfected = p.infected;
             folderInfected = f.infected;
+            std::printf(
+                "round %d: plain %.3f s (processor %.3f), folder scan %.3f s (processor %.3f), ratio %.3f\n",
+                i, p.seconds, p.cpuSeconds, f.seconds, f.cpuSeconds, f.seconds / p.seconds);
         }
         const double plainMedian = median(plainTimes);
         const double folderMedian = median(folderTimes);
         const auto count = static_cast<double>(files.size());
-        std::printf("files: %zu, rounds: %d, detections: folder scan %ld, plain %ld\n", files.size(), rounds,
-                    folderInfected, plainInfected);
+        std::printf("files: %zu, rounds: %d%s, detections: folder scan %ld, plain %ld\n", files.size(),
+                    rounds, cold ? " (page cache dropped before each side)" : "", folderInfected,
+                    plainInfected);
         std::printf("plain cl_scanfile, sum over the files: %.4f s (%.2f us per file)\n", plainMedian,
                     plainMedian / count * 1e6);
         std::printf("Quarvel::scanFolder, call to last callback: %.4f s (%.2f us per file)\n", folderMedian,
@@ -172,6 +203,10 @@ int main(int argc, char** argv) {
         const double folderCpuMedian = median(folderCpu);
         std::printf("overhead per file, processor time: %.2f us; ratio folder scan / plain: %.3f\n",
                     (folderCpuMedian - plainCpuMedian) / count * 1e6, folderCpuMedian / plainCpuMedian);
+        std::printf("ratio folder scan / sum of cl_scanfile calls%s: wall %.3f (%s), processor time %.3f\n",
+                    cold ? ", cold" : "", folderMedian / plainMedian,
+                    cold ? "below 1 as far as the read-ahead hides the disk" : "target: at most 1.02",
+                    folderCpuMedian / plainCpuMedian);
         Quarvel::uninit();
         return 0;
     } catch (const std::exception& error) {

@@ -3,13 +3,19 @@
 #
 # quarvel scan against clamscan on one generated corpus (thousands of small files, a few large
 # ones, some infected) with one signature database (.hdb + .ndb) for both, the same scan options,
-# both pinned to the same single processor, measured side by side in one hyperfine run; prints
-# the time ratio. Then bench_scan_overhead: a folder scan through Quarvel against plain
-# cl_scanfile calls on the same files, per file.
+# both pinned to the same single processor, measured side by side in alternating rounds (one
+# hyperfine run of each per round): warm (the corpus in the page cache) and, as root, cold (the
+# page cache dropped before every run). Then
+# bench_scan_overhead: a folder scan through Quarvel against plain cl_scanfile calls on the same
+# files. Every ratio is printed with its target beside it.
 #
 # quarvel reads only libclamav's default database folder, so everything runs in a private mount
 # namespace in which the bench's database is bind-mounted over that folder; the machine's
 # folder is not touched.
+#
+# Environment: JOBS the parallelism of the build in build-bench (default 6), WORK a folder for
+# the corpus and every run's times that is kept afterwards (default: a temporary one), BASELINE
+# another quarvel binary (an older build, say) that runs in the same rounds and is compared too.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -23,15 +29,21 @@ for tool in hyperfine clamscan taskset unshare md5sum split; do
 done
 
 build="$root/build-bench"
+jobs="${JOBS:-6}"
 command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 (cd "$root" && cmake --preset bench >/dev/null)
-cmake --build "$build" -j "$(nproc)" --target quarvel_cli bench_scan_overhead >/dev/null
+cmake --build "$build" -j "$jobs" --target quarvel_cli bench_scan_overhead >/dev/null
 quarvel="$build/tools/quarvel/quarvel"
 overhead="$build/bench/scan/bench_scan_overhead"
 dbdir="$("$quarvel" --version | sed -n 's/^signature databases: //p')"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/quarvel-bench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+if [[ -n "${WORK:-}" ]]; then
+  work="$WORK" # kept afterwards, with the corpus and every run's times
+  rm -rf "$work/corpus" "$work/db"
+else
+  work="$(mktemp -d "${TMPDIR:-/tmp}/quarvel-bench.XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+fi
 corpus="$work/corpus"
 db="$work/db"
 mkdir -p "$corpus" "$db"
@@ -74,27 +86,90 @@ clamscan_opts="-r -i --allmatch=yes --heuristic-alerts=no --alert-broken=yes --s
 --scan-pe=no --scan-elf=no --scan-ole2=no --scan-pdf=no --scan-swf=no --scan-html=no --scan-xmldocs=no \
 --scan-hwp3=no --scan-onenote=no --scan-image=no --scan-image-fuzzy-hash=no"
 
-cat >"$work/inner.sh" <<INNER
+# Runs in the namespace; everything it needs comes in the environment.
+cat >"$work/inner.sh" <<'INNER'
 set -euo pipefail
 mount --bind "$db" "$dbdir"
+names=(quarvel clamscan)
+commands=("taskset -c $cpu $quarvel scan $corpus" "taskset -c $cpu clamscan -d $db $clamscan_opts $corpus")
+if [[ -n "${baseline:-}" ]]; then
+  names+=(baseline)
+  commands+=("taskset -c $cpu $baseline scan $corpus")
+fi
+
+# rounds LABEL [PREPARE]: every command once per round, the order turned round each time so that
+# a change of load on the machine falls on all alike; one CSV line per run.
+rounds() {
+  local label="$1" prepare="${2:-}" r i
+  local -a args
+  echo "command,seconds,processor" >"$work/$label.csv"
+  for ((r = 0; r < runs; r++)); do
+    args=()
+    for ((i = 0; i < ${#names[@]}; i++)); do
+      local k=$(((i + r) % ${#names[@]}))
+      args+=(-n "${names[k]}" "${commands[k]}")
+    done
+    hyperfine -N -i --runs 1 ${prepare:+--prepare "$prepare"} --export-csv "$work/round.csv" "${args[@]}" >/dev/null 2>&1
+    awk -F, 'NR > 1 { print $1 "," $2 "," $5 + $6 }' "$work/round.csv" >>"$work/$label.csv"
+    awk -F, -v r="$r" 'NR > 1 { line = line sprintf("  %s %.3f s (processor %.3f)", $1, $2, $5 + $6) }
+      END { print "round " r ":" line }' "$work/round.csv"
+  done
+}
+
+# ratios LABEL TARGET: medians over the rounds, and the ratios to clamscan (and to the baseline).
+# Processor time (user + system) is least disturbed by other work on the same processor; a cold
+# run's wall time also holds its waits for the disk, which is what it is about.
+ratios() {
+  awk -F, -v label="$1" -v target="$2" '
+    function median(name, column,   n, i, j, t, v) {
+      n = 0
+      for (i = 1; i <= rows; i++) if (cmd[i] == name) v[++n] = column == 2 ? wall[i] : proc[i]
+      for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    NR > 1 { rows++; cmd[rows] = $1; wall[rows] = $2; proc[rows] = $3; seen[$1] = 1 }
+    END {
+      for (name in seen) printf "%s: %-8s median %.3f s, processor %.3f s\n", label, name, median(name, 2), median(name, 3)
+      printf "%s: ratio quarvel / clamscan: %.3f (target: at most %s); processor time %.3f\n", label,
+        median("quarvel", 2) / median("clamscan", 2), target, median("quarvel", 3) / median("clamscan", 3)
+      if ("baseline" in seen)
+        printf "%s: ratio quarvel / baseline: %.3f; processor time %.3f\n", label,
+          median("quarvel", 2) / median("baseline", 2), median("quarvel", 3) / median("baseline", 3)
+    }' "$work/$1.csv"
+}
+
 echo "== detections (both should agree)"
-q=\$(taskset -c $cpu "$quarvel" scan "$corpus" | sed -n 's/^Infected files: //p' || true)
-c=\$(taskset -c $cpu clamscan -d "$db" $clamscan_opts "$corpus" 2>/dev/null | sed -n 's/^Infected files: //p' || true)
-echo "quarvel: \$q infected files, clamscan: \$c infected files"
-echo "== hyperfine, both on processor $cpu"
-hyperfine -N -i --warmup 1 --runs $runs --export-csv "$work/times.csv" \
-  -n quarvel "taskset -c $cpu $quarvel scan $corpus" \
-  -n clamscan "taskset -c $cpu clamscan -d $db $clamscan_opts $corpus"
-# Columns: command, mean, stddev, median, user, system, min, max. Processor time (user + system)
-# is the figure least disturbed by other work on the same processor.
-awk -F, 'NR > 1 { mean[\$1] = \$2; median[\$1] = \$4; cpu[\$1] = \$5 + \$6; low[\$1] = \$7 } END {
-  printf "time ratio quarvel / clamscan: mean %.3f, median %.3f, min %.3f (target: at most 1.0)\n",
-    mean["quarvel"] / mean["clamscan"], median["quarvel"] / median["clamscan"], low["quarvel"] / low["clamscan"]
-  printf "processor time ratio quarvel / clamscan (user + system): %.3f\n", cpu["quarvel"] / cpu["clamscan"] }' "$work/times.csv"
+q=$(${commands[0]} | sed -n 's/^Infected files: //p' || true)
+c=$(${commands[1]} 2>/dev/null | sed -n 's/^Infected files: //p' || true)
+echo "quarvel: $q infected files, clamscan: $c infected files"
+
+echo "== warm: $runs rounds on processor $cpu, the corpus in the page cache"
+rounds warm
+if [[ -w /proc/sys/vm/drop_caches ]]; then
+  echo "== cold: $runs rounds on processor $cpu, the page cache dropped before every run"
+  rounds cold "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
+fi
 echo "== per-file overhead of a folder scan (bench_scan_overhead)"
-taskset -c $cpu "$overhead" "$corpus" 5
+taskset -c "$cpu" "$overhead" "$corpus" "$runs" | tee "$work/overhead.txt"
+if [[ -w /proc/sys/vm/drop_caches ]]; then
+  echo "== the same, cold: what the read-ahead hides of the disk (the plain calls have none)"
+  taskset -c "$cpu" "$overhead" "$corpus" "$runs" cold | tee "$work/overhead-cold.txt"
+fi
+
+echo "== ratios against their targets"
+ratios warm 1.0
+if [[ -f "$work/cold.csv" ]]; then
+  ratios cold 0.9
+else
+  echo "cold: skipped (dropping the page cache needs root)"
+fi
+sed -n 's/^ratio /overhead: ratio /p' "$work/overhead.txt"
+[[ -f "$work/overhead-cold.txt" ]] && sed -n 's/^ratio /overhead: ratio /p' "$work/overhead-cold.txt"
+true
 INNER
 
+baseline="${BASELINE:-}"
+export db dbdir cpu quarvel overhead corpus clamscan_opts runs work baseline
 if [[ $(id -u) -eq 0 ]]; then
   unshare --mount --propagation private bash "$work/inner.sh"
 else

@@ -36,6 +36,21 @@ std::optional<unsigned char> standInAt(std::string_view text, std::size_t at) {
     return c;
 }
 
+// U+F000 stands for NUL, which no name holds: it marks a stand-in that a native name holds
+// itself, so that it reads back as itself (notes<U+F02E> -> notes<U+F000><U+F02E> -> notes<U+F02E>).
+constexpr std::string_view kLiteralMark = "\xef\x80\x80";
+
+bool isLiteralMark(std::string_view text, std::size_t at) {
+    return text.substr(at, kLiteralMark.size()) == kLiteralMark;
+}
+
+// Any of U+F000 to U+F07F at text[at].
+bool isPrivateCharacterAt(std::string_view text, std::size_t at) {
+    return at + 3 <= text.size() && static_cast<unsigned char>(text[at]) == kLead &&
+           (static_cast<unsigned char>(text[at + 1]) & 0xFE) == 0x80 &&
+           (static_cast<unsigned char>(text[at + 2]) & 0xC0) == 0x80;
+}
+
 } // namespace
 
 std::string nameToDriveForm(std::string_view nativeName) {
@@ -49,6 +64,11 @@ std::string nameToDriveForm(std::string_view nativeName) {
     std::string out;
     out.reserve(nativeName.size());
     for (std::size_t i = 0; i < nativeName.size(); ++i) {
+        if (isLiteralMark(nativeName, i) || standInAt(nativeName, i)) {
+            out.append(kLiteralMark).append(nativeName.substr(i, 3));
+            i += 2;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(nativeName[i]);
         if (isForbiddenInName(c) || i >= trailing) {
             appendStandIn(out, c);
@@ -66,7 +86,10 @@ std::optional<std::string> nameFromDriveForm(std::string_view component) {
     std::string out;
     out.reserve(component.size());
     for (std::size_t i = 0; i < component.size();) {
-        if (const auto c = standInAt(component, i)) {
+        if (isLiteralMark(component, i) && isPrivateCharacterAt(component, i + 3)) {
+            out.append(component.substr(i + 3, 3));
+            i += 6;
+        } else if (const auto c = standInAt(component, i)) {
             out.push_back(static_cast<char>(*c));
             i += 3;
         } else {

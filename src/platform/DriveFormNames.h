@@ -6,6 +6,8 @@
 // back:
 //   native name  a\b     <->  drive form  a<U+F05C>b
 //   native name  notes.  <->  drive form  notes<U+F02E>
+// A stand-in that a native name holds itself is marked with U+F000 (which stands for NUL, never
+// in a name):  notes<U+F02E>  <->  notes<U+F000><U+F02E>.
 // Every native name round-trips, and no drive-form text names a file other than its own.
 #pragma once
 

@@ -18,8 +18,14 @@ enum class ReadResult { ok, notFound, failed };
 // does not exist; failed for any other error (a folder, a read error).
 ReadResult readTextFile(std::string_view path, std::string& text);
 
+enum class FileAccess {
+    everyone, // the permission bits a new file gets by default
+    ownerOnly // read and written by its owner alone
+};
+
 // Writes a whole file in text mode through an AtomicFile: the old file stays whole until the new
 // one is complete. False on any failure.
-bool writeTextFileAtomically(std::string_view path, std::string_view text);
+bool writeTextFileAtomically(std::string_view path, std::string_view text,
+                             FileAccess access = FileAccess::everyone);
 
 } // namespace quarvel::platform

@@ -2,6 +2,7 @@
 
 #include "platform/LastError.h"
 #include "platform/TextFile.h"
+#include "quarantine/IndexArchiveCheck.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 
 namespace quarvel::quarantine {
 
@@ -79,6 +81,11 @@ std::string MarnIsolateList::toArchiveText() const {
 }
 
 void MarnIsolateList::fromArchiveText(const std::string& text) {
+    // Checked whole first: the archive reader would pad a cut text, allocate what a length says
+    // and ignore what follows the object. A text that fails leaves the entries as they were.
+    if (!isWholeIndexArchive(text)) {
+        throw std::runtime_error("the index archive is not whole");
+    }
     std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     boost::archive::text_iarchive archive(stream);
@@ -131,7 +138,8 @@ bool MarnIsolateList::save(const std::string& file) {
     } catch (const std::exception&) {
         return false;
     }
-    if (!platform::writeTextFileAtomically(file, text)) {
+    // Which files were quarantined, and why, is the owner's business alone.
+    if (!platform::writeTextFileAtomically(file, text, platform::FileAccess::ownerOnly)) {
         return false;
     }
     const auto stamp = platform::fileStamp(file);

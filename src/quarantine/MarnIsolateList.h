@@ -45,7 +45,8 @@ public:
     bool save(const std::string& file);
 
     // The index as the archive text (line feeds, before text mode) and back; fromArchiveText
-    // throws on a text it cannot read.
+    // throws, leaving the entries as they were, on a text that is not one whole archive
+    // (IndexArchiveCheck.h), and throws on any other text the archive cannot read.
     std::string toArchiveText() const;
     void fromArchiveText(const std::string& text);
 

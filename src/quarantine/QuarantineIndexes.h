@@ -10,4 +10,8 @@ namespace quarvel::quarantine {
 
 MarnIsolateList& indexOfDrive(const std::string& drive);
 
+// Drops every in-memory index, so that the next operation reads the files as a new process
+// would. For tests and fuzzing; no index may be in use.
+void forgetIndexes();
+
 } // namespace quarvel::quarantine

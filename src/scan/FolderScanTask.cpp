@@ -1,6 +1,7 @@
 #include "scan/FolderScanTask.h"
 
 #include "scan/CollectFiles.h"
+#include "scan/FolderReadAhead.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanOneFile.h"
 
@@ -25,6 +26,7 @@ void FolderScanTask::run() noexcept {
         // A stop made while the list was built is not meant for this scan.
         m_owner->clearStop();
         const long total = static_cast<long>(files.size());
+        FolderReadAhead readAhead(files);
         for (long index = 1; index <= total; ++index) {
             const FoundFile& file = files[static_cast<std::size_t>(index - 1)];
             if (m_owner->stopRequested()) {
@@ -33,6 +35,7 @@ void FolderScanTask::run() noexcept {
                 }
                 return;
             }
+            readAhead.beforeScanning(static_cast<std::size_t>(index - 1));
             const ScanResult result = scanOneFile(m_engine.get(), file.native);
             if (m_callback) {
                 m_callback(result.status, result.text, file.text, index, total);

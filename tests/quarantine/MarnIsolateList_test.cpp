@@ -294,3 +294,96 @@ TEST_F(IndexFileTest, TheLayoutDoesNotFollowTheProcessLocale) {
     ASSERT_EQ(loaded.load(file), IndexFileState::loaded);
     EXPECT_EQ(loaded.find("0123456789abcdef").info.size(), 1234u);
 }
+
+namespace {
+
+// Two entries as the index writes them: class information with the first, an empty info last.
+const std::string kWhole = "22 serialization::archive 18 0 0 0 0 2 0 0 0 16 1111111111111111 0 0 8 D:\\a.txt "
+                           "10 Eicar-Test 16 ffffffffffffffff 12 D:\\b c\\2.bin 0 \r\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+TEST_F(IndexFileTest, OnlyAWholeConsistentArchiveLoads) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"last text shorter than its length", replaced(kWhole, "12 D:\\b c\\2.bin 0 ", "99 D:\\b c\\2.bin")},
+        {"cut inside a text", kWhole.substr(0, kWhole.find("Eicar") + 3)},
+        {"cut after a length", kWhole.substr(0, kWhole.find("10 Eicar") + 2)},
+        {"a text without the space after its length", kWhole.substr(0, kWhole.size() - 3)},
+        {"missing info", replaced(kWhole, " 0 \r\n", "\r\n")},
+        {"count larger than the entries", replaced(kWhole, " 2 0 0 0 ", " 3 0 0 0 ")},
+        {"count far larger than the file", replaced(kWhole, " 2 0 0 0 ", " 18446744073709551615 0 0 0 ")},
+        {"count past 64 bits", replaced(kWhole, " 2 0 0 0 ", " 99999999999999999999 0 0 0 ")},
+        {"count smaller: an entry left over", replaced(kWhole, " 2 0 0 0 ", " 1 0 0 0 ")},
+        {"trailing garbage", kWhole + "x"},
+        {"trailing NUL bytes", kWhole.substr(0, kWhole.size() - 2) + std::string(4, '\0')},
+        {"a second line", kWhole + "22 serialization::archive 18\r\n"},
+        {"a signature length past the file", "400 x"}, // what such lengths cost: IndexMemory_test
+        {"a key length past the file", "22 serialization::archive 18 0 0 0 0 1 0 0 0 400 x"},
+        {"a negative length", replaced(kWhole, "8 D:\\a.txt", "-8 D:\\a.txt")},
+        {"a sign", replaced(kWhole, " 2 0 0 0 ", " +2 0 0 0 ")},
+        {"a leading zero", replaced(kWhole, "8 D:\\a.txt", "08 D:\\a.txt")},
+        {"two spaces between tokens", replaced(kWhole, "18 0", "18  0")},
+        {"a line break between tokens", replaced(kWhole, "18 0", "18\r\n0")},
+        {"another class version", replaced(kWhole, "18 0 0 0 0 2", "18 0 1 0 0 2")},
+        {"a tracking flag that is no flag", replaced(kWhole, "18 0 0 0 0 2", "18 2 0 0 0 2")},
+        {"a tracked index, which the archive would leave empty", replaced(kWhole, "18 0 0", "18 1 0")},
+        {"a tracked entry", replaced(kWhole, "0 0 8 D:", "1 0 8 D:")},
+        {"another item version", replaced(kWhole, " 2 0 0 0 ", " 2 1 0 0 ")},
+        {"an older layout", replaced(kWhole, " 18 ", " 3 ")},
+        {"one key twice", replaced(kWhole, "ffffffffffffffff", "1111111111111111")},
+        {"keys out of order", replaced(kWhole, "ffffffffffffffff", "0000000000000000")},
+        {"an empty key", replaced(kWhole, "16 1111111111111111", "0 ")},
+        {"no class information", "22 serialization::archive 18\r\n"},
+    };
+    for (const auto& c2 : damaged) {
+        SCOPED_TRACE(c2.what);
+        TempDrives::write(native, c2.bytes);
+        MarnIsolateList list;
+        list.put("0123456789abcdef", entry("C:\\before", "b"));
+        EXPECT_EQ(list.load(file), IndexFileState::unreadable);
+        EXPECT_EQ(list.entries().size(), 1u); // as it was
+        EXPECT_EQ(list.find("0123456789abcdef").path, "C:\\before");
+        EXPECT_EQ(TempDrives::read(native), c2.bytes);
+    }
+
+    // What the archive library writes, here or in another of its versions, still reads.
+    const std::string whole[] = {
+        kWhole, kWhole.substr(0, kWhole.size() - 2), // without the closing line break
+        replaced(kWhole, " 18 ", " 17 "),            // an older library
+    };
+    for (const auto& bytes : whole) {
+        SCOPED_TRACE(bytes);
+        TempDrives::write(native, bytes);
+        MarnIsolateList list;
+        ASSERT_EQ(list.load(file), IndexFileState::loaded);
+        EXPECT_EQ(list.find("1111111111111111").info, "Eicar-Test");
+        EXPECT_EQ(list.find("ffffffffffffffff").path, "D:\\b c\\2.bin");
+    }
+}
+
+TEST_F(IndexFileTest, AWholeFileIsSavedBackByteForByte) {
+    MarnIsolateList writer;
+    writer.put("aaaaaaaaaaaaaaaa", entry("C:\\with space\\12 digits", ""));
+    writer.put("bbbbbbbbbbbbbbbb", entry("C:\\caf\xe9\\\xff\x80", "16 0123456789abcdef 0 0"));
+    writer.put("cccccccccccccccc", entry("", "line\nfeed\r\n"));
+    ASSERT_TRUE(writer.save(file));
+    const std::string bytes = TempDrives::read(native);
+    MarnIsolateList list;
+    ASSERT_EQ(list.load(file), IndexFileState::loaded);
+    ASSERT_TRUE(list.save(file));
+    EXPECT_EQ(TempDrives::read(native), bytes);
+    TempDrives::write(native, kWhole);
+    MarnIsolateList again;
+    ASSERT_EQ(again.load(file), IndexFileState::loaded);
+    ASSERT_TRUE(again.save(file));
+    EXPECT_EQ(TempDrives::read(native), kWhole);
+}

@@ -1,13 +1,19 @@
 #include "platform/FileAttributes.h"
 #include "quarantine/Quarantine.h"
+#include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
 #include "util/Md5Text.h"
 #include "util/TempDrives.h"
 
+#include <algorithm>
 #include <boost/filesystem/exception.hpp>
+#include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quarvel::quarantine;
 using quarvel::util::md5Text;
@@ -250,6 +256,47 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     EXPECT_TRUE(std::filesystem::exists(store() / "fedcba9876543210.isofile"));
 }
 
+TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClaim) {
+    // The last text of a whole index, cut short: its length prefix claims far more bytes.
+    TempDrives::write(native("a.txt"), "a");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "kept info", true));
+    const std::string whole = TempDrives::read(indexFile());
+    const std::string torn =
+        whole.substr(0, whole.rfind(" 9 kept info")) + " 100000 kept info, and the rest is lost";
+    TempDrives::write(indexFile(), torn);
+    TempDrives::write(store() / "fedcba9876543210.isofile", "not in the index");
+    forgetIndexes(); // as a new process finds the store
+
+    TempDrives::write(native("b.txt"), "b");
+    EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(TempDrives::read(indexFile()), torn);
+    EXPECT_EQ(storeNames(),
+              (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(text("a.txt")) + ".isofile",
+                                     "fedcba9876543210.isofile"}));
+}
+
+TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
+    TempDrives::write(native("a.txt"), "a");
+    ASSERT_TRUE(isolateFile(text("a.txt"), "", true));
+    const std::string stored = md5Text(text("a.txt")) + ".isofile";
+    const std::string whole = TempDrives::read(indexFile());
+    TempDrives::write(native("elsewhere.desc"), whole);
+    for (const std::filesystem::path& target : {std::filesystem::path("nowhere"), native("elsewhere.desc")}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(indexFile());
+        std::filesystem::create_symlink(target, indexFile());
+        forgetIndexes(); // as a new process finds the store
+
+        EXPECT_TRUE(getIsolateFiles(drive).empty());
+        TempDrives::write(native("b.txt"), "b");
+        EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+        EXPECT_TRUE(std::filesystem::is_symlink(indexFile()));
+        EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", stored}));
+        EXPECT_EQ(TempDrives::read(native("elsewhere.desc")), whole);
+    }
+}
+
 TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
     TempDrives::write(native("a.txt"), "a");
     ASSERT_TRUE(isolateFile(text("a.txt"), "A", true));
@@ -299,4 +346,54 @@ TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
     ASSERT_TRUE(unisolateFile(text("shared.txt")));
     EXPECT_EQ(fs::status(native("shared.txt")).permissions(),
               ownerOnly | fs::perms::group_read | fs::perms::others_read);
+}
+
+// What a restored file had comes back with it, while the listing keeps the quarantine time; the
+// store tells no other user what was quarantined.
+TEST_F(QuarantineTest, RestoreKeepsTheModificationTimeAndAsRootTheOwnerAndTheStoreIsPrivate) {
+    namespace fs = std::filesystem;
+    const std::string path = text("dated.txt");
+    TempDrives::write(native("dated.txt"), "from 2001");
+    const timespec times[2] = {{0, UTIME_OMIT}, {978'307'200, 123'456'789}}; // 2001-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, native("dated.txt").c_str(), times, 0), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(native("dated.txt").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(isolateFile(path, "", true));
+    EXPECT_EQ(fs::status(store()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(indexFile()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+    const auto listed = getIsolateFiles(drive);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_GT(listed[0].isolateTime, 978'307'200'000 + 86'400'000) << "the quarantine time, not the file's";
+
+    ASSERT_TRUE(unisolateFile(path));
+    struct stat restored {};
+    ASSERT_EQ(::stat(native("dated.txt").c_str(), &restored), 0);
+    EXPECT_EQ(restored.st_mtim.tv_sec, 978'307'200);
+    EXPECT_EQ(restored.st_mtim.tv_nsec, 123'456'789);
+    if (root) {
+        EXPECT_EQ(restored.st_uid, 65534u);
+        EXPECT_EQ(restored.st_gid, 65534u);
+    }
+}
+
+// Temporary names never push a path over the system's limit: what could be isolated restores.
+TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {
+    // Long folders, then a short name: a temporary name longer than it would not fit.
+    std::string rest;
+    const std::size_t base = native("").string().size();
+    while (base + rest.size() + 400 < PATH_MAX) {
+        rest += std::string(190, 'd') + "\\";
+    }
+    rest += std::string(PATH_MAX - 1 - base - rest.size() - 6, 'e') + "\\short";
+    const auto nativeFile = TempDrives::native(text(rest));
+    ASSERT_EQ(nativeFile.string().size(), static_cast<std::size_t>(PATH_MAX - 1));
+    std::filesystem::create_directories(nativeFile.parent_path());
+    TempDrives::write(nativeFile, "deep");
+    ASSERT_TRUE(isolateFile(text(rest), "", true));
+    ASSERT_FALSE(std::filesystem::exists(nativeFile));
+    ASSERT_TRUE(unisolateFile(text(rest)));
+    EXPECT_EQ(TempDrives::read(nativeFile), "deep");
 }

@@ -10,6 +10,9 @@ namespace quarvel::test {
 class TempDir {
 public:
     TempDir();
+    // A fresh folder inside parent instead of the system's temporary folder (which may live in
+    // memory, where tests about reading from the disk have nothing to observe).
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -3,7 +3,6 @@
 #include "platform/Drives.h"
 
 #include <boost/system/system_error.hpp>
-#include <cctype>
 #include <filesystem>
 
 namespace quarvel::cli {
@@ -33,16 +32,22 @@ std::string notRestorableProblem(const std::string& libraryPath) {
            libraryPath.substr(0, 2) + "\\... or give the native path";
 }
 
+namespace {
+
+// Drive letters are ASCII whatever the locale.
+char upperLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
 std::optional<char> typedDrive(const std::string& typed) {
-    const bool letterOnly = typed.size() == 1 && std::isalpha(static_cast<unsigned char>(typed[0]));
-    if (letterOnly) {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
-    }
+    const bool letterOnly = typed.size() == 1 && platform::isDriveForm(typed + ":");
     const bool letterForm =
         platform::isDriveForm(typed) &&
         (typed.size() == 2 || (typed.size() == 3 && (typed[2] == '\\' || typed[2] == '/')));
-    if (letterForm) {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
+    if (letterOnly || letterForm) {
+        return upperLetter(typed[0]);
     }
     std::error_code error;
     if (platform::isDriveForm(typed) || !std::filesystem::is_directory(typed, error)) {

@@ -60,7 +60,7 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
             const auto at = walked.find_last_of('/', walked.size() > 1 ? walked.size() - 2 : 0);
             walked.erase(at == std::string::npos ? 1 : at + 1);
         } else {
-            walked += name + "/";
+            walked.append(name).push_back('/'); // append, not +: a false -Wrestrict in g++ 12
         }
     };
     std::deque<std::string> pending = componentsOf(native);
@@ -108,7 +108,7 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
             }
             ::close(fd);
             fd = root;
-            walked = "/";
+            walked.assign(1, '/'); // assign(const char*) trips a false -Wrestrict in g++ 12
         }
         auto parts = componentsOf(*target);
         pending.insert(pending.begin(), parts.begin(), parts.end());

@@ -158,8 +158,10 @@ LockWait NamedLock::lock(int timeoutMs) {
         owned->reserve(owned->size() + 1); // so that taking ownership cannot fail half-way
     }
     bool taken = state.tryTake(key);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool timedOut = timeoutMs == 0;
+    // The clock is read only by a caller that has to wait: a free lock costs no clock read.
+    const auto deadline = taken ? std::chrono::steady_clock::time_point()
+                                : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool timedOut = !taken && timeoutMs == 0;
     while (!taken && !timedOut) {
         for (int spin = 0; !taken && spin < kSpins; ++spin) {
             cpuRelax();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -153,6 +154,21 @@ int cookieClose(void* raw) {
         ::close(c->sizeFd);
     }
     return ::close(c->fd) == 0 ? 0 : -1;
+}
+
+// Line feeds in [begin, end): a log line holds one or two, which memchr finds faster than a
+// byte-by-byte count.
+std::size_t countLineFeeds(const char* begin, const char* end) {
+    std::size_t n = 0;
+    while (begin < end) {
+        const void* hit = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
+        if (hit == nullptr) {
+            break;
+        }
+        ++n;
+        begin = static_cast<const char*>(hit) + 1;
+    }
+    return n;
 }
 
 // The file behind fd opened once more, read-only, with an offset of its own; -1 when that fails
@@ -344,7 +360,7 @@ std::int64_t SharedFile::size() {
                 c.scanLineFeeds = 0;
                 c.scanWritten = c.written;
             }
-            c.scanLineFeeds += static_cast<std::size_t>(std::count(c.scanEnd, ptr, '\n'));
+            c.scanLineFeeds += countLineFeeds(c.scanEnd, ptr);
             c.scanEnd = ptr;
             length += static_cast<std::int64_t>(c.scanLineFeeds);
         }

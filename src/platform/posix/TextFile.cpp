@@ -59,10 +59,11 @@ ReadResult readTextFile(std::string_view path, std::string& text) {
     return ReadResult::ok;
 }
 
-bool writeTextFileAtomically(std::string_view path, std::string_view text) {
+bool writeTextFileAtomically(std::string_view path, std::string_view text, FileAccess access) {
     AtomicFile file(path);
     const std::string bytes = toTextMode(text);
-    return file.write(bytes.data(), bytes.size()) && file.commit();
+    return (access == FileAccess::everyone || file.setExactPermissions(0600)) &&
+           file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
 } // namespace quarvel::platform

@@ -1,0 +1,38 @@
+// The command-line host under a single-byte locale with non-ASCII letters in the drive table.
+#include "CliTest.h"
+#include "support/SingleByteLocale.h"
+
+#include <gmock/gmock.h>
+
+namespace quarvel::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+using LocaleCommands = CliTest;
+
+TEST_F(LocaleCommands, ScanIsolateAndListKeepToAsciiDriveLetters) {
+    const auto& locale = singleByteLocale();
+    if (!locale) {
+        GTEST_SKIP() << "localedef could not build en_US.ISO-8859-1";
+    }
+    const auto infected = file("caf\xe9/\xc9t\xe9.bin", kHashedText);
+    CliOptions options;
+    options.env = {"LOCPATH=" + singleByteLocalePath(), "LC_ALL=" + *locale,
+                   "QUARVEL_DRIVES=\xe9=" + root().string() + ";\xc0=/;Q=" + root().string()};
+
+    const auto scan = runCli({"scan", infected}, options);
+    EXPECT_EQ(scan.exitStatus, 1) << scan.err;
+    EXPECT_THAT(scan.out, HasSubstr(infected + ": " + kHashedName));
+
+    const auto isolate = runCli({"isolate", infected}, options);
+    EXPECT_EQ(isolate.exitStatus, 0) << isolate.err;
+    const auto list = runCli({"list", "Q"}, options);
+    EXPECT_EQ(list.exitStatus, 0) << list.err;
+    EXPECT_THAT(list.out, HasSubstr("Q:\\caf\xe9\\\xc9t\xe9.bin"));
+    const auto notADrive = runCli({"list", "\xe9"}, options);
+    EXPECT_EQ(notADrive.exitStatus, 2) << notADrive.err;
+}
+
+} // namespace
+} // namespace quarvel::test
