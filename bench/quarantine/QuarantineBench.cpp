@@ -74,9 +74,10 @@ void writeFile(const fs::path& file, std::size_t mebibytes) {
     require(static_cast<bool>(out.flush()), "writing the source file");
 }
 
-// A file held in the cache for the length of one case: every case copies from the cache, as cp
-// does after a first use, even while other programs on the machine drop the system's caches
-// (pages mapped into a process stay).
+// A file held in the cache while a case is set up: every case copies from the cache, as cp does
+// after a first use, even while other programs on the machine drop the system's caches (pages
+// mapped into a process stay). Let go right before the timing, which then includes freeing what
+// the case deletes or replaces.
 class CachedFile {
 public:
     explicit CachedFile(const fs::path& file) {
@@ -285,6 +286,7 @@ int main(int argc, char** argv) {
             }
             quiet(folder);
             recycleCacheMemory(folder / "scratch.bin", (mebibytes + 64) << 20);
+            cached.clear(); // held no longer: a file the case deletes or replaces is the case's to free
             const double processor = processorSeconds();
             c.times.push_back(seconds(c.work));
             if (verbose) {
