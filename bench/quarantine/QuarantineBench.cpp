@@ -211,6 +211,14 @@ int main(int argc, char** argv) {
         source(hadSource);
     };
     const auto noCopy = [&] { fs::remove(copy); };
+    const auto isolating = [&](bool deleteSource) {
+        return std::function<void()>([&, deleteSource] {
+            require(Quarvel::isolateFile(bigText, "bench", deleteSource), "isolateFile");
+        });
+    };
+    const std::function<void()> restoring = [&] {
+        require(Quarvel::unisolateFile(bigText), "unisolateFile");
+    };
 
     // isolateFile keeping the source leaves its copy in the system's cache, as cp does; a copy that
     // is about to be the only one (the source deleted, and every restore, which deletes the stored
@@ -233,23 +241,18 @@ int main(int argc, char** argv) {
              run({"sync", copy.string()});
          },
          {}},
-        {"isolateFile, source kept",
-         "cp",
-         1.25,
-         [&] { storedCopy(false); },
-         [&] { require(Quarvel::isolateFile(bigText, "bench", false), "isolateFile"); },
-         {}},
+        {"isolateFile, source kept", "cp", 1.25, [&] { storedCopy(false); }, isolating(false), {}},
         {"isolateFile again, older copy replaced",
          "cp",
          1.25,
          [&] { storedCopy(true); },
-         [&] { require(Quarvel::isolateFile(bigText, "bench", false), "isolateFile"); },
+         isolating(false),
          {}},
         {"isolateFile, source deleted",
          "cp + sync FILE",
          1.15,
          [&] { storedCopy(false); },
-         [&] { require(Quarvel::isolateFile(bigText, "bench", true), "isolateFile"); },
+         isolating(true),
          {}},
         {"unisolateFile to a free path",
          "cp + sync FILE",
@@ -258,7 +261,7 @@ int main(int argc, char** argv) {
              storedCopy(true);
              source(false);
          },
-         [&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); },
+         restoring,
          {}},
         {"unisolateFile over the file there",
          "cp + sync FILE",
@@ -267,7 +270,7 @@ int main(int argc, char** argv) {
              storedCopy(true);
              source(true);
          },
-         [&] { require(Quarvel::unisolateFile(bigText), "unisolateFile"); },
+         restoring,
          {}},
     };
     for (int round = 0; round < rounds; ++round) {
