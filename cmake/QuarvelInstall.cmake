@@ -50,7 +50,7 @@ if(TARGET quarvel_cli)
                      DEPENDS ${PROJECT_BINARY_DIR}/quarvel.1 VERBATIM)
   add_custom_target(quarvel_man_page ALL DEPENDS ${man_page})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarvel.bash-completion
+  install(FILES ${QUARVEL_COMPLETION}
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quarvel COMPONENT runtime)
 endif()
 # The copyright file and a changelog entry for this version (dated SOURCE_DATE_EPOCH when set).

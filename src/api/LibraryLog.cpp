@@ -11,9 +11,12 @@ namespace quarvel::api {
 namespace {
 
 // <host directory>\log\<host base name>.Quarvel.log, in drive form: C:\App\host.exe gives
-// C:\App\log\host.Quarvel.log.
+// C:\App\log\host.Quarvel.log. A host that no drive holds keeps its native name:
+// /opt/app/host gives /opt/app/log/host.Quarvel.log.
 std::string libraryLogFile() {
-    return util::hostExecutableDirectory() + "\\log\\" + util::hostExecutableBaseName() + ".Quarvel.log";
+    const std::string separator(1, util::hostExecutableSeparator());
+    return util::hostExecutableDirectory() + separator + "log" + separator + util::hostExecutableBaseName() +
+           ".Quarvel.log";
 }
 
 } // namespace

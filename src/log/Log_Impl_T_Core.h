@@ -195,11 +195,13 @@ char* Log_Impl_T<IO, LOCK, CFG>::time_text(char* buffer, bool file_form, bool sh
     if (now >= start && cfg.start_tick() != 0) {
         const std::uint32_t since_anchor = tick - cfg.start_tick(); // modulo 2^32
         // The tick count says where in its 49.7-day cycle the clock is; the wall clock only says
-        // how many whole cycles have passed (the count that lands nearest to it), so a change of
-        // the wall clock by less than half a cycle never moves the times.
+        // how many whole cycles have passed since the anchor. A cycle counts once the wall clock
+        // has run all of it beyond the tick count's place, so a wall clock that is ahead (set
+        // forward, or running while the tick count slept) by less than a cycle never moves the
+        // times. The slack covers the whole seconds of the wall clock and of the anchor.
+        static constexpr std::int64_t slack_ms = 2000;
         const std::int64_t wall_ms = (now - start) * 1000;
-        const std::int64_t cycles =
-            std::max<std::int64_t>(0, (wall_ms - since_anchor + wrap_ms / 2) / wrap_ms);
+        const std::int64_t cycles = std::max<std::int64_t>(0, (wall_ms + slack_ms - since_anchor) / wrap_ms);
         const std::int64_t elapsed = cycles * wrap_ms + since_anchor;
         seconds = start + elapsed / 1000;
         ms = elapsed % 1000;

@@ -20,6 +20,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    // The open descriptor (-1 when not open), for readers that take one; the file still owns it.
+    int descriptor() const { return m_fd; }
     // True when opening failed because the path (or its drive) does not exist.
     bool notFound() const { return m_notFound; }
     // Reads up to size bytes: the number read, 0 at the end, nothing on a read error.

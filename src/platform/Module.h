@@ -8,7 +8,8 @@ namespace quarvel::platform {
 inline constexpr int kHostExecutable = 0;
 inline constexpr int kThisLibrary = -1; // the module that holds this code (libquarvel.so when linked into it)
 
-// The module's full file name in drive form; empty when it cannot be found.
+// The module's full file name in drive form, or its native name when no drive holds it (Z
+// mapped elsewhere); empty when it cannot be found.
 std::string moduleFileName(int module);
 
 // The module's full native file name; empty when it cannot be found.

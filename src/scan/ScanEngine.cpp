@@ -9,6 +9,9 @@
 #include <boost/thread/thread.hpp>
 #include <clamav.h>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace quarvel::scan {
@@ -16,14 +19,32 @@ namespace {
 
 constexpr std::uint64_t kProcessorMask = 0x8; // logical processor 3 alone
 
-// Runs the task on a thread of its own, detached at once. The task is moved into the thread's
-// frame so that its copies (and its engine reference) go when the thread's work ends.
+// What a worker owns: its task, and the handle of its own thread.
+template <typename Task> struct DetachedTask {
+    explicit DetachedTask(Task&& work) : task(std::move(work)) {}
+    Task task;
+    std::mutex handing; // held by the starting thread until `self` is set
+    boost::thread self;
+};
+
+// Runs the task on a thread of its own, detached at once, with the worker as the only owner of
+// everything it touches. The thread's function holds nothing but the address of what it owns;
+// the starting thread hands over its thread handle too, so that the worker detaches itself and
+// the thread's data (function included) is let go on the worker, never under it. The caller
+// waits for nothing: the worker takes the handle once the starting thread has put it down.
 template <typename Task> void startDetached(Task task) {
-    boost::thread worker([task = std::move(task)]() mutable {
-        Task running = std::move(task);
-        running.run();
+    auto owned = std::make_unique<DetachedTask<Task>>(std::move(task));
+    DetachedTask<Task>* const handed = owned.get();
+    std::unique_lock handing(owned->handing);
+    owned->self = boost::thread([handed] {
+        const std::unique_ptr<DetachedTask<Task>> mine(handed);
+        {
+            const std::lock_guard handed_over(mine->handing);
+            mine->self.detach();
+        }
+        mine->task.run();
     });
-    worker.detach();
+    static_cast<void>(owned.release()); // the worker has it now; until here a failed start deletes it
 }
 
 } // namespace
@@ -37,7 +58,9 @@ bool ScanEngine::loadDatabases() {
     if (m_loaded) {
         return true;
     }
-    const char* folder = cl_retdbdir();
+    // A folder of the user's own (QUARVEL_DATABASE), else the engine library's default one.
+    const char* chosen = std::getenv("QUARVEL_DATABASE");
+    const char* folder = chosen != nullptr && chosen[0] != '\0' ? chosen : cl_retdbdir();
     if (folder == nullptr) {
         return false;
     }

@@ -1,17 +1,24 @@
 #include "scan/ScanOneFile.h"
 
+#include "platform/InputFile.h"
 #include "scan/ScanOptions.h"
 
 namespace quarvel::scan {
 
 ScanResult scanOneFile(const cl_engine* engine, const std::string& nativePath) {
-    if (nativePath.empty()) {
+    // Only a regular file reaches the engine library, opened here without blocking: a folder, a
+    // pipe, a device or a socket does not open as a file, as on the system the design comes
+    // from, and gets the engine library's own open error. The engine library reads the file
+    // through the descriptor opened here, so nothing can swap the file between check and scan.
+    const platform::InputFile file(nativePath);
+    if (nativePath.empty() || !file.isOpen()) {
         return {CL_EOPEN, cl_strerror(CL_EOPEN)};
     }
     const char* virusName = nullptr;
     unsigned long scanned = 0;
     cl_scan_options options = kScanOptions; // the engine library takes a mutable record
-    const cl_error_t status = cl_scanfile(nativePath.c_str(), &virusName, &scanned, engine, &options);
+    const cl_error_t status =
+        cl_scandesc(file.descriptor(), nativePath.c_str(), &virusName, &scanned, engine, &options);
     return {static_cast<int>(status), virusName != nullptr ? virusName : cl_strerror(status)};
 }
 

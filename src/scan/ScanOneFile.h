@@ -13,7 +13,8 @@ struct ScanResult {
 };
 
 // Scans the file at a native path. A path that names nothing (nativePath empty because its
-// drive does not exist) is reported as a file that cannot be opened.
+// drive does not exist) or names no regular file is reported as a file that cannot be opened,
+// at once and without the engine library.
 ScanResult scanOneFile(const cl_engine* engine, const std::string& nativePath);
 
 } // namespace quarvel::scan

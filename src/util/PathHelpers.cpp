@@ -1,28 +1,37 @@
 #include "util/PathHelpers.h"
 
+#include "platform/Drives.h"
 #include "platform/Module.h"
 
 namespace quarvel::util {
 namespace {
 
-std::string afterLastBackslash(const std::string& text) {
-    const auto at = text.rfind('\\');
+char separatorOf(const std::string& name) {
+    return platform::isDriveForm(name) ? '\\' : '/';
+}
+
+std::string afterLastSeparator(const std::string& text) {
+    const auto at = text.rfind(separatorOf(text));
     return at == std::string::npos ? text : text.substr(at + 1);
 }
 
-std::string beforeLastBackslash(const std::string& text) {
-    const auto at = text.rfind('\\');
+std::string beforeLastSeparator(const std::string& text) {
+    const auto at = text.rfind(separatorOf(text));
     return at == std::string::npos ? text : text.substr(0, at);
 }
 
 } // namespace
 
+char hostExecutableSeparator() {
+    return separatorOf(platform::moduleFileName(platform::kHostExecutable));
+}
+
 std::string hostExecutableFileName() {
-    return afterLastBackslash(platform::moduleFileName(platform::kHostExecutable));
+    return afterLastSeparator(platform::moduleFileName(platform::kHostExecutable));
 }
 
 std::string hostExecutableDirectory() {
-    return beforeLastBackslash(platform::moduleFileName(platform::kHostExecutable));
+    return beforeLastSeparator(platform::moduleFileName(platform::kHostExecutable));
 }
 
 std::string hostExecutableBaseName() {

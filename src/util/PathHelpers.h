@@ -5,10 +5,14 @@
 
 namespace quarvel::util {
 
-// The host executable's full file name (drive form) after its last '\'; the whole text when it
-// has none.
+// The separator of the host executable's full file name: '\' in drive form, '/' when no drive
+// holds the executable and its name is native.
+char hostExecutableSeparator();
+// The host executable's full file name after its last separator; the whole text when it has
+// none.
 std::string hostExecutableFileName();
-// The host executable's full file name before its last '\'; the whole text when it has none.
+// The host executable's full file name before its last separator; the whole text when it has
+// none.
 std::string hostExecutableDirectory();
 // hostExecutableFileName cut before its last '.'.
 std::string hostExecutableBaseName();

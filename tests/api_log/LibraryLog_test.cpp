@@ -53,11 +53,15 @@ public:
         fs::remove_all(root_, ec);
     }
 
+    fs::path root() const { return root_; }
     fs::path folder() const { return root_ / "app"; }
 
-    // Runs the host with the child case `which`; its exit status.
-    int run(const std::string& which, const fs::path& log) const {
-        ::setenv("QUARVEL_DRIVES", ("C=" + root_.string()).c_str(), 1);
+    // Runs the host with the child case `which` and the drive table (C: the host's root unless
+    // told otherwise); its exit status.
+    int run(const std::string& which, const fs::path& log, std::string drives = {}) const {
+        if (drives.empty())
+            drives = "C=" + root_.string();
+        ::setenv("QUARVEL_DRIVES", drives.c_str(), 1);
         ::setenv(child_case, which.c_str(), 1);
         ::setenv(child_log, log.c_str(), 1);
         const std::string command = "'" + exe_.string() + "' --gtest_filter='HostChild.*' >/dev/null";
@@ -103,6 +107,22 @@ TEST(LibraryLog, HostWithoutExtensionKeepsItsWholeName) {
     const fs::path log = host.folder() / "log" / "scanner.Quarvel.log";
     ASSERT_EQ(host.run("created", log), 0);
     EXPECT_EQ(count(read_text(log), "Created-Time"), 1u);
+}
+
+// With Z mapped elsewhere and no drive over the host, the host's native name stands in for
+// its drive form: the log goes to log/ beside it, and the banner names it.
+TEST(LibraryLog, HostThatNoDriveHoldsGetsItsLogBesideIt) {
+    quarvel::test::addHashSignature("Test.ApiLog", "api log test content");
+    Host host("host.exe");
+    fs::create_directories(host.root() / "elsewhere");
+    const fs::path log = host.folder() / "log" / "host.Quarvel.log";
+    ASSERT_EQ(host.run("created", log, "Z=" + (host.root() / "elsewhere").string()), 0);
+
+    const std::string text = read_text(log);
+    EXPECT_EQ(count(text, "Created-Time"), 1u) << text;
+    EXPECT_NE(text.find("\n\tApplication:\t" + (host.folder() / "host.exe").string() + "\n\tPID: "),
+              std::string::npos)
+        << text;
 }
 
 // A log folder that cannot be made leaves init's result to the engine alone.

@@ -223,21 +223,33 @@ TEST(Log_Impl_T_Core, ClockFollowsAChangeOfTimeZoneAtOnce) {
 }
 
 // The 32-bit tick count wraps every 4294967.296 s; after a wrap the clock still shows the time.
-TEST(Log_Impl_T_Core, ClockKeepsTheTimeAcrossATickWrap) {
+// A wall clock ahead of the tick count (set forward, or running on while the tick count slept)
+// moves no time: only wraps that happened count.
+TEST(Log_Impl_T_Core, ClockCountsTheTickWrapsThatHappened) {
     TimeZoneUtc utc;
     Logger logger;
     char text[log_time_text_size];
     const std::int64_t now = std::time(nullptr);
     const std::uint32_t tick = quarvel::platform::tickCount();
-    // Seconds since the anchor: one wrap and 100 s, two wraps and 10 s, just before the first wrap.
-    const std::int64_t ages[] = {4294967 + 100, 2 * 4294967 + 10, 4294966};
-    for (const std::int64_t age : ages) {
+    constexpr std::int64_t day = 86400;
+    constexpr std::int64_t cycle = 4294967; // whole seconds of one wrap
+    struct Case {
+        std::int64_t elapsed; // seconds since the anchor by the tick count, wraps included
+        std::int64_t ahead;   // seconds the wall clock is ahead of that
+    };
+    const Case cases[] = {
+        {cycle + 100, 0}, {2 * cycle + 10, 0}, {cycle - 1, 0}, // one wrap, two, none yet
+        {5, 25 * day},    {5, 30 * day},       {5, 48 * day},  {cycle + 100, 25 * day}, // clock ahead
+    };
+    for (const Case& c : cases) {
         Log_Cfg_Reg cfg = settings_for("unused.log", 0);
-        cfg.set_start_time(now - age);
+        const std::int64_t anchor = now - c.elapsed - c.ahead;
+        cfg.set_start_time(anchor);
         // What the tick count says of that time: its milliseconds modulo 2^32.
-        cfg.set_start_tick(tick - static_cast<std::uint32_t>(age * 1000));
+        cfg.set_start_tick(tick - static_cast<std::uint32_t>(c.elapsed * 1000));
         ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
-        EXPECT_TRUE(near(logger.time_text(text, true, false), now - 1)) << age << ": " << text;
+        EXPECT_TRUE(near(logger.time_text(text, true, false), anchor + c.elapsed - 1))
+            << c.elapsed << " s, " << c.ahead / day << " days ahead: " << text;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Module.h"
+#include "support/ScopedEnv.h"
 
 #include <climits>
 #include <cstdlib>
@@ -20,7 +21,8 @@ std::string selfExe() {
 }
 
 TEST(Module, HostExecutableComesBackInDriveForm) {
-    ::unsetenv("QUARVEL_DRIVES");
+    // An empty table: Z is /, and no home drive H, which would hold a tree cloned under the home.
+    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "");
     const std::string exe = selfExe();
     ASSERT_FALSE(exe.empty());
     EXPECT_EQ(moduleNativeFileName(kHostExecutable), exe);
@@ -37,6 +39,13 @@ TEST(Module, DriveTableDecidesTheLetter) {
     ::setenv("QUARVEL_DRIVES", ("H=" + folder).c_str(), 1);
     EXPECT_EQ(moduleFileName(kHostExecutable), "H:\\" + exe.substr(exe.rfind('/') + 1));
     ::unsetenv("QUARVEL_DRIVES");
+}
+
+TEST(Module, WithoutADriveTheNativeNameStandsIn) {
+    // Z mapped to a folder that does not hold the executable, and no other drive: no drive form.
+    const std::string exe = selfExe();
+    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "Z=" + exe + ".nowhere");
+    EXPECT_EQ(moduleFileName(kHostExecutable), exe);
 }
 
 TEST(Module, ThisLibraryIsTheModuleHoldingTheCode) {

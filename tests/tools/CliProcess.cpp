@@ -1,5 +1,7 @@
 #include "CliProcess.h"
 
+#include "ReachableCopy.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -53,6 +55,11 @@ CliOptions onTerminal() {
     options.terminal = true;
     return options;
 }
+CliOptions errOnTerminal() {
+    CliOptions options;
+    options.errTerminal = true;
+    return options;
+}
 CliOptions withEnv(std::string entry) {
     CliOptions options;
     options.env.push_back(std::move(entry));
@@ -79,12 +86,24 @@ std::string cliPath() {
 }
 
 CliProcess::CliProcess(std::vector<std::string> args, CliOptions options) {
-    args.insert(args.begin(), cliPath());
+    if (options.user) {
+        // The build tree may be out of that user's reach.
+        m_copy = std::make_unique<ReachableCopy>();
+        options.env.insert(options.env.end(), m_copy->env().begin(), m_copy->env().end());
+    }
+    args.insert(args.begin(), m_copy ? m_copy->binary() : cliPath());
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         env.emplace_back(*entry);
     }
-    env.insert(env.end(), options.env.begin(), options.env.end());
+    for (const std::string& name : options.unset) {
+        std::erase_if(env, [&name](const std::string& kept) { return kept.starts_with(name + "="); });
+    }
+    for (const std::string& entry : options.env) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(env, [&name](const std::string& kept) { return kept.starts_with(name); });
+        env.push_back(entry);
+    }
     auto argv = pointersTo(args);
     auto envp = pointersTo(env);
 
@@ -92,7 +111,7 @@ CliProcess::CliProcess(std::vector<std::string> args, CliOptions options) {
     int errPipe[2] = {-1, -1};
     int terminal = -1;
     int terminalChild = -1;
-    if (options.terminal) {
+    if (options.terminal || options.errTerminal) {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = 100;
@@ -101,7 +120,11 @@ CliProcess::CliProcess(std::vector<std::string> args, CliOptions options) {
         }
         ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
         ::fcntl(terminalChild, F_SETFD, FD_CLOEXEC);
-    } else {
+    }
+    if (options.errTerminal && ::pipe2(outPipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    if (!options.terminal && !options.errTerminal) {
         if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
         }
@@ -121,6 +144,13 @@ CliProcess::CliProcess(std::vector<std::string> args, CliOptions options) {
             ::ioctl(terminalChild, TIOCSCTTY, 0);
             ::dup2(terminalChild, STDIN_FILENO);
             ::dup2(terminalChild, STDOUT_FILENO);
+            ::dup2(terminalChild, STDERR_FILENO);
+        } else if (options.errTerminal) {
+            ::setsid();
+            ::ioctl(terminalChild, TIOCSCTTY, 0);
+            const int devNull = ::open("/dev/null", O_RDONLY);
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(outPipe[1], STDOUT_FILENO);
             ::dup2(terminalChild, STDERR_FILENO);
         } else {
             const int devNull = ::open("/dev/null", O_RDONLY);
@@ -147,6 +177,11 @@ CliProcess::CliProcess(std::vector<std::string> args, CliOptions options) {
     if (options.terminal) {
         ::close(terminalChild);
         m_out = terminal;
+    } else if (options.errTerminal) {
+        ::close(terminalChild);
+        ::close(outPipe[1]);
+        m_out = outPipe[0];
+        m_err = terminal;
     } else {
         ::close(outPipe[1]);
         ::close(errPipe[1]);

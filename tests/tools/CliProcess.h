@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -10,11 +11,15 @@
 
 namespace quarvel::test {
 
+class ReachableCopy;
+
 struct CliOptions {
-    bool terminal = false;        // standard output and error on one pseudo-terminal
-    std::vector<std::string> env; // NAME=VALUE entries added to the environment
-    std::string workingFolder;    // empty: the test's own
-    std::optional<uid_t> user;    // run as this user (and group id equal to it)
+    bool terminal = false;          // standard output and error on one pseudo-terminal
+    bool errTerminal = false;       // standard error alone on a pseudo-terminal, output on a pipe
+    std::vector<std::string> env;   // NAME=VALUE entries added to the environment, replacing any of the name
+    std::vector<std::string> unset; // names taken out of the environment
+    std::string workingFolder;      // empty: the test's own
+    std::optional<uid_t> user;      // run as this user (and group id equal to it), from a copy it can reach
     // Capacity of the standard output pipe; a small pipe makes the child wait for the reader.
     std::optional<int> pipeCapacity;
     // Started with SIGINT ignored, as a shell without job control starts a background job.
@@ -23,6 +28,7 @@ struct CliOptions {
 
 // Options with one field set.
 CliOptions onTerminal();
+CliOptions errOnTerminal();
 CliOptions withEnv(std::string entry);
 CliOptions inFolder(std::string folder);
 CliOptions asUser(uid_t user);
@@ -67,6 +73,7 @@ private:
     // Reads what is available within the timeout; false once the streams are closed.
     bool pump(std::chrono::milliseconds timeout, bool readOut = true);
 
+    std::unique_ptr<ReachableCopy> m_copy; // what another user runs; goes after the child
     pid_t m_pid = -1;
     int m_out = -1;
     int m_err = -1;

@@ -10,6 +10,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 TEST(Cli, UsageHelpAndBadArguments) {
     const struct {
@@ -18,19 +19,40 @@ TEST(Cli, UsageHelpAndBadArguments) {
         std::string out; // text that standard output contains
         std::string err; // text that standard error contains
     } cases[] = {
-        {{"--help"}, 0, "\n  scan [--json] PATH...", ""},
-        {{"-h"}, 0, "  status CODE", ""},
-        {{"help", "scan"}, 0, "Usage: quarvel scan [--json] PATH...", ""},
+        {{"--help"}, 0, "\n  scan [--json] [--move] [--database DIR] [--] PATH...\n", ""},
+        {{"-h"}, 0, "\n  status [--] CODE\n", ""},
+        {{"help", "scan"}, 0, "Usage: quarvel scan [--json] [--move] [--database DIR] [--] PATH...", ""},
         {{"scan", "--help"}, 0, "Exit status: 0 nothing found, 1 something found, 2 an error", ""},
-        {{"status", "-h"}, 0, "Usage: quarvel status CODE", ""},
+        {{"scan", "x", "--help"}, 0, "Usage: quarvel scan", ""}, // wherever it stands
+        {{"isolate", "-h", "--bogus"}, 0, "Usage: quarvel isolate", ""},
+        {{"status", "-h"}, 0, "Usage: quarvel status [--] CODE", ""},
         {{}, 2, "", "Usage: quarvel COMMAND"},
-        {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
-        {{"scan"}, 2, "", "expects at least one PATH"},
+        {{"frobnicate"}, 2, "", "quarvel: unknown command 'frobnicate' (see quarvel --help)\n"},
+        {{"scna", "x"}, 2, "", "unknown command 'scna'; did you mean 'scan'?"},
+        {{"help", "lsit"}, 2, "", "unknown command 'lsit'; did you mean 'list'?"},
+        {{"iso"}, 2, "", "did you mean 'isolate'?"},
+        {{"scan"}, 2, "", "quarvel scan: expects at least one PATH (see quarvel scan --help)"},
         {{"scan", "--fast", "x"}, 2, "", "unknown option '--fast'"},
-        {{"status"}, 2, "", "expects one status code"},
-        {{"status", "1", "2"}, 2, "", "expects one status code"},
+        {{"scan", "--jsno", "x"}, 2, "", "unknown option '--jsno'; did you mean --json?"},
+        {{"scan", "-j", "x"}, 2, "", "unknown option '-j'"},
+        {{"scan", "x", "--database"}, 2, "", "--database needs a DIR"},
+        {{"scan", "--database=", "x"}, 2, "", "--database needs a DIR"},
+        {{"isolate", "x", "--info"},
+         2,
+         "",
+         "quarvel isolate: --info needs a TEXT (see quarvel isolate --help)"},
+        {{"isolate", "--info", "--delete", "x"}, 2, "", "--info needs a TEXT"},
+        {{"isolate", "x", "--delete=yes"}, 2, "", "--delete takes no value"},
+        {{"isolate", "x", "--delte"}, 2, "", "did you mean --delete?"},
+        {{"restore"}, 2, "", "expects one PATH"},
+        {{"restore", "a", "b"}, 2, "", "expects one PATH"},
+        {{"list", "a", "b"}, 2, "", "expects at most one DRIVE"},
+        {{"list", "--force"}, 2, "", "unknown option '--force'"},
+        {{"status"}, 2, "", "expects one CODE"},
+        {{"status", "1", "2"}, 2, "", "expects one CODE"},
         {{"status", "one"}, 2, "", "'one' is not a status code"},
         {{"status", "1x"}, 2, "", "'1x' is not a status code"},
+        {{"status", "-"}, 2, "", "'-' is not a status code"}, // an operand, not an option
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(no arguments)" : c.args.front() + " ...");
@@ -40,6 +62,9 @@ TEST(Cli, UsageHelpAndBadArguments) {
         EXPECT_THAT(run.err, HasSubstr(c.err));
         if (c.status != 0) {
             EXPECT_THAT(run.out, IsEmpty());
+        }
+        if (!c.args.empty()) {
+            EXPECT_THAT(run.err, Not(HasSubstr("Commands:"))) << "a mistake is answered in one line";
         }
     }
 }
@@ -53,12 +78,36 @@ TEST(Cli, VersionNamesTheSignatureFolder) {
     EXPECT_THAT(run.out, HasSubstr(std::string("signature databases: ") + cl_retdbdir() + "\n"));
 }
 
-TEST(Cli, StatusPrintsTheEngineTextForAnyCode) {
-    for (const int code : {0, 1, 8, -1, -2, 12345}) {
-        SCOPED_TRACE(code);
-        const auto run = runCli({"status", std::to_string(code)});
-        EXPECT_EQ(run.exitStatus, 0);
-        EXPECT_EQ(run.out, std::string(cl_strerror(static_cast<cl_error_t>(code))) + "\n");
+// No one should take a scan for more than it is.
+TEST(Cli, HelpAndVersionSayWhatAScanLooksAt) {
+    const std::string sentence =
+        "Archives are unpacked; other formats (executables, office documents, PDF, mail, web pages)\n"
+        "are matched on their raw bytes only, so signatures that need those parsers do not fire.\n";
+    for (const char* option : {"--help", "--version"}) {
+        EXPECT_THAT(runCli({option}).out, HasSubstr(sentence)) << option;
+    }
+}
+
+TEST(Cli, StatusPrintsTheTextForAnyCode) {
+    const struct {
+        std::vector<std::string> args;
+        std::string text;
+    } cases[] = {
+        {{"0"}, cl_strerror(CL_CLEAN)},
+        {{"1"}, cl_strerror(CL_VIRUS)},
+        {{"8"}, cl_strerror(static_cast<cl_error_t>(8))},
+        {{"12345"}, cl_strerror(static_cast<cl_error_t>(12345))},
+        // The library's own codes, which the engine library does not know.
+        {{"-1"}, "the signature databases are not loaded"},
+        {{"--", "-2"}, "the folder scan was stopped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args{"status"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = runCli(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, c.text + "\n");
     }
 }
 

@@ -1,4 +1,5 @@
-// The command-line host under a single-byte locale with non-ASCII letters in the drive table.
+// The command-line host under a single-byte locale, with non-ASCII letters in the drive table and in
+// the paths.
 #include "CliTest.h"
 #include "support/SingleByteLocale.h"
 
@@ -21,6 +22,13 @@ TEST_F(LocaleCommands, ScanIsolateAndListKeepToAsciiDriveLetters) {
     options.env = {"LOCPATH=" + singleByteLocalePath(), "LC_ALL=" + *locale,
                    "QUARVEL_DRIVES=\xe9=" + root().string() + ";\xc0=/;Q=" + root().string()};
 
+    // Letters of the locale are no drive letters: the commands refuse such entries by name.
+    const auto refused = runCli({"scan", infected}, options);
+    EXPECT_EQ(refused.exitStatus, 2) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("QUARVEL_DRIVES: '\xe9=" + root().string() + "' is not LETTER=DIR"));
+    EXPECT_THAT(refused.err, HasSubstr("QUARVEL_DRIVES: '\xc0=/' is not LETTER=DIR"));
+
+    options.env.back() = "QUARVEL_DRIVES=Q=" + root().string();
     const auto scan = runCli({"scan", infected}, options);
     EXPECT_EQ(scan.exitStatus, 1) << scan.err;
     EXPECT_THAT(scan.out, HasSubstr(infected + ": " + kHashedName));

@@ -48,6 +48,16 @@ TEST(ProgressBar, ControlCharactersCannotBreakTheLine) {
     EXPECT_THAT(bar, EndsWith("/d/a?b?c?[2J"));
 }
 
+TEST(ProgressBar, ListingLineKeepsTheEndOfTheFolderAndFits) {
+    EXPECT_EQ(ProgressBar::renderListing("/srv/share", 80), "listing /srv/share...");
+    const std::string longFolder = "/" + std::string(200, 'd') + "/end";
+    const std::string line = ProgressBar::renderListing(longFolder, 60);
+    EXPECT_EQ(line.size(), 59u);
+    EXPECT_THAT(line, StartsWith("listing ..."));
+    EXPECT_THAT(line, EndsWith("/end..."));
+    EXPECT_EQ(ProgressBar::renderListing(longFolder, 5), "list");
+}
+
 TEST(ProgressBar, NarrowTerminalGetsAsMuchOfTheBarAsFits) {
     EXPECT_EQ(ProgressBar::render(1, 2, "/d/a", 11), "[#########"); // 10 columns, one spare
     EXPECT_EQ(ProgressBar::render(1, 2, "/d/a", 0), "");

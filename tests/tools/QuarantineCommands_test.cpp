@@ -2,10 +2,13 @@
 // test's folder mapped as drive Q.
 #include "CliTest.h"
 
+#include <ctime>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarvel::test {
 namespace {
@@ -27,6 +30,14 @@ protected:
         return count;
     }
 };
+
+std::string fromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t at = 0; at + 1 < hex.size(); at += 2) {
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16)));
+    }
+    return bytes;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,9 +61,9 @@ TEST_F(QuarantineCommands, IsolateListRestoreWithNativeAndDrivePaths) {
     const auto lines = linesOf(run.out);
     ASSERT_THAT(lines, SizeIs(4));
     EXPECT_EQ(lines[0], "Drive Q: (" + root().string() + ")");
-    EXPECT_THAT(lines[1], HasSubstr("SIZE  PATH  TEXT"));
+    EXPECT_THAT(lines[1], ::testing::MatchesRegex("  TIME  +SIZE  PATH  +TEXT"));
     EXPECT_THAT(run.out, HasSubstr("  10  Q:\\dir\\a.txt  Found.This\n"));
-    EXPECT_THAT(run.out, HasSubstr("  11  Q:\\dir\\b.txt  \n"));
+    EXPECT_THAT(run.out, HasSubstr("  11  Q:\\dir\\b.txt\n"));
 
     run = quarvel({"list", root().string(), "--json"});
     ASSERT_THAT(linesOf(run.out), SizeIs(2));
@@ -69,6 +80,168 @@ TEST_F(QuarantineCommands, IsolateListRestoreWithNativeAndDrivePaths) {
     EXPECT_EQ(run.out, native + ": restored\n");
     EXPECT_EQ(readFile(native), "first file");
     EXPECT_EQ(storedCopies(), 1u);
+}
+
+// TZ=QVT-3 is three hours ahead of UTC, whatever the machine's zone.
+TEST_F(QuarantineCommands, ListShowsLocalTimesInAlignedColumns) {
+    file("a.txt", "1");
+    file("a much longer name.txt", std::string(12345, 'x'));
+    file("odd\xff.txt", "2");
+    for (const char* name : {"a.txt", "a much longer name.txt", "odd\xff.txt"}) {
+        ASSERT_EQ(quarvel({"isolate", "--info=text of " + std::string(name), path(name)}).exitStatus, 0);
+    }
+    CliOptions zone = onDriveQ();
+    zone.env.push_back("TZ=QVT-3");
+
+    const auto json = runCli({"list", "--json", "Q"}, zone);
+    const auto table = runCli({"list", "Q"}, zone);
+
+    const auto objects = linesOf(json.out);
+    ASSERT_THAT(objects, SizeIs(3));
+    const auto lines = linesOf(table.out);
+    ASSERT_THAT(lines, SizeIs(5)) << table.out;
+    const auto pathColumn = lines[1].find("PATH");
+    const auto textColumn = lines[1].find("TEXT");
+    for (const auto& line : objects) {
+        const auto object = nlohmann::json::parse(line);
+        const std::string path = object["path"];
+        SCOPED_TRACE(path);
+        const std::time_t ahead = object["time"].get<std::int64_t>() / 1000 + 3 * 3600;
+        std::tm shifted{};
+        ASSERT_NE(::gmtime_r(&ahead, &shifted), nullptr);
+        char expected[32];
+        std::strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &shifted);
+        EXPECT_EQ(object["time_text"], std::string(expected) + " +0300");
+        // The row of this file: its time first, its path and text under the headings.
+        const std::string info =
+            object.contains("info_hex") ? fromHex(object["info_hex"]) : object["info"].get<std::string>();
+        const auto row =
+            std::ranges::find_if(lines, [&](const std::string& l) { return l.ends_with("  " + info); });
+        ASSERT_NE(row, lines.end());
+        EXPECT_EQ(row->substr(2, 19), expected);
+        EXPECT_EQ(row->find("Q:\\"), pathColumn);
+        EXPECT_EQ(row->find("text of "), textColumn);
+    }
+    // A path that is not UTF-8 keeps its bytes in path_hex, as scan gives them.
+    const auto odd = std::ranges::find_if(
+        objects, [](const std::string& l) { return l.find("path_hex") != std::string::npos; });
+    ASSERT_NE(odd, objects.end());
+    const auto object = nlohmann::json::parse(*odd);
+    EXPECT_EQ(object["path_hex"], "513a5c6f6464ff2e747874"); // Q:\odd\xff.txt
+    EXPECT_EQ(object["info_hex"], "74657874206f66206f6464ff2e747874");
+}
+
+// The library keeps one copy per path: isolating a quarantined path again would lose the older.
+TEST_F(QuarantineCommands, IsolateKeepsTheOlderCopyOfAPathUnlessForced) {
+    const auto native = file("f.txt", "version 1");
+    ASSERT_EQ(quarvel({"isolate", "--info", "first", "--delete", native}).exitStatus, 0);
+    file("f.txt", "version 2");
+
+    auto run = quarvel({"isolate", "--info", "second", "--delete", native});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err, ::testing::MatchesRegex(
+                             ".*: already quarantined [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} "
+                             "with the text 'first'; that copy is kept \\(--force replaces it\\)\n"));
+    EXPECT_THAT(run.out, IsEmpty());
+    EXPECT_EQ(readFile(native), "version 2");
+    auto listed = nlohmann::json::parse(linesOf(quarvel({"list", "--json", "Q"}).out).at(0));
+    EXPECT_EQ(listed["info"], "first");
+
+    run = quarvel({"isolate", "--force", "--info", "second", "--delete", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.out,
+                ::testing::MatchesRegex(native + ": moved to quarantine in place of the copy quarantined "
+                                                 "[-0-9]{10} [0-9:]{8} with the text 'first'\n"));
+    listed = nlohmann::json::parse(linesOf(quarvel({"list", "--json", "Q"}).out).at(0));
+    EXPECT_EQ(listed["info"], "second");
+    ASSERT_EQ(quarvel({"restore", native}).exitStatus, 0);
+    EXPECT_EQ(readFile(native), "version 2");
+}
+
+// restore decides by what is quarantined first, then by what stands at the path.
+TEST_F(QuarantineCommands, RestoreSaysWhatItFinds) {
+    const auto native = file("a.txt", "quarantined");
+    ASSERT_EQ(quarvel({"isolate", native}).exitStatus, 0); // a copy; the file stays
+
+    auto run = quarvel({"restore", native});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err, HasSubstr(": a file stands at " + native + "; --force replaces it\n"));
+
+    std::filesystem::remove(native);
+    folder("a.txt");
+    run = quarvel({"restore", "--force", native});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err, HasSubstr(": a folder stands at Q:\\a.txt; the quarantined copy is kept\n"));
+    EXPECT_EQ(storedCopies(), 1u);
+
+    std::filesystem::remove(native);
+    run = quarvel({"restore", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    for (const char* force : {"", "--force"}) {
+        std::vector<std::string> args{"restore", native};
+        if (*force != '\0') {
+            args.push_back(force);
+        }
+        run = quarvel(args);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_THAT(run.err, HasSubstr(": nothing is quarantined under Q:\\a.txt")) << force;
+    }
+    EXPECT_EQ(readFile(native), "quarantined");
+}
+
+TEST_F(QuarantineCommands, AMalformedDriveTableIsRefusedByName) {
+    const auto native = file("a.txt", "stays");
+    const std::string good = "Q=" + root().string();
+    for (const std::string bad : {"garbage", "C:/tmp/x", "CC=/tmp", "C=relative/folder", "H=~"}) {
+        SCOPED_TRACE(bad);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"isolate", "--delete", native}, {"list"}, {"restore", native}, {"scan", native}}) {
+            const auto run = runCli(args, withEnv("QUARVEL_DRIVES=" + good + ";" + bad));
+            EXPECT_EQ(run.exitStatus, 2) << args[0];
+            EXPECT_THAT(run.err, HasSubstr("QUARVEL_DRIVES: '" + bad + "' is not LETTER=DIR")) << args[0];
+            EXPECT_THAT(run.err, HasSubstr("C=/srv/c;D=/mnt/d"));
+            EXPECT_THAT(run.out, IsEmpty());
+        }
+    }
+    EXPECT_EQ(readFile(native), "stays");
+    EXPECT_FALSE(std::filesystem::exists(root() / ".KVXISOLateDrive"));
+    // Blank entries are no mistake.
+    EXPECT_EQ(runCli({"isolate", native}, withEnv("QUARVEL_DRIVES=;" + good + "; ;")).exitStatus, 0);
+}
+
+// A user with no set-up at all: the home folder is drive H, and its store is the user's own.
+TEST_F(QuarantineCommands, ANormalUserQuarantinesInTheHomeFolderWithoutSetUp) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the command as another user";
+    }
+    constexpr uid_t kUser = 65534;
+    const auto home = folder("home");
+    const auto native = file("home/docs/f.txt", "the user's file");
+    for (const auto& item : {root() / "home", root() / "home/docs", root() / "home/docs/f.txt"}) {
+        ASSERT_EQ(::chown(item.c_str(), kUser, kUser), 0);
+    }
+    ::chmod(home.c_str(), 0700);
+    CliOptions user = asUser(kUser);
+    user.unset.push_back("QUARVEL_DRIVES");
+    user.env.push_back("HOME=" + home);
+    const auto as = [&](std::vector<std::string> args) { return runCli(std::move(args), user); };
+
+    auto run = as({"isolate", "--delete", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, native + ": moved to quarantine\n");
+    EXPECT_FALSE(std::filesystem::exists(native));
+    struct stat store {};
+    ASSERT_EQ(::stat((root() / "home/.KVXISOLateDrive").c_str(), &store), 0);
+    EXPECT_EQ(store.st_uid, kUser);
+
+    run = as({"list"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Drive H: (" + home + ")\n"));
+    EXPECT_THAT(run.out, HasSubstr("  H:\\docs\\f.txt\n"));
+
+    run = as({"restore", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readFile(native), "the user's file");
 }
 
 TEST_F(QuarantineCommands, RestoreRefusesToReplaceAFileUnlessForced) {
@@ -164,6 +337,64 @@ TEST_F(QuarantineCommands, ScanMoveQuarantinesDetectionsWithTheirNames) {
     EXPECT_EQ(object["path"], "Q:\\tree\\marked.bin");
     EXPECT_EQ(quarvel({"restore", marked}).exitStatus, 0);
     EXPECT_EQ(readFile(marked), std::string("head ") + kMarkerText + " tail");
+}
+
+// A detection is moved even when its path was quarantined before; the output says what gave way.
+TEST_F(QuarantineCommands, ScanMoveReplacesAnOlderCopyAndSaysSo) {
+    const auto marked = file("tree/marked.bin", kMarkerText);
+    ASSERT_EQ(quarvel({"isolate", "--info", "kept by hand", marked}).exitStatus, 0);
+
+    const auto run = quarvel({"scan", "--move", path("tree")});
+
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_THAT(run.out,
+                ::testing::MatchesRegex(".*\n" + marked +
+                                        ": moved to quarantine in place of the copy "
+                                        "quarantined [-0-9]{10} [0-9:]{8} with the text 'kept by hand'\n.*"));
+    EXPECT_THAT(run.out, HasSubstr("\nMoved to quarantine: 1\n"));
+    EXPECT_FALSE(std::filesystem::exists(marked));
+    const auto listed = nlohmann::json::parse(linesOf(quarvel({"list", "--json", "Q"}).out).at(0));
+    EXPECT_THAT(listed["info"].get<std::string>(), ::testing::StartsWith(kMarkerName));
+}
+
+// Every result says whether its file was moved, and why not; the summary counts both.
+TEST_F(QuarantineCommands, ScanMoveWithJsonSaysOfEveryResultWhetherItWasMoved) {
+    const auto moved = file("tree/marked.bin", kMarkerText);
+    const auto clean = file("tree/clean.txt");
+    const auto pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Not restorable, so not moved: a path without a '\' before its name.
+    const std::string unmovable = "Q:marked.txt";
+    file("marked.txt", kMarkerText);
+
+    const auto run = quarvel({"scan", "--move", "--json", path("tree"), pipe, unmovable});
+
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    std::map<std::string, nlohmann::json> results;
+    nlohmann::json summary;
+    for (const auto& line : linesOf(run.out)) {
+        const auto object = nlohmann::json::parse(line);
+        if (object["type"] == "summary") {
+            summary = object;
+        } else {
+            results[object["path"]] = object;
+        }
+    }
+    ASSERT_EQ(results.size(), 4u) << run.out;
+    EXPECT_EQ(results[moved]["moved"], true);
+    EXPECT_FALSE(results[moved].contains("move_problem"));
+    EXPECT_EQ(results[clean]["moved"], false);
+    EXPECT_EQ(results[pipe]["moved"], false);
+    // An error found by the command has its errno value.
+    EXPECT_EQ(results[pipe]["code"], EINVAL);
+    EXPECT_EQ(results[pipe]["code_source"], "system");
+    EXPECT_EQ(results[unmovable]["status"], "infected");
+    EXPECT_EQ(results[unmovable]["moved"], false);
+    EXPECT_THAT(results[unmovable]["move_problem"].get<std::string>(), HasSubstr("write it as Q:\\..."));
+    EXPECT_EQ(summary["moved"], 1);
+    EXPECT_EQ(summary["not_moved"], 1);
+    EXPECT_FALSE(std::filesystem::exists(moved));
+    EXPECT_THAT(run.err, IsEmpty());
 }
 
 TEST_F(QuarantineCommands, ListWithNothingQuarantinedPrintsNoRows) {

@@ -1,6 +1,7 @@
 // quarvel scan: what it prints and how it exits, run as the real binary on real files.
 #include "CliTest.h"
 
+#include <cerrno>
 #include <clamav.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -114,6 +115,7 @@ TEST_F(ScanCommand, JsonGivesOneObjectPerResultThenTheSummary) {
     const auto& failed = objects[3];
     EXPECT_EQ(failed["path"], missing);
     EXPECT_EQ(failed["status"], "error");
+    EXPECT_EQ(failed["code_source"], "library");
     EXPECT_FALSE(failed.contains("index"));
     EXPECT_EQ(failed["text"], cl_strerror(static_cast<cl_error_t>(failed["code"].get<int>())));
     const auto& summary = objects[4];
@@ -173,6 +175,34 @@ TEST_F(ScanCommand, APipeIsAnErrorAndIsNotRead) {
     EXPECT_THAT(run.out, HasSubstr("Scanned files: 1\nInfected files: 0\nErrors: 1\n"));
 }
 
+// The library reports a folder that is not there like an empty one; the command does not.
+TEST_F(ScanCommand, AFolderThatIsNotThereIsAnError) {
+    const auto clean = file("clean.txt");
+    const CliOptions drive = withEnv("QUARVEL_DRIVES=Q=" + root().string() + ";R=" + path("unmade"));
+    const std::string cases[] = {
+        path("missing/"),
+        path("missing/deeper"),
+        "Q:\\missing\\",
+        "Q:\\missing\\deeper",
+        "R:",
+        "R:\\",
+        "R:\\x",
+        "P:\\", // no drive P
+        "P:\\Users\\me\\Downloads",
+    };
+    for (const std::string& missing : cases) {
+        const auto run = runCli({"scan", missing, clean}, drive);
+        EXPECT_EQ(run.exitStatus, 2) << missing << "\n" << run.err;
+        EXPECT_THAT(reportLines(run.out), ElementsAre(missing + ": no such folder ERROR"));
+        EXPECT_THAT(run.out, HasSubstr("Scanned files: 1\nInfected files: 0\nErrors: 1\n")) << missing;
+    }
+    // A name missing in a folder that is there may have been a file: the library says so.
+    const auto run = runCli({"scan", path("missing.txt")});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(reportLines(run.out),
+                ElementsAre(path("missing.txt") + ": " + cl_strerror(CL_EOPEN) + " ERROR"));
+}
+
 TEST_F(ScanCommand, MissingDatabasesNameTheFolderTheEngineReads) {
     removeTestSignatures();
     const auto clean = file("clean.txt");
@@ -197,6 +227,14 @@ TEST_F(ScanCommand, FolderThatCannotBeListedIsAnErrorNotAnEmptyScan) {
 
     EXPECT_EQ(run.exitStatus, 2) << run.err;
     EXPECT_THAT(reportLines(run.out), ElementsAre(locked + ": Permission denied ERROR"));
+
+    // The error keeps the system's code it came from.
+    const auto json = runCli({"scan", "--json", locked}, asUser(65534));
+    const auto result = nlohmann::json::parse(linesOf(json.out).at(0));
+    EXPECT_EQ(result["status"], "error");
+    EXPECT_EQ(result["code"], EACCES);
+    EXPECT_EQ(result["code_source"], "system");
+    EXPECT_EQ(result["text"], "Permission denied");
 }
 
 } // namespace

@@ -56,6 +56,29 @@ TEST_F(ScanTerminal, ProgressBarShowsIndexTotalAndFileOnATerminal) {
     EXPECT_THAT(run.out.substr(summary), Not(HasSubstr("\x1b[")));
 }
 
+// Output to a pipe or a file, standard error on a terminal: the bar shows there, one over all
+// paths, and the report stays plain.
+TEST_F(ScanTerminal, ProgressBarShowsWheneverStandardErrorIsATerminal) {
+    file("second/a");
+    file("second/b");
+    const auto loose = file("loose.txt");
+
+    const auto run = runCli({"scan", "--json", path("tree"), path("second"), loose}, errOnTerminal());
+
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("\r\x1b[Klisting " + path("tree").substr(0, 20)));
+    EXPECT_THAT(run.err, HasSubstr("\r\x1b[Klisting " + path("second") + "..."));
+    // The counts run on from the first folder's 21 files: 23 after the second, 24 after the file.
+    EXPECT_THAT(run.err, HasSubstr("] 23/23 " + path("second/")));
+    EXPECT_THAT(run.err, HasSubstr("] 24/24 " + loose));
+    EXPECT_THAT(run.err, Not(HasSubstr("] 1/2 ")));
+    EXPECT_THAT(run.out, Not(HasSubstr("\x1b")));
+    EXPECT_EQ(linesOf(run.out).size(), 25u); // 24 results and the summary
+    for (const auto& line : linesOf(run.out)) {
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
+}
+
 TEST_F(ScanTerminal, NoProgressBarWhenOutputIsNotATerminal) {
     const auto run = runCli({"scan", path("tree")});
 

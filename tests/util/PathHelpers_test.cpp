@@ -1,4 +1,5 @@
 #include "platform/Module.h"
+#include "support/ScopedEnv.h"
 #include "util/PathHelpers.h"
 
 #include <gtest/gtest.h>
@@ -47,4 +48,13 @@ TEST(PathHelpers, HostExecutablePartsComeFromTheModuleFileName) {
     EXPECT_EQ(hostExecutableDirectory() + "\\" + hostExecutableFileName(), full);
     EXPECT_EQ(hostExecutableFileName(), "test_util");
     EXPECT_EQ(hostExecutableBaseName(), "test_util"); // no dot: the whole name
+}
+
+TEST(PathHelpers, HostExecutableWithoutADriveFormIsSplitAtItsLastSlash) {
+    const std::string native = quarvel::platform::moduleNativeFileName(quarvel::platform::kHostExecutable);
+    ASSERT_EQ(native.front(), '/');
+    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "Z=" + native + ".nowhere");
+    EXPECT_EQ(hostExecutableSeparator(), '/');
+    EXPECT_EQ(hostExecutableDirectory() + "/" + hostExecutableFileName(), native);
+    EXPECT_EQ(hostExecutableBaseName(), "test_util");
 }

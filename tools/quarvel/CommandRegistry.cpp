@@ -35,18 +35,4 @@ const Command* findCommand(std::string_view name) {
     return found == commands.end() ? nullptr : &*found;
 }
 
-std::string commandUsage(const Command& command) {
-    std::string text = "Usage: quarvel ";
-    text.append(command.name).append(" ").append(command.arguments).append("\n\n");
-    text.append(command.summary).append(".\n");
-    if (!command.help.empty()) {
-        text.append("\n").append(command.help);
-    }
-    return text;
-}
-
-bool isHelpOption(std::string_view arg) {
-    return arg == "-h" || arg == "--help";
-}
-
 } // namespace quarvel::cli

@@ -30,7 +30,8 @@ Console& Console::instance() {
     return console;
 }
 
-Console::Console() : m_interactive(::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {}
+Console::Console()
+    : m_errTerminal(::isatty(STDERR_FILENO) == 1), m_outTerminal(::isatty(STDOUT_FILENO) == 1) {}
 
 int Console::columns() const {
     winsize size{};
@@ -54,7 +55,8 @@ void Console::write(int fd, std::string_view line) {
     std::string text(line);
     text.push_back('\n');
     const std::lock_guard lock(m_mutex);
-    if (m_status.empty()) {
+    // A line to a file or pipe leaves the status line on the terminal alone.
+    if (m_status.empty() || (fd == STDOUT_FILENO && !m_outTerminal)) {
         writeAll(fd, text);
         return;
     }
@@ -64,7 +66,7 @@ void Console::write(int fd, std::string_view line) {
 }
 
 void Console::status(std::string_view text) {
-    if (!m_interactive) {
+    if (!m_errTerminal) {
         return;
     }
     const std::lock_guard lock(m_mutex);

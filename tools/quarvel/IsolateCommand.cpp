@@ -1,71 +1,43 @@
-// quarvel isolate PATH... [--info TEXT] [--delete]: stores a scrambled copy of each file in the
-// quarantine of its drive.
+// quarvel isolate [--info TEXT] [--delete] [--force] PATH...: stores a scrambled copy of each file
+// in the quarantine of its drive.
+#include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
+#include "QuarantinedCopy.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
 #include <optional>
-#include <vector>
 
 namespace quarvel::cli {
 namespace {
 
-constexpr std::string_view kHelp =
-    "PATH is a file, native (/home/me/x) or in drive form (C:\\Users\\me\\x). The copy goes to the\n"
-    "quarantine folder .KVXISOLateDrive at the root of the file's drive, created when missing.\n"
-    "A native path is recorded in drive form through QUARVEL_DRIVES (Z is / unless mapped).\n\n"
-    "Options:\n"
-    "  --info TEXT   the text recorded with the file (for example the name of what was found)\n"
-    "  --delete      delete the file once its copy and its record are safely written\n"
-    "  --            what follows is a path even when it starts with '-'\n\n"
-    "Exit status: 0 every file quarantined (and with --delete deleted), 2 otherwise.\n";
-
-struct Options {
-    std::string info;
-    bool deleteSource = false;
-    std::vector<std::string> paths;
+constexpr Option kOptions[] = {
+    {"--info", "TEXT", "the text recorded with the file (for example the name of what was found)"},
+    {"--delete", "", "delete the file once its copy and its record are safely written"},
+    {"--force", "",
+     "replace the copy of a path that is quarantined already (without it the\ncommand refuses and keeps the "
+     "older copy)"},
 };
 
-std::optional<Options> parse(std::span<const std::string> args) {
-    Options options;
-    bool pathsOnly = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (pathsOnly || arg.empty() || arg.front() != '-') {
-            options.paths.push_back(arg);
-        } else if (arg == "--") {
-            pathsOnly = true;
-        } else if (arg == "--delete") {
-            options.deleteSource = true;
-        } else if (arg == "--info" && i + 1 < args.size()) {
-            options.info = args[++i];
-        } else if (arg.starts_with("--info=")) {
-            options.info = arg.substr(7);
-        } else {
-            Console::instance().err("quarvel isolate: unknown option '" + arg +
-                                    "' (see quarvel isolate --help)");
-            return std::nullopt;
-        }
-    }
-    if (options.paths.empty()) {
-        Console::instance().err("quarvel isolate: expects at least one PATH (see quarvel isolate --help)");
-        return std::nullopt;
-    }
-    return options;
-}
+constexpr std::string_view kDescription =
+    "PATH is a file, native (/home/me/x) or in drive form (C:\\Users\\me\\x). The copy goes to the\n"
+    "quarantine folder .KVXISOLateDrive at the root of the file's drive, created when missing.\n"
+    "A native path is recorded in drive form: a file under your home folder is on drive H (the\n"
+    "store is ~/.KVXISOLateDrive), anything else on Z, which is /; QUARVEL_DRIVES maps others.\n";
 
-int runIsolate(std::span<const std::string> args) {
-    const auto options = parse(args);
-    if (!options) {
-        return kExitError;
-    }
+constexpr std::string_view kNotes =
+    "Exit status: 0 every file quarantined (and with --delete deleted), 2 otherwise.\n";
+
+int runIsolate(const Arguments& args) {
+    const std::string info = args.value("--info").value_or("");
+    const bool deleteSource = args.has("--delete");
     Console& console = Console::instance();
     int status = kExitClean;
-    for (const std::string& typed : options->paths) {
+    for (const std::string& typed : args.operands()) {
         const auto path = libraryPath(typed);
         if (!path) {
             console.err("quarvel isolate: " + typed + ": not on any drive (see QUARVEL_DRIVES)");
@@ -78,20 +50,28 @@ int runIsolate(std::span<const std::string> args) {
             continue;
         }
         try {
+            const auto older = sourceStillThere(*path) ? quarantinedCopy(*path) : std::nullopt;
+            if (older && !args.has("--force")) {
+                console.err("quarvel isolate: " + typed + ": already " + describe(*older) +
+                            "; that copy is kept (--force replaces it)");
+                status = kExitError;
+                continue;
+            }
             errno = 0;
-            const bool isolated = Quarvel::isolateFile(*path, options->info, options->deleteSource);
+            const bool isolated = Quarvel::isolateFile(*path, info, deleteSource);
             const int error = errno;
+            const std::string replaced = older ? " in place of the copy " + describe(*older) : "";
             if (!isolated) {
                 console.err("quarvel isolate: " + typed + ": " + isolateFailure(*path, error));
                 status = kExitError;
-            } else if (!options->deleteSource) {
-                console.out(typed + ": copied to quarantine");
+            } else if (!deleteSource) {
+                console.out(typed + ": copied to quarantine" + replaced);
             } else if (error != 0 || sourceStillThere(*path)) {
-                console.out(typed + ": copied to quarantine; the source could not be deleted: " +
-                            sourceNotDeleted(error));
+                console.out(typed + ": copied to quarantine" + replaced +
+                            "; the source could not be deleted: " + sourceNotDeleted(error));
                 status = kExitError;
             } else {
-                console.out(typed + ": moved to quarantine");
+                console.out(typed + ": moved to quarantine" + replaced);
             }
         } catch (const std::exception& error) {
             console.err("quarvel isolate: " + typed + ": " + storeProblem(*path, error));
@@ -101,9 +81,15 @@ int runIsolate(std::span<const std::string> args) {
     return status;
 }
 
-const CommandRegistration kIsolate{{"isolate", "PATH... [--info TEXT] [--delete]",
-                                    "Move or copy files into the quarantine of their drive", kHelp,
-                                    &runIsolate}};
+const CommandRegistration kIsolate{{.name = "isolate",
+                                    .summary = "Move or copy files into the quarantine of their drive",
+                                    .options = kOptions,
+                                    .operand = "PATH",
+                                    .minOperands = 1,
+                                    .description = kDescription,
+                                    .notes = kNotes,
+                                    .usesDrives = true,
+                                    .run = &runIsolate}};
 
 } // namespace
 } // namespace quarvel::cli

@@ -1,13 +1,10 @@
 #include "JsonReport.h"
 
-#include "Console.h"
-
-#include <nlohmann/json.hpp>
+#include "JsonText.h"
+#include "LocalTimeText.h"
 
 namespace quarvel::cli {
 namespace {
-
-using json = nlohmann::ordered_json;
 
 const char* statusName(Verdict verdict) {
     switch (verdict) {
@@ -23,55 +20,54 @@ const char* statusName(Verdict verdict) {
     return "error";
 }
 
-bool isValidUtf8(const std::string& text) {
-    try {
-        (void)json(text).dump();
-        return true;
-    } catch (const json::type_error&) {
-        return false;
+void putMove(Json& object, const MoveOutcome& move) {
+    object["moved"] = move.moved;
+    if (!move.moved) {
+        object["move_problem"] = move.problem;
     }
-}
-
-std::string hexBytes(const std::string& text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char byte : text) {
-        hex.push_back(kDigits[byte >> 4]);
-        hex.push_back(kDigits[byte & 0xf]);
+    if (move.replaced) {
+        Json replaced{{"time", move.replaced->time},
+                      {"time_text", localTimeTextWithZone(move.replaced->time)}};
+        putText(replaced, "info", move.replaced->info);
+        object["replaced"] = replaced;
     }
-    return hex;
-}
-
-void print(const json& object) {
-    Console::instance().out(object.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 } // namespace
 
 void JsonReport::result(const ScanResult& result) {
-    json object{{"type", "result"}, {"status", statusName(result.verdict)}};
-    object["code"] = result.code ? json(*result.code) : json(nullptr);
+    Json object{{"type", "result"},
+                {"status", statusName(result.verdict)},
+                {"code", result.code},
+                {"code_source", result.source == CodeSource::System ? "system" : "library"}};
     object["text"] = result.text;
-    object["path"] = result.path;
-    if (!isValidUtf8(result.path)) {
-        object["path_hex"] = hexBytes(result.path);
-    }
+    putText(object, "path", result.path);
     if (result.total > 0) {
         object["index"] = result.index;
         object["total"] = result.total;
     }
-    print(object);
+    if (result.move) {
+        putMove(object, *result.move);
+    } else if (m_moveAsked) {
+        object["moved"] = false;
+    }
+    printJsonLine(object);
 }
 
 void JsonReport::finished(const ScanTotals& totals) {
-    print(json{{"type", "summary"},
-               {"scanned", totals.scanned},
-               {"infected", totals.infected},
-               {"errors", totals.errors},
-               {"stopped", totals.stopped},
-               {"not_scanned", totals.notScanned},
-               {"paths_skipped", totals.pathsSkipped},
-               {"seconds", totals.elapsed.count()}});
+    Json object{{"type", "summary"},
+                {"scanned", totals.scanned},
+                {"infected", totals.infected},
+                {"errors", totals.errors},
+                {"stopped", totals.stopped},
+                {"not_scanned", totals.notScanned},
+                {"paths_skipped", totals.pathsSkipped}};
+    if (totals.moveAsked) {
+        object["moved"] = totals.moved;
+        object["not_moved"] = totals.notMoved;
+    }
+    object["seconds"] = totals.elapsed.count();
+    printJsonLine(object);
 }
 
 } // namespace quarvel::cli

@@ -1,62 +1,94 @@
-// quarvel list [DRIVE] [--json]: the quarantined files of a drive, or of every drive.
+// quarvel list [--json] [DRIVE]: the quarantined files of a drive, or of every drive.
+#include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "JsonText.h"
+#include "LocalTimeText.h"
 #include "QuarantinePaths.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
 
 #include <algorithm>
-#include <ctime>
-#include <nlohmann/json.hpp>
+#include <array>
 #include <optional>
+#include <tuple>
 
 namespace quarvel::cli {
 namespace {
 
-constexpr std::string_view kHelp =
+constexpr Option kOptions[] = {
+    {"--json", "",
+     "one JSON object per line per file: drive, time (ms since 1970) and time_text (local),\n"
+     "size, path and info (with path_hex and info_hex for texts that are not UTF-8)"},
+};
+
+constexpr std::string_view kDescription =
     "DRIVE is a letter (C, C:, C:\\) or a native folder on the drive (/srv/c); without it every\n"
-    "drive of QUARVEL_DRIVES (and Z, which is /) is listed.\n"
-    "A listing also tidies the quarantine: stored copies without a record are deleted, records\n"
-    "without a stored copy dropped (nothing is deleted while the index cannot be read).\n\n"
-    "Options:\n"
-    "  --json   one JSON object per line per file: drive, time (ms since 1970), size, path, info\n\n"
-    "Exit status: 0, or 2 for bad usage.\n";
+    "drive is listed: H (your home folder) and Z (/) unless QUARVEL_DRIVES maps others.\n"
+    "Times are local. A listing also tidies the quarantine: stored copies without a record are\n"
+    "deleted, records without a stored copy dropped (nothing is deleted while the index cannot be\n"
+    "read).\n";
 
-std::string timeText(std::int64_t milliseconds) {
-    const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
-    std::tm utc{};
-    char text[32] = "?";
-    if (milliseconds > 0 && ::gmtime_r(&seconds, &utc) != nullptr) {
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
-    }
-    return text;
+constexpr std::string_view kNotes = "Exit status: 0, or 2 for bad usage.\n";
+
+// Columns as a terminal shows them: UTF-8 sequences take one.
+std::size_t columnsOf(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string sizeColumn(std::int64_t size, std::size_t width) {
-    std::string text = std::to_string(size);
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+std::string padded(const std::string& text, std::size_t width, bool right = false) {
+    const std::string fill(width > columnsOf(text) ? width - columnsOf(text) : 0, ' ');
+    return right ? fill + text : text + fill;
 }
 
-int runList(std::span<const std::string> args) {
+void printTable(char drive, const std::vector<MarnIsolateFile>& files) {
     Console& console = Console::instance();
-    bool json = false;
-    std::optional<std::string> typed;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (!typed && (arg.empty() || arg.front() != '-' || arg == "-")) {
-            typed = arg;
-        } else {
-            console.err("quarvel list: unexpected argument '" + arg + "' (see quarvel list --help)");
-            return kExitError;
+    std::vector<std::array<std::string, 4>> rows{{"TIME", "SIZE", "PATH", "TEXT"}};
+    for (const auto& file : files) {
+        rows.push_back(
+            {localTimeText(file.isolateTime), std::to_string(file.fileSize), file.path, file.info});
+    }
+    std::array<std::size_t, 3> widths{};
+    for (const auto& row : rows) {
+        for (std::size_t column = 0; column < widths.size(); ++column) {
+            widths[column] = std::max(widths[column], columnsOf(row[column]));
         }
     }
+    console.out("Drive " + std::string(1, drive) + ": (" + platform::driveRoot(drive).value_or("?") + ")");
+    for (const auto& row : rows) {
+        std::string line = "  " + padded(row[0], widths[0]) + "  " + padded(row[1], widths[1], true) + "  " +
+                           padded(row[2], widths[2]) + "  " + row[3];
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        console.out(line);
+    }
+}
+
+void printJson(char drive, const std::vector<MarnIsolateFile>& files) {
+    for (const auto& file : files) {
+        Json object{{"type", "quarantined"},
+                    {"drive", std::string(1, drive)},
+                    {"time", file.isolateTime},
+                    {"time_text", localTimeTextWithZone(file.isolateTime)},
+                    {"size", file.fileSize}};
+        putText(object, "path", file.path);
+        putText(object, "info", file.info);
+        printJsonLine(object);
+    }
+}
+
+int runList(const Arguments& args) {
+    Console& console = Console::instance();
+    const bool json = args.has("--json");
     std::vector<char> drives;
-    if (typed) {
-        const auto drive = typedDrive(*typed);
+    if (!args.operands().empty()) {
+        const std::string& typed = args.operands().front();
+        const auto drive = typedDrive(typed);
         if (!drive || !platform::driveRoot(*drive)) {
-            console.err("quarvel list: '" + *typed + "' is not a drive (see QUARVEL_DRIVES)");
+            console.err("quarvel list: '" + typed + "' is not a drive (see QUARVEL_DRIVES)");
             return kExitError;
         }
         drives.push_back(*drive);
@@ -71,31 +103,16 @@ int runList(std::span<const std::string> args) {
     std::size_t count = 0;
     for (const char drive : drives) {
         auto files = Quarvel::getIsolateFiles(std::string(1, drive));
-        std::sort(files.begin(), files.end(), [](const MarnIsolateFile& a, const MarnIsolateFile& b) {
+        std::ranges::sort(files, [](const MarnIsolateFile& a, const MarnIsolateFile& b) {
             return std::tie(a.isolateTime, a.path) < std::tie(b.isolateTime, b.path);
         });
-        std::size_t width = 4;
-        for (const auto& file : files) {
-            width = std::max(width, std::to_string(file.fileSize).size());
+        if (files.empty()) {
+            continue;
         }
-        if (!json && !files.empty()) {
-            console.out("Drive " + std::string(1, drive) + ": (" + platform::driveRoot(drive).value_or("?") +
-                        ")");
-            console.out("  TIME (UTC)           " + sizeColumn(0, width).replace(width - 4, 4, "SIZE") +
-                        "  PATH  TEXT");
-        }
-        for (const auto& file : files) {
-            if (json) {
-                nlohmann::ordered_json object{
-                    {"type", "quarantined"},    {"drive", std::string(1, drive)},
-                    {"time", file.isolateTime}, {"time_text", timeText(file.isolateTime)},
-                    {"size", file.fileSize},    {"path", file.path},
-                    {"info", file.info}};
-                console.out(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-            } else {
-                console.out("  " + timeText(file.isolateTime) + "  " + sizeColumn(file.fileSize, width) +
-                            "  " + file.path + "  " + file.info);
-            }
+        if (json) {
+            printJson(drive, files);
+        } else {
+            printTable(drive, files);
         }
         count += files.size();
     }
@@ -105,9 +122,15 @@ int runList(std::span<const std::string> args) {
     return kExitClean;
 }
 
-const CommandRegistration kList{{"list", "[DRIVE] [--json]",
-                                 "List the quarantined files of a drive, or of every drive", kHelp,
-                                 &runList}};
+const CommandRegistration kList{{.name = "list",
+                                 .summary = "List the quarantined files of a drive, or of every drive",
+                                 .options = kOptions,
+                                 .operand = "DRIVE",
+                                 .maxOperands = 1,
+                                 .description = kDescription,
+                                 .notes = kNotes,
+                                 .usesDrives = true,
+                                 .run = &runList}};
 
 } // namespace
 } // namespace quarvel::cli

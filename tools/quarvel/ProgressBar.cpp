@@ -51,20 +51,42 @@ std::string ProgressBar::render(long index, long total, const std::string& path,
     return text + tailOf(path, width - text.size());
 }
 
+std::string ProgressBar::renderListing(const std::string& folder, int columns) {
+    const std::string text = "listing ";
+    const auto width = static_cast<std::size_t>(std::max(columns - 1, 0));
+    if (text.size() + 3 >= width) {
+        return text.substr(0, width);
+    }
+    return text + tailOf(folder, width - text.size() - 3) + "...";
+}
+
+void ProgressBar::starting(const std::string& path, bool folder) {
+    m_fresh = true;
+    Console& console = Console::instance();
+    if (folder && console.showsStatus()) {
+        console.status(renderListing(path, console.columns()));
+    }
+}
+
 void ProgressBar::result(const ScanResult& result) {
-    if (result.total <= 0) {
-        return; // single files have no bar
+    // A single file counts as one; a folder's results run from its first to its total.
+    const bool single = result.total <= 0;
+    const long index = m_before + (single ? 1 : result.index);
+    const long total = m_before + (single ? 1 : result.total);
+    if (single || result.index >= result.total || result.verdict == Verdict::Stopped) {
+        m_before = total;
     }
     Console& console = Console::instance();
-    if (!console.interactive()) {
+    if (!console.showsStatus()) {
         return;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastDraw < kRedrawInterval && result.index != result.total && result.index != 1) {
+    if (now - m_lastDraw < kRedrawInterval && index != total && !m_fresh) {
         return;
     }
+    m_fresh = false;
     m_lastDraw = now;
-    console.status(render(result.index, result.total, result.path, console.columns()));
+    console.status(render(index, total, result.path, console.columns()));
 }
 
 void ProgressBar::finished(const ScanTotals&) {

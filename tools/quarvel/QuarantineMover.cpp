@@ -1,6 +1,5 @@
 #include "QuarantineMover.h"
 
-#include "Console.h"
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "quarvel/Quarvel.h"
@@ -8,43 +7,45 @@
 #include <cerrno>
 
 namespace quarvel::cli {
+namespace {
 
-void QuarantineMover::result(const ScanResult& result) {
-    if (result.verdict != Verdict::Infected) {
-        return;
-    }
-    Console& console = Console::instance();
+MoveOutcome move(const ScanResult& result) {
+    MoveOutcome outcome;
     const auto path = libraryPath(result.path);
-    std::string problem;
     if (!path) {
-        problem = "not on any drive (see QUARVEL_DRIVES)";
-    } else if (!restorable(*path)) {
-        problem = notRestorableProblem(*path) + "; the file stays";
-    } else {
-        try {
-            errno = 0;
-            const bool isolated = Quarvel::isolateFile(*path, result.text, true);
-            const int error = errno;
-            if (isolated && error == 0 && !sourceStillThere(*path)) {
-                ++m_moved;
-                console.out(result.path + ": moved to quarantine");
-                return;
-            }
-            problem =
+        outcome.problem = "not on any drive (see QUARVEL_DRIVES)";
+        return outcome;
+    }
+    if (!restorable(*path)) {
+        outcome.problem = notRestorableProblem(*path) + "; the file stays";
+        return outcome;
+    }
+    try {
+        const auto older = quarantinedCopy(*path);
+        errno = 0;
+        const bool isolated = Quarvel::isolateFile(*path, result.text, true);
+        const int error = errno;
+        if (isolated) {
+            outcome.replaced = older;
+        }
+        if (isolated && error == 0 && !sourceStillThere(*path)) {
+            outcome.moved = true;
+        } else {
+            outcome.problem =
                 isolated ? "copied to quarantine; the source could not be deleted: " + sourceNotDeleted(error)
                          : isolateFailure(*path, error) + "; the file stays";
-        } catch (const std::exception& error) {
-            problem = storeProblem(*path, error);
         }
+    } catch (const std::exception& error) {
+        outcome.problem = storeProblem(*path, error);
     }
-    ++m_failed;
-    console.err("quarvel scan: " + result.path + ": cannot move to quarantine: " + problem);
+    return outcome;
 }
 
-void QuarantineMover::finished(const ScanTotals&) {
-    if (m_moved > 0 || m_failed > 0) {
-        Console::instance().err("Moved to quarantine: " + std::to_string(m_moved.load()) +
-                                (m_failed > 0 ? ", not moved: " + std::to_string(m_failed.load()) : ""));
+} // namespace
+
+void QuarantineMover::act(ScanResult& result) {
+    if (result.verdict == Verdict::Infected) {
+        result.move = move(result);
     }
 }
 

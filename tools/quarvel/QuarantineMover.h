@@ -1,21 +1,15 @@
 // scan --move: quarantines every detection with its signature name as the text, deleting the
-// file only once its stored copy and its record are complete.
+// file only once its stored copy and its record are complete. A copy quarantined earlier under
+// the same path gives way, since the file is a detection now; the outcome says so.
 #pragma once
 
 #include "ScanObserver.h"
 
-#include <atomic>
-
 namespace quarvel::cli {
 
-class QuarantineMover : public ScanObserver {
+class QuarantineMover : public ScanAction {
 public:
-    void result(const ScanResult& result) override;
-    void finished(const ScanTotals& totals) override;
-
-private:
-    std::atomic<long> m_moved{0};
-    std::atomic<long> m_failed{0};
+    void act(ScanResult& result) override;
 };
 
 } // namespace quarvel::cli

@@ -80,8 +80,9 @@ std::string storeProblem(const std::string& path, const std::exception& error) {
         text += " (" + *native + ")";
     }
     text += ": " + reason + "\n";
-    text += "the quarantine lives at the root of a file's drive; map a drive whose root you can write, for "
-            "example QUARVEL_DRIVES=\"H=$HOME\" for files under your home folder";
+    text += "the quarantine lives at the root of a file's drive; files under your home folder are on drive H, "
+            "with the store ~/.KVXISOLateDrive, while QUARVEL_DRIVES is unset or maps H=$HOME; for other "
+            "folders map a drive whose root you can write in QUARVEL_DRIVES";
     return text;
 }
 

@@ -1,5 +1,6 @@
-// quarvel scan [--json] PATH...: scans files and folders (folders with everything under them)
-// and reports as clamscan does.
+// quarvel scan [--json] [--move] [--database DIR] PATH...: scans files and folders (folders with
+// everything under them) and reports as clamscan does.
+#include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
@@ -14,56 +15,34 @@
 #include "quarvel/Quarvel.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace quarvel::cli {
 namespace {
 
-constexpr std::string_view kHelp =
+constexpr Option kOptions[] = {
+    {"--json", "", "one JSON object per line: one per file, clean ones too, then the summary"},
+    {"--move", "",
+     "move every detection into the quarantine of its drive, with the signature name\n"
+     "as its text (see quarvel list and quarvel restore); a copy quarantined earlier\n"
+     "under the same path gives way, and the output says so"},
+    {"--database", "DIR",
+     "load the signature databases from DIR instead of libclamav's default folder\n"
+     "(the same as setting QUARVEL_DATABASE=DIR)"},
+};
+
+constexpr std::string_view kDescription =
     "PATH is a file or a folder, native (/home/me/x) or in drive form (C:\\Users\\me\\x).\n"
-    "Folders are scanned with every file under them, links followed.\n\n"
-    "Options:\n"
-    "  --json     one JSON object per line: one per file, clean ones too, then the summary\n"
-    "  --move     move every detection into the quarantine of its drive, with the signature name\n"
-    "             as its text (see quarvel list and quarvel restore)\n"
-    "  --         what follows is a path even when it starts with '-'\n\n"
+    "Folders are scanned with every file under them, links followed.\n";
+
+constexpr std::string_view kNotes =
     "Output: \"PATH: NAME FOUND\" per detection, \"PATH: TEXT ERROR\" per file that could not\n"
-    "be scanned, then a summary. On a terminal a progress bar shows on standard error.\n"
+    "be scanned, then a summary. While standard error is a terminal a progress bar shows there.\n"
     "Ctrl-C stops a folder scan after the file under way and prints the summary; a second\n"
     "Ctrl-C ends the program at once.\n\n"
     "Exit status: 0 nothing found, 1 something found, 2 an error or a stopped scan.\n";
-
-struct ScanOptions {
-    bool json = false;
-    bool move = false;
-    std::vector<std::string> paths;
-};
-
-std::optional<ScanOptions> parseOptions(std::span<const std::string> args) {
-    ScanOptions options;
-    bool pathsOnly = false;
-    for (const std::string& arg : args) {
-        if (pathsOnly || arg.empty() || arg.front() != '-' || arg == "-") {
-            options.paths.push_back(arg);
-        } else if (arg == "--") {
-            pathsOnly = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--move") {
-            options.move = true;
-        } else {
-            Console::instance().err("quarvel scan: unknown option '" + arg + "' (see quarvel scan --help)");
-            return std::nullopt;
-        }
-    }
-    if (options.paths.empty()) {
-        Console::instance().err("quarvel scan: expects at least one PATH (see quarvel scan --help)");
-        return std::nullopt;
-    }
-    return options;
-}
 
 void reportLoadFailure() {
     const std::string folder = signatureFolder();
@@ -71,32 +50,43 @@ void reportLoadFailure() {
     Console& console = Console::instance();
     console.err("quarvel: cannot load the signature databases from " + (folder.empty() ? "(none)" : folder) +
                 ": " + (problem.empty() ? "loading or compiling them failed" : problem));
-    console.err("quarvel: databases are read from that folder only; put them there (freshclam downloads "
-                "them) and try again");
+    if (signatureFolderChosen()) {
+        console.err("quarvel: that folder is named by --database or QUARVEL_DATABASE; without them the "
+                    "databases are read from libclamav's default folder");
+    } else {
+        console.err("quarvel: databases are read from that folder only; put them there (freshclam "
+                    "downloads them) or name another with --database DIR, and try again");
+    }
 }
 
-int runScan(std::span<const std::string> args) {
-    const auto options = parseOptions(args);
-    if (!options) {
-        return kExitError;
+int runScan(const Arguments& args) {
+    if (const auto folder = args.value("--database")) {
+        if (folder->empty()) {
+            Console::instance().err("quarvel scan: --database needs a DIR (see quarvel scan --help)");
+            return kExitError;
+        }
+        ::setenv("QUARVEL_DATABASE", folder->c_str(), 1); // read by the library's init
     }
+    const bool json = args.has("--json");
+    const bool move = args.has("--move");
     const auto started = std::chrono::steady_clock::now();
 
     std::vector<std::unique_ptr<ScanObserver>> observers;
-    if (options->json) {
-        observers.push_back(std::make_unique<JsonReport>());
+    if (json) {
+        observers.push_back(std::make_unique<JsonReport>(move));
     } else {
         observers.push_back(std::make_unique<TextReport>());
     }
-    if (options->move) {
-        observers.push_back(std::make_unique<QuarantineMover>());
-    }
-    if (Console::instance().interactive()) {
+    if (Console::instance().showsStatus()) {
         observers.push_back(std::make_unique<ProgressBar>());
     }
     ScanSession session;
     for (const auto& observer : observers) {
         session.addObserver(*observer);
+    }
+    QuarantineMover mover;
+    if (move) {
+        session.setAction(mover);
     }
 
     // Before init: the library's threads must inherit the blocked interrupt.
@@ -114,7 +104,8 @@ int runScan(std::span<const std::string> args) {
         reportLoadFailure();
         return kExitError;
     }
-    ScanTotals totals = session.run(options->paths);
+    ScanTotals totals = session.run(args.operands());
+    totals.moveAsked = move;
     totals.elapsed = std::chrono::steady_clock::now() - started;
     session.finish(totals);
     Quarvel::uninit();
@@ -122,8 +113,15 @@ int runScan(std::span<const std::string> args) {
     return exitStatusOf(totals);
 }
 
-const CommandRegistration kScan{
-    {"scan", "[--json] PATH...", "Scan files and folders, folders recursively", kHelp, &runScan}};
+const CommandRegistration kScan{{.name = "scan",
+                                 .summary = "Scan files and folders, folders recursively",
+                                 .options = kOptions,
+                                 .operand = "PATH",
+                                 .minOperands = 1,
+                                 .description = kDescription,
+                                 .notes = kNotes,
+                                 .usesDrives = true,
+                                 .run = &runScan}};
 
 } // namespace
 } // namespace quarvel::cli

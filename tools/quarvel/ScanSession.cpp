@@ -4,6 +4,8 @@
 #include "UserPath.h"
 #include "quarvel/Quarvel.h"
 
+#include <boost/system/system_error.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -16,6 +18,7 @@ struct ScanSession::Shared {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<ScanObserver*> observers;
+    ScanAction* action = nullptr;
     std::atomic<bool> stopRequested{false};
     long request = 0;        // the request under way; results of any other are ignored
     bool requestDone = true; // its last result has arrived
@@ -23,7 +26,13 @@ struct ScanSession::Shared {
 
     bool accepts(long id) const { return id == request && !requestDone; }
 
-    void deliver(const ScanResult& result) {
+    void deliver(ScanResult result) {
+        if (action != nullptr) {
+            action->act(result);
+        }
+        if (result.move) {
+            ++(result.move->moved ? totals.moved : totals.notMoved);
+        }
         switch (result.verdict) {
         case Verdict::Clean:
             ++totals.scanned;
@@ -55,7 +64,7 @@ struct ScanSession::Shared {
         if (!accepts(id)) {
             return;
         }
-        deliver({verdictOf(code), code, std::move(text), std::move(path), 0, 0});
+        deliver(libraryResult(code, std::move(text), std::move(path)));
         endRequest();
     }
 
@@ -69,15 +78,15 @@ struct ScanSession::Shared {
             // Nothing to scan (0), or the engine is not loaded (-1). An unreadable folder looks
             // like an empty one to the library; it is an error here.
             if (code != 0) {
-                deliver({Verdict::Error, code, std::move(text), folder, 0, 0});
-            } else if (const std::string problem = folderListingProblem(folder); !problem.empty()) {
-                deliver({Verdict::Error, std::nullopt, problem, folder, 0, 0});
+                deliver(libraryResult(code, std::move(text), folder));
+            } else if (const auto problem = folderListingProblem(folder)) {
+                deliver(systemError(problem->value(), problem->message(), folder));
             }
             endRequest();
             return;
         }
         const Verdict verdict = verdictOf(code);
-        deliver({verdict, code, std::move(text), std::move(path), index, total});
+        deliver(libraryResult(code, std::move(text), std::move(path), index, total));
         if (verdict == Verdict::Stopped || index >= total) {
             endRequest();
         } else if (stopRequested) {
@@ -110,6 +119,11 @@ void ScanSession::addObserver(ScanObserver& observer) {
     m_shared->observers.push_back(&observer);
 }
 
+void ScanSession::setAction(ScanAction& action) {
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->action = &action;
+}
+
 void ScanSession::stop() {
     m_shared->stopRequested = true;
     Quarvel::stopScanFolder();
@@ -133,7 +147,12 @@ ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
             break;
         case PathKind::Special: {
             const std::lock_guard lock(m_shared->mutex);
-            m_shared->deliver({Verdict::Error, std::nullopt, "Not a regular file", paths[i], 0, 0});
+            m_shared->deliver(systemError(EINVAL, "Not a regular file", paths[i]));
+            break;
+        }
+        case PathKind::MissingFolder: {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->deliver(systemError(ENOENT, "no such folder", paths[i]));
             break;
         }
         }
@@ -154,6 +173,9 @@ void ScanSession::scan(const std::string& path, bool folder) {
     std::unique_lock lock(m_shared->mutex);
     const long id = ++m_shared->request;
     m_shared->requestDone = false;
+    for (ScanObserver* observer : m_shared->observers) {
+        observer->starting(path, folder);
+    }
     lock.unlock();
 
     // The callbacks hold the shared state; observers are reached only through it.
@@ -185,8 +207,9 @@ void ScanSession::scan(const std::string& path, bool folder) {
     } catch (const std::exception& error) {
         // The library could not start its worker.
         lock.lock();
-        m_shared->deliver({Verdict::Error, std::nullopt,
-                           std::string("cannot start the scan: ") + error.what(), path, 0, 0});
+        const auto* system = dynamic_cast<const boost::system::system_error*>(&error);
+        m_shared->deliver(systemError(system != nullptr ? system->code().value() : EAGAIN,
+                                      std::string("cannot start the scan: ") + error.what(), path));
         m_shared->endRequest();
         lock.unlock();
     }

@@ -26,12 +26,14 @@ public:
     ScanSession(const ScanSession&) = delete;
     ScanSession& operator=(const ScanSession&) = delete;
 
-    // Observers are borrowed; they must outlive the session.
+    // Observers and the action are borrowed; they must outlive the session.
     void addObserver(ScanObserver& observer);
+    void setAction(ScanAction& action);
 
-    // Scans each path in turn: scanFolder for a folder, scanFile for a file or a path that names
-    // nothing (the library reports it as an error); a device or pipe is an error without a
-    // scan. Needs a successful Quarvel::init. The totals' elapsed time is left to the caller.
+    // Scans each path in turn: scanFolder for a folder, scanFile for a file or a missing name in
+    // a folder that exists (the library reports it as an error); a device or pipe, and a folder
+    // that does not exist ("no such folder"), are errors without a scan. Needs a successful Quarvel::init.
+    // The totals' elapsed time is left to the caller.
     ScanTotals run(const std::vector<std::string>& paths);
 
     // Tells every observer that the run is over.

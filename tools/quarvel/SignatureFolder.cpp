@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <clamav.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -22,7 +23,15 @@ bool looksLikeDatabase(const std::filesystem::path& file) {
 
 } // namespace
 
+bool signatureFolderChosen() {
+    const char* chosen = std::getenv("QUARVEL_DATABASE");
+    return chosen != nullptr && chosen[0] != '\0';
+}
+
 std::string signatureFolder() {
+    if (signatureFolderChosen()) {
+        return std::getenv("QUARVEL_DATABASE");
+    }
     const char* folder = cl_retdbdir();
     return folder == nullptr ? std::string() : std::string(folder);
 }

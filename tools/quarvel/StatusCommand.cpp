@@ -1,4 +1,5 @@
-// quarvel status CODE: the engine library's text for a status code of a scan result.
+// quarvel status CODE: the text for a status code of a scan result.
+#include "Arguments.h"
 #include "Command.h"
 #include "ExitStatus.h"
 #include "quarvel/Quarvel.h"
@@ -9,27 +10,43 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr std::string_view kHelp = "CODE is a status code as a scan result reports it (0 no virus, 1 virus "
-                                   "found, other values errors).\n";
+constexpr std::string_view kNotes =
+    "CODE is a status code as a scan result reports it: 0 no virus, 1 virus found, -1 the\n"
+    "signature databases are not loaded, -2 the folder scan was stopped, other values\n"
+    "errors of the engine library.\n";
 
-int runStatus(std::span<const std::string> args) {
-    if (args.size() != 1) {
-        std::fputs("quarvel status: expects one status code\n", stderr);
-        return kExitError;
+// The library's own codes, which the engine library does not know.
+const char* ownText(int code) {
+    switch (code) {
+    case -1:
+        return "the signature databases are not loaded";
+    case -2:
+        return "the folder scan was stopped";
+    default:
+        return nullptr;
     }
-    const std::string& text = args.front();
+}
+
+int runStatus(const Arguments& args) {
+    const std::string& text = args.operands().front();
     int code = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
     if (error != std::errc() || end != text.data() + text.size()) {
         std::fprintf(stderr, "quarvel status: '%s' is not a status code\n", text.c_str());
         return kExitError;
     }
-    std::printf("%s\n", Quarvel::getErrorMsg(code));
+    const char* own = ownText(code);
+    std::printf("%s\n", own != nullptr ? own : Quarvel::getErrorMsg(code));
     return kExitClean;
 }
 
-const CommandRegistration kStatus{
-    {"status", "CODE", "Print the engine library's text for a status code", kHelp, &runStatus}};
+const CommandRegistration kStatus{{.name = "status",
+                                   .summary = "Print the text for a status code of a scan result",
+                                   .operand = "CODE",
+                                   .minOperands = 1,
+                                   .maxOperands = 1,
+                                   .notes = kNotes,
+                                   .run = &runStatus}};
 
 } // namespace
 } // namespace quarvel::cli

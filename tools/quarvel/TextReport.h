@@ -1,5 +1,6 @@
 // clamscan's report: "PATH: NAME FOUND" per detection, "PATH: TEXT ERROR" per file that could
-// not be scanned, and a summary at the end. Clean files print nothing.
+// not be scanned, and a summary at the end. Clean files print nothing. With scan --move, each
+// detection is followed by what became of it, and the summary counts the moved files.
 #pragma once
 
 #include "ScanObserver.h"

@@ -1,13 +1,17 @@
-// quarvel COMMAND [ARG...]: finds the command and runs it; --help and --version are answered
-// here because they belong to no command.
+// quarvel COMMAND [ARG...]: finds the command, reads its arguments by its option table and runs
+// it; --help and --version are answered here because they belong to no command.
+#include "Arguments.h"
 #include "Command.h"
+#include "CommandHelp.h"
+#include "DriveSetting.h"
 #include "ExitStatus.h"
+#include "NearestName.h"
 #include "SignatureFolder.h"
 #include "quarvel_build/BuildConfig.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,71 +20,59 @@ namespace {
 
 using namespace quarvel::cli;
 
-void printUsage(std::FILE* stream) {
-    std::string text = "Usage: quarvel COMMAND [ARG...]\n"
-                       "       quarvel COMMAND --help\n\n"
-                       "Scans files with libclamav's signature databases.\n\nCommands:\n";
-    const auto commands = allCommands();
-    const auto leftOf = [](const Command* command) {
-        return "  " + std::string(command->name) + " " + std::string(command->arguments);
-    };
-    std::size_t width = 0;
-    for (const Command* command : commands) {
-        width = std::max(width, leftOf(command).size() + 2);
-    }
-    for (const Command* command : commands) {
-        std::string left = leftOf(command);
-        left.resize(width, ' ');
-        text.append(left).append(command->summary).append("\n");
-    }
-    text.append("\nOptions:\n"
-                "  -h, --help          show this text\n"
-                "  -V, --version       show the versions and the signature database folder\n");
-    std::fputs(text.c_str(), stream);
-}
-
 void printVersion() {
     const std::string folder = signatureFolder();
     std::printf("quarvel %s\nlibclamav %s\nsignature databases: %s\n", QUARVEL_VERSION_TEXT,
                 engineVersion().c_str(), folder.empty() ? "(none)" : folder.c_str());
+    std::fputs(kWhatAScanReads, stdout);
+}
+
+// "unknown command 'scna'; did you mean 'scan'?"
+void unknownCommand(const std::string& name) {
+    std::vector<std::string_view> names;
+    for (const Command* command : allCommands()) {
+        names.push_back(command->name);
+    }
+    std::string text = "quarvel: unknown command '" + name + "'";
+    if (const auto meant = nearestName(name, names)) {
+        text += "; did you mean '" + std::string(*meant) + "'?";
+    }
+    std::fprintf(stderr, "%s (see quarvel --help)\n", text.c_str());
 }
 
 int dispatch(const std::vector<std::string>& args) {
     if (args.empty()) {
-        printUsage(stderr);
+        std::fputs(programHelp().c_str(), stderr);
         return kExitError;
     }
     const std::string& first = args.front();
-    if (isHelpOption(first)) {
-        printUsage(stdout);
+    if (first == "-h" || first == "--help" || (first == "help" && args.size() == 1)) {
+        std::fputs(programHelp().c_str(), stdout);
         return kExitClean;
     }
     if (first == "-V" || first == "--version") {
         printVersion();
         return kExitClean;
     }
-    if (first == "help") {
-        if (args.size() == 1) {
-            printUsage(stdout);
-            return kExitClean;
-        }
-        if (const Command* command = findCommand(args[1])) {
-            std::fputs(commandUsage(*command).c_str(), stdout);
-            return kExitClean;
-        }
-    }
-    const Command* command = findCommand(first);
+    const bool helpFor = first == "help";
+    const std::string& name = helpFor ? args[1] : first;
+    const Command* command = findCommand(name);
     if (command == nullptr) {
-        std::fprintf(stderr, "quarvel: unknown command '%s'\n\n", first.c_str());
-        printUsage(stderr);
+        unknownCommand(name);
         return kExitError;
     }
-    const std::span<const std::string> rest(args.begin() + 1, args.end());
-    if (!rest.empty() && isHelpOption(rest.front())) {
-        std::fputs(commandUsage(*command).c_str(), stdout);
+    const auto parsed = helpFor ? std::nullopt : Arguments::parse(*command, std::span(args).subspan(1));
+    if (helpFor || (parsed && parsed->helpWanted())) {
+        std::fputs(commandHelp(*command).c_str(), stdout);
         return kExitClean;
     }
-    return command->run(rest);
+    if (!parsed) {
+        return kExitError;
+    }
+    if (command->usesDrives && !driveSettingAccepted()) {
+        return kExitError;
+    }
+    return command->run(*parsed);
 }
 
 } // namespace

@@ -24,8 +24,9 @@ InputFile::InputFile(std::string_view path) {
         setLastError(ENOENT);
         return;
     }
-    // Not blocking on a pipe without writer; what is not a regular file is refused before a read.
-    m_fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Not blocking on a pipe without writer, nor taking a terminal as the controlling one; what is
+    // not a regular file is refused before a read.
+    m_fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (m_fd < 0) {
         m_notFound = errno == ENOENT || errno == ENOTDIR;
         setLastError(errno);

@@ -45,7 +45,7 @@ std::string moduleFileName(int module) {
     if (native.empty()) {
         return {};
     }
-    return toDriveForm(native).value_or(std::string());
+    return toDriveForm(native).value_or(native); // no drive holds it: the native name still names it
 }
 
 } // namespace quarvel::platform

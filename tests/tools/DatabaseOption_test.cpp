@@ -1,0 +1,80 @@
+// scan --database DIR and QUARVEL_DATABASE: the binary loads the signatures of a folder of the
+// user's own, with no mount namespace and the machine's database folder untouched.
+#include "CliProcess.h"
+#include "support/Md5.h"
+#include "support/TempDir.h"
+
+#include <clamav.h>
+#include <gmock/gmock.h>
+
+namespace quarvel::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class DatabaseOption : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string hashed = "known by its digest\n";
+        m_dir.write("own/mine.hdb", md5Hex(hashed) + ":" + std::to_string(hashed.size()) + ":Own.Hashed\n");
+        m_dir.write("own/mine.ndb", "Own.Body:0:*:" + hexText("own-body-pattern-51c2") + "\n");
+        m_hashed = m_dir.write("files/hashed.txt", hashed);
+        m_body = m_dir.write("files/body.bin", "head own-body-pattern-51c2 tail");
+        m_clean = m_dir.write("files/clean.txt", "nothing here\n");
+    }
+
+    // A loaded engine looks leaked to the leak checker; the suppressions say why.
+    static CliOptions options(std::vector<std::string> env = {}) {
+        CliOptions options;
+        options.env = std::move(env);
+        options.env.push_back(std::string("LSAN_OPTIONS=suppressions=") + QUARVEL_LSAN_SUPPRESSIONS);
+        options.unset.push_back("QUARVEL_DATABASE");
+        return options;
+    }
+
+    TempDir m_dir;
+    std::string m_hashed;
+    std::string m_body;
+    std::string m_clean;
+};
+
+TEST_F(DatabaseOption, ScanFindsWhatTheFolderDescribes) {
+    const std::string own = (m_dir.path() / "own").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"--database DIR", {"scan", "--database", own, m_dir.native() + "/files"}, {}},
+        {"--database=DIR", {"scan", "--database=" + own, m_dir.native() + "/files"}, {}},
+        {"QUARVEL_DATABASE", {"scan", m_dir.native() + "/files"}, {"QUARVEL_DATABASE=" + own}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = runCli(c.args, options(c.env));
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_THAT(run.out, HasSubstr(m_hashed + ": Own.Hashed.UNOFFICIAL FOUND\n"));
+        EXPECT_THAT(run.out, HasSubstr(m_body + ": Own.Body.UNOFFICIAL FOUND\n"));
+        EXPECT_THAT(run.out, HasSubstr("Scanned files: 3\nInfected files: 2\nErrors: 0\n"));
+    }
+}
+
+TEST_F(DatabaseOption, VersionNamesTheFolderAndAMissingOneIsExplained) {
+    const std::string own = (m_dir.path() / "own").string();
+    auto run = runCli({"--version"}, options({"QUARVEL_DATABASE=" + own}));
+    EXPECT_THAT(run.out, HasSubstr("signature databases: " + own + "\n"));
+    run = runCli({"--version"}, options());
+    EXPECT_THAT(run.out, HasSubstr(std::string("signature databases: ") + cl_retdbdir() + "\n"));
+
+    const std::string missing = m_dir.native() + "/no-such-folder";
+    run = runCli({"scan", "--database", missing, m_clean}, options());
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err,
+                HasSubstr("cannot load the signature databases from " + missing + ": it does not exist"));
+    EXPECT_THAT(run.err, HasSubstr("--database"));
+    EXPECT_THAT(run.out, IsEmpty());
+}
+
+} // namespace
+} // namespace quarvel::test
