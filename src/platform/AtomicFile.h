@@ -3,7 +3,8 @@
 // rename). A crash, a kill or a full disk leaves the old target or the new one, never a torn one
 // and, where the file system has unnamed files, nothing else; a link standing at the target is
 // replaced, not followed. Elsewhere the file is written under a temporary name, created
-// exclusively. Every failure sets lastError().
+// exclusively. A large target that is replaced is freed off the caller's path once the
+// AtomicFile goes. Every failure sets lastError().
 #pragma once
 
 #include "platform/ConfinedFolder.h"
@@ -50,6 +51,14 @@ public:
     bool setOwnerWherePermitted(unsigned user, unsigned group);
     // True when the file system keeps a birth time for the new file apart from its modification time.
     bool hasBirthTime() const;
+    // For a file that will be committed flushed: hands what is written to the disk every few MiB
+    // while the writing goes on, so that the flush at commit has little left to wait for.
+    void flushWhileWriting() { m_flushWhileWriting = true; }
+    // For a folder whose stray files are tidied later (a quarantine store): an existing target is
+    // swapped out by exchanging names and then removed, which spares the new file the write-back
+    // that a rename over an existing file starts on some file systems. A kill between the two
+    // leaves the older file under a temporary name.
+    void replaceByExchange() { m_exchange = true; }
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on
@@ -61,13 +70,20 @@ private:
     bool fail();
     void discard();
     bool linkIntoPlace();
+    int replaceTarget();
+    void startWriteBack();
 
     std::optional<ConfinedFolder> m_folder;
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one
     int m_fd = -1;
+    int m_replaced = -1; // the file the commit replaced, held until this object goes
     bool m_unnamed = false;
     bool m_failed = false;
+    bool m_flushWhileWriting = false;
+    bool m_exchange = false;
+    std::uint64_t m_written = 0;       // bytes written so far
+    std::uint64_t m_writtenBackTo = 0; // write-back started for the bytes before this
 };
 
 } // namespace quarvel::platform

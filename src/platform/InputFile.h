@@ -25,6 +25,9 @@ public:
     int descriptor() const { return m_fd; }
     // Reads up to size bytes: the number read, 0 at the end, nothing on a read error (lastError()).
     std::optional<std::size_t> read(void* data, std::size_t size);
+    // For a file read once from start to end: the system reads further ahead, and the next few
+    // MiB are asked for while the caller works on what it has. Hints only.
+    void expectSequentialReading();
     // Who may read and write the file (the system's permission bits), for copies that keep them.
     unsigned permissions() const { return m_permissions; }
     unsigned owner() const { return m_owner; }
@@ -41,6 +44,10 @@ private:
     unsigned m_group = 0;
     std::int64_t m_modifiedNs = 0;
     FileIdentity m_identity;
+    bool m_sequential = false;
+    std::uint64_t m_size = 0;        // when opened
+    std::uint64_t m_position = 0;    // bytes read so far
+    std::uint64_t m_requestedTo = 0; // read-ahead asked for up to here
 };
 
 } // namespace quarvel::platform

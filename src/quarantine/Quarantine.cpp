@@ -3,6 +3,7 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
+#include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
 #include "platform/LastError.h"
 #include "quarantine/QuarantineIndexes.h"
@@ -13,7 +14,6 @@
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
-#include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/exception.hpp>
 #include <cerrno>
 #include <mutex>
@@ -93,6 +93,10 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     // failure at any step leaves the store and the index as they were. The quarantine time is the
     // copy's birth time; where the file system keeps none, its modification time is that time.
     platform::AtomicFile copy(util::storedFileName(path));
+    copy.replaceByExchange(); // a listing tidies what a kill leaves
+    if (deleteSource) {
+        copy.flushWhileWriting();
+    }
     const auto copied = scrambleInto(path, copy, kScrambleKey, {copy.hasBirthTime(), true});
     if (!copied) {
         return false;
@@ -172,16 +176,19 @@ bool unisolateFile(const std::string& path) {
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes.
     platform::AtomicFile restored(std::move(*folder), name);
-    if (!scrambleInto(stored, restored, kScrambleKey, {true, true}) ||
-        !restored.commit(platform::Durability::flushed)) {
+    restored.flushWhileWriting();
+    const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
+    if (!copied || !restored.commit(platform::Durability::flushed)) {
         return false;
     }
-    util::removePath(stored);
     if (store->state != IndexFileState::unreadable) {
         store->index.erase(util::md5Text(path));
         store->index.save(
             store->indexFile); // the restore stands; a stale entry is dropped by the next listing
     }
+    // Last, after the flush of the index: freeing a large file, here and of a file the restore
+    // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
+    platform::removeFileIfSame(stored, *copied);
     return true;
 }
 
@@ -207,16 +214,19 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         if (!native) {
             return result;
         }
-        for (const auto& item : boost::filesystem::directory_iterator(*native)) {
-            const std::string pathText = folder + "\\" + item.path().filename().string();
-            if (!util::isRegularFile(item) || util::isIndexFile(pathText)) {
+        // One status query per entry, relative to the folder.
+        std::vector<platform::FolderFile> files;
+        const bool complete = platform::listFolderFiles(folder, files);
+        for (const auto& file : files) {
+            const std::string pathText = folder + "\\" + file.name;
+            if (!file.regular || util::isIndexFile(pathText)) {
                 continue;
             }
             const std::string key = util::fileNamePart(pathText, "\\", false);
             const MarnIsolateModel entry = index.find(key);
             // The entry itself, by its native path: a name here may hold a backslash, which in a
             // path text is a separator, and the text would name another file, even outside the store.
-            const std::string itself = item.path().string();
+            const std::string itself = *native + "/" + file.name;
             if (entry.path.empty()) {
                 if (tidy) {
                     util::removePath(itself);
@@ -224,8 +234,11 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                 continue;
             }
             index.mark(key, true);
-            result.push_back(MarnIsolateFile{util::fileCreationTime(itself), util::fileSize(itself),
+            result.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime), file.size,
                                              entry.path, entry.info});
+        }
+        if (!complete) {
+            return result; // not read to its end: what was not seen is neither purged nor saved
         }
         if (tidy) {
             const bool purged = index.purgeUnmarked();

@@ -10,8 +10,9 @@
 namespace quarvel::quarantine {
 namespace {
 
-// Small enough to stay in the processor cache between the read, the transform and the write.
-constexpr std::size_t kChunkSize = 128 << 10;
+// Small enough to stay in the processor cache between the read, the transform and the write,
+// large enough that the calls cost little beside the copying.
+constexpr std::size_t kChunkSize = 256 << 10;
 
 // offset: the position of chunk[0] in the file.
 void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, std::string_view key) {
@@ -39,6 +40,7 @@ std::optional<platform::FileIdentity> scrambleInto(const std::string& source, pl
         (keep.owner && !output.setOwnerWherePermitted(input.owner(), input.group()))) {
         return std::nullopt;
     }
+    input.expectSequentialReading();
     // The key ends at its first zero character.
     const std::string_view keyText(key.c_str());
     std::vector<char> chunk(kChunkSize);
@@ -70,6 +72,9 @@ bool scrambleCopy(const std::string& source, const std::string& target, const st
         return false; // no temporary file for a source that cannot be read
     }
     platform::AtomicFile output(target);
+    if (durability == platform::Durability::flushed) {
+        output.flushWhileWriting();
+    }
     return scrambleInto(source, output, key).has_value() && output.commit(durability);
 }
 

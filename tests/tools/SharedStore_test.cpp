@@ -202,6 +202,42 @@ TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
     EXPECT_THAT(strayFiles(), ::testing::IsEmpty());
 }
 
+// Commands killed while they replace the stored copy of a path with a newer one (the older copy
+// is swapped out and freed off the command's path), then one listing: the store holds the older
+// copy or the newer one, whole, and nothing else.
+TEST_F(SharedStore, KilledReisolationsKeepTheOlderCopyOrTheNewerAndNothingElse) {
+    std::mt19937 random(6789);
+    const auto contentOf = [](int generation) {
+        std::string content = "generation " + std::to_string(generation) + "\n";
+        content.resize(6 << 20, static_cast<char>('a' + generation % 26));
+        return content;
+    };
+    const std::string native = file("big/f", contentOf(0));
+    const std::string text = driveForm(native, root());
+    m_contents[native] = contentOf(0); // the test's own file, for strayFiles
+    ASSERT_TRUE(Quarvel::isolateFile(text, "generation 0", false));
+    std::string stored = contentOf(0);
+    for (int generation = 1, n = rounds(12); generation <= n; ++generation) {
+        const std::string newer = contentOf(generation);
+        file("big/f", newer);
+        CliProcess child({"isolate", native}, onDriveQ());
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        child.signal(SIGKILL);
+        child.finish();
+        ASSERT_EQ(Quarvel::getIsolateFiles("Q").size(), 1u) << "generation " << generation;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store()), {}), 2) // the index, the copy
+            << "generation " << generation;
+        EXPECT_THAT(strayFiles(), ::testing::IsEmpty());
+        // What is stored comes back whole: the older copy or the newer one.
+        std::filesystem::remove(native);
+        ASSERT_TRUE(Quarvel::unisolateFile(text)) << "generation " << generation;
+        const std::string back = readFile(native);
+        EXPECT_TRUE(back == stored || back == newer) << "generation " << generation;
+        ASSERT_TRUE(Quarvel::isolateFile(text, "generation " + std::to_string(generation), false));
+        stored = back;
+    }
+}
+
 // A name holding a backslash names that one file, in the command and in a folder scan.
 TEST_F(SharedStore, NamesWithBackslashesAreTheFilesNamedAndNoOthers) {
     const auto innocent = file("x/a/b", "innocent\n");

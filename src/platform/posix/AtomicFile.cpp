@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/BackgroundClose.h"
 #include "platform/posix/Descriptor.h"
 
 #include <cerrno>
@@ -13,6 +14,10 @@
 
 namespace quarvel::platform {
 namespace {
+
+// Write-back of a file flushed while it is written starts every this many bytes: large enough
+// for the device to take big requests, small enough that the last step's flush is short.
+constexpr std::uint64_t kWriteBackStep = 8 << 20;
 
 std::string randomName() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -123,6 +128,9 @@ bool AtomicFile::fail() {
 
 AtomicFile::~AtomicFile() {
     discard();
+    if (m_replaced >= 0) {
+        closeInBackground(m_replaced);
+    }
 }
 
 void AtomicFile::discard() {
@@ -140,7 +148,29 @@ bool AtomicFile::write(const void* data, std::size_t size) {
     if (m_fd < 0 || m_failed) {
         return m_fd < 0 ? fail() : false;
     }
-    return posix::writeAll(m_fd, data, size) || fail();
+    if (!posix::writeAll(m_fd, data, size)) {
+        return fail();
+    }
+    m_written += static_cast<std::uint64_t>(size);
+    if (m_flushWhileWriting) {
+        startWriteBack();
+    }
+    return true;
+}
+
+// Starts writing to the disk what was written since the last start, once that is a step's worth.
+// Only a head start: the flush at commit is what makes sure, and reports any write error.
+void AtomicFile::startWriteBack() {
+    const std::uint64_t pending = m_written - m_writtenBackTo;
+    if (pending < kWriteBackStep) {
+        return;
+    }
+    if (::sync_file_range(m_fd, static_cast<off64_t>(m_writtenBackTo), static_cast<off64_t>(pending),
+                          SYNC_FILE_RANGE_WRITE) != 0 &&
+        (errno == ENOSYS || errno == EINVAL || errno == ESPIPE)) {
+        m_flushWhileWriting = false; // not on this file system: the commit flushes it all
+    }
+    m_writtenBackTo = m_written;
 }
 
 // Gives the unnamed file a name: the target's when nothing stands there, else a temporary one
@@ -178,6 +208,24 @@ bool AtomicFile::linkIntoPlace() {
     return false;
 }
 
+// Puts the file under its temporary name in the target's place: 0 or the system's error. The
+// file replaced stays open across the change and until this object goes, so that freeing it
+// happens off the caller's path and after whatever the caller flushes next.
+int AtomicFile::replaceTarget() {
+    const int folder = m_folder->descriptor();
+    struct stat target {};
+    if (m_exchange && ::fstatat(folder, m_name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(target.st_mode) || S_ISLNK(target.st_mode)) &&
+        ::renameat2(folder, m_temporary.c_str(), folder, m_name.c_str(), RENAME_EXCHANGE) == 0) {
+        // The older file now has the temporary name.
+        m_replaced = ::openat(folder, m_temporary.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        ::unlinkat(folder, m_temporary.c_str(), 0); // if this fails, the folder's tidying removes it
+        return 0;
+    }
+    m_replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    return ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0 ? 0 : errno;
+}
+
 bool AtomicFile::commit(Durability durability) {
     if (m_fd < 0 || m_failed) {
         if (m_fd < 0) {
@@ -186,8 +234,9 @@ bool AtomicFile::commit(Durability durability) {
         discard();
         return false;
     }
-    // fsync also reports write-back errors that some file systems show only there.
-    if (durability == Durability::flushed && ::fsync(m_fd) != 0) {
+    // The data and what reading it back needs (its size, its blocks); the error of a write-back
+    // that failed earlier shows here too.
+    if (durability == Durability::flushed && ::fdatasync(m_fd) != 0) {
         fail();
         discard();
         return false;
@@ -198,10 +247,8 @@ bool AtomicFile::commit(Durability durability) {
         error = errno;
     }
     m_fd = -1;
-    const int folder = m_folder->descriptor();
-    if (error == 0 && !m_temporary.empty() &&
-        ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) != 0) {
-        error = errno;
+    if (error == 0 && !m_temporary.empty()) {
+        error = replaceTarget();
     }
     if (error != 0) {
         setLastError(error);

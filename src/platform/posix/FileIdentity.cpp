@@ -2,10 +2,12 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/BackgroundClose.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,20 +43,28 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
         setLastError(ENOENT);
         return false;
     }
-    const auto now = fileIdentity(*native);
-    if (!now) {
+    // Held open across the unlink, so that freeing a large file happens off this path.
+    const int fd = ::open(native->c_str(), O_PATH | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         setLastError(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return false;
     }
-    if (*now != expected) {
+    if (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} !=
+        expected) {
+        ::close(fd);
         setLastError(EBUSY);
         return false;
     }
-    if (::unlink(native->c_str()) != 0) {
+    const bool removed = ::unlink(native->c_str()) == 0;
+    if (!removed) {
         setLastError(errno);
-        return false;
     }
-    return true;
+    closeInBackground(fd);
+    return removed;
 }
 
 } // namespace quarvel::platform

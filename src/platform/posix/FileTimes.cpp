@@ -18,7 +18,7 @@ std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
         return std::nullopt;
     }
     const statx_timestamp& time = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
-    return kFileTimeUnixEpoch + time.tv_sec * 10'000'000 + time.tv_nsec / 100;
+    return toFileTime(time.tv_sec, time.tv_nsec);
 }
 
 } // namespace quarvel::platform

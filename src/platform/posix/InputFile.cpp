@@ -11,6 +11,12 @@
 #include <unistd.h>
 
 namespace quarvel::platform {
+namespace {
+
+// A sequential reader keeps this much asked for ahead of it, in steps of half that.
+constexpr std::uint64_t kReadAhead = 16 << 20;
+
+} // namespace
 
 InputFile::InputFile(std::string_view path) {
     const auto native = toNativePath(path);
@@ -39,6 +45,7 @@ InputFile::InputFile(std::string_view path) {
         return;
     }
     m_fd = fd.release();
+    m_size = static_cast<std::uint64_t>(status.st_size);
     m_permissions = status.st_mode & 07777;
     m_owner = status.st_uid;
     m_group = status.st_gid;
@@ -52,16 +59,28 @@ InputFile::~InputFile() {
     }
 }
 
+void InputFile::expectSequentialReading() {
+    if (m_fd >= 0) {
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        m_sequential = true;
+    }
+}
+
 std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
     if (m_fd < 0) {
         setLastError(EBADF);
         return std::nullopt;
+    }
+    if (m_sequential && m_requestedTo < m_size && m_position + kReadAhead > m_requestedTo) {
+        ::posix_fadvise(m_fd, static_cast<off_t>(m_requestedTo), kReadAhead / 2, POSIX_FADV_WILLNEED);
+        m_requestedTo += kReadAhead / 2;
     }
     const ssize_t got = posix::readSome(m_fd, data, size);
     if (got < 0) {
         setLastError(errno);
         return std::nullopt;
     }
+    m_position += static_cast<std::uint64_t>(got);
     return static_cast<std::size_t>(got);
 }
 

@@ -1,0 +1,24 @@
+// The entries of one folder with what a listing of stored files shows of each, read with one
+// status query per entry relative to the folder (no path walk per entry).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel::platform {
+
+struct FolderFile {
+    std::string name;                  // the entry's name, without folder
+    bool regular = false;              // a regular file, links followed
+    std::int64_t size = 0;             // in bytes, for a regular file
+    std::int64_t creationFileTime = 0; // as fileCreationFileTime gives it, for a regular file
+};
+
+// Appends the entries of a folder (a path text), "." and ".." left out, in the folder's own
+// order. False, with lastError(), when the folder cannot be opened or read to its end; what was
+// read before stays appended.
+bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files);
+
+} // namespace quarvel::platform

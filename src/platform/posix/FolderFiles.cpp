@@ -1,0 +1,70 @@
+#include "platform/FolderFiles.h"
+
+#include "platform/Drives.h"
+#include "platform/FileTimes.h"
+#include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarvel::platform {
+namespace {
+
+struct CloseFolder {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
+bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+    const auto native = toNativePath(folder);
+    if (!native) {
+        setLastError(ENOENT);
+        return false;
+    }
+    posix::Descriptor opened(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid()) {
+        setLastError(errno);
+        return false;
+    }
+    const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(opened.get()));
+    if (!dir) {
+        setLastError(errno);
+        return false;
+    }
+    const int fd = opened.release(); // the folder stream's now
+    for (;;) {
+        errno = 0; // readdir tells the end from an error only by errno
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                setLastError(errno);
+                return false;
+            }
+            return true;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        FolderFile file{std::string(name)};
+        struct statx status {};
+        if (::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) ==
+                0 &&
+            S_ISREG(status.stx_mode)) {
+            file.regular = true;
+            file.size = static_cast<std::int64_t>(status.stx_size);
+            const statx_timestamp& time =
+                (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+            file.creationFileTime = toFileTime(time.tv_sec, time.tv_nsec);
+        }
+        files.push_back(std::move(file));
+    }
+}
+
+} // namespace quarvel::platform
