@@ -1,10 +1,20 @@
+#include "platform/Console.h"
+#include "platform/Directory.h"
+#include "platform/FileAttributes.h"
+#include "platform/FileStatus.h"
+#include "platform/FileTimes.h"
 #include "platform/LastError.h"
+#include "platform/LocalTime.h"
+#include "platform/ProcessorAffinity.h"
+#include "platform/TextFile.h"
+#include "support/TempDrives.h"
 
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
-using quarvel::platform::lastError;
-using quarvel::platform::setLastError;
+using namespace quarvel::platform;
 
 TEST(LastError, EachThreadHasItsOwn) {
     setLastError(17);
@@ -16,4 +26,33 @@ TEST(LastError, EachThreadHasItsOwn) {
     EXPECT_EQ(seenThere, 0);
     EXPECT_EQ(lastError(), 17);
     setLastError(0);
+}
+
+// Every call that can fail says why in lastError(), whatever its result type.
+TEST(LastError, FailingCallsLeaveTheirReason) {
+    TempDrives drives;
+    const char c = drives.add();
+    const std::string missing = TempDrives::text(c, "missing");
+    std::tm tm{};
+    const struct {
+        const char* call;
+        std::function<bool()> fails; // true when the call reported failure
+        int error;
+    } cases[] = {
+        {"createDirectory", [&] { return !createDirectory(missing + "\\x"); }, ENOENT},
+        {"removeFile", [&] { return !removeFile(missing); }, ENOENT},
+        {"fileAttributes", [&] { return !fileAttributes(missing); }, ENOENT},
+        {"setFileAttributes", [&] { return !setFileAttributes("Q:\\x", 1); }, ENOENT},
+        {"modificationTime", [&] { return !modificationTime(missing); }, ENOENT},
+        {"fileCreationFileTime", [&] { return !fileCreationFileTime(missing); }, ENOENT},
+        {"readTextFile", [&] { return !readTextFile(missing); }, ENOENT},
+        {"localTime", [&] { return !localTime(std::int64_t{1} << 62, tm); }, EOVERFLOW},
+        {"setProcessAffinityMask", [&] { return !setProcessAffinityMask(0); }, EINVAL},
+        {"allocateConsole", [&] { return !allocateConsole(); }, ENOSYS},
+    };
+    for (const auto& row : cases) {
+        setLastError(0);
+        EXPECT_TRUE(row.fails()) << row.call;
+        EXPECT_EQ(lastError(), row.error) << row.call;
+    }
 }

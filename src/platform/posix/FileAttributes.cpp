@@ -3,7 +3,9 @@
 #include "platform/FileAttributes.h"
 
 #include "platform/Drives.h"
+#include "platform/LastError.h"
 
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <sys/xattr.h>
@@ -13,32 +15,41 @@ namespace {
 
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 
+template <class T> T failWith(int error, T result) {
+    setLastError(error);
+    return result;
+}
+
 } // namespace
 
 bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     const auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return failWith(ENOENT, false);
     }
     char text[16];
     text[0] = '0';
     text[1] = 'x';
     const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
     if (ec != std::errc()) {
-        return false;
+        return failWith(EINVAL, false);
     }
-    return ::setxattr(native->c_str(), kAttributeName, text, static_cast<std::size_t>(end - text), 0) == 0;
+    return ::setxattr(native->c_str(), kAttributeName, text, static_cast<std::size_t>(end - text), 0) == 0 ||
+           failWith(errno, false);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return failWith(ENOENT, std::optional<std::uint32_t>());
     }
     char text[64];
     const ssize_t size = ::getxattr(native->c_str(), kAttributeName, text, sizeof text);
+    if (size < 0) {
+        return failWith(errno, std::optional<std::uint32_t>()); // ENODATA: none recorded
+    }
     if (size < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return std::nullopt;
+        return failWith(EINVAL, std::optional<std::uint32_t>());
     }
     std::size_t length = static_cast<std::size_t>(size);
     while (length > 2 && text[length - 1] == '\0') {
@@ -47,7 +58,7 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text + 2, text + length, value, 16);
     if (ec != std::errc() || end != text + length) {
-        return std::nullopt;
+        return failWith(EINVAL, std::optional<std::uint32_t>());
     }
     return value;
 }

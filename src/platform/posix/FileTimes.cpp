@@ -1,7 +1,9 @@
 #include "platform/FileTimes.h"
 
 #include "platform/Drives.h"
+#include "platform/LastError.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -11,10 +13,12 @@ namespace quarvel::platform {
 std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
+        setLastError(ENOENT);
         return std::nullopt;
     }
     struct statx status {};
     if (::statx(AT_FDCWD, native->c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) {
+        setLastError(errno);
         return std::nullopt;
     }
     const statx_timestamp& time = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;

@@ -1,5 +1,8 @@
 #include "platform/LocalTime.h"
 
+#include "platform/LastError.h"
+
+#include <cerrno>
 #include <ctime>
 #include <limits>
 #include <time.h>
@@ -36,6 +39,7 @@ bool localTime(std::int64_t seconds, std::tm& out) {
     out = std::tm{};
     if (seconds < std::numeric_limits<std::time_t>::min() ||
         seconds > std::numeric_limits<std::time_t>::max()) {
+        setLastError(EOVERFLOW);
         return false;
     }
     const std::time_t time = static_cast<std::time_t>(seconds);
@@ -45,6 +49,7 @@ bool localTime(std::int64_t seconds, std::tm& out) {
         return true;
     }
     if (::localtime_r(&time, &out) == nullptr) {
+        setLastError(EOVERFLOW);
         out = std::tm{};
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/ProcessorAffinity.h"
 
+#include "platform/LastError.h"
 #include "platform/ProcessInfo.h"
 
 #include <cerrno>
@@ -52,6 +53,7 @@ bool processorsExist(std::uint64_t mask) {
 
 bool setProcessAffinityMask(std::uint64_t mask) {
     if (!processorsExist(mask)) {
+        setLastError(EINVAL);
         return false;
     }
     cpu_set_t wanted;
@@ -66,6 +68,7 @@ bool setProcessAffinityMask(std::uint64_t mask) {
     std::map<Tid, cpu_set_t> changed;
     std::set<Tid> seen;
     auto restore = [&changed] {
+        setLastError(errno); // the refusal, before putting back changes it
         for (const auto& [tid, previous] : changed) {
             ::sched_setaffinity(tid, sizeof previous, &previous);
         }
