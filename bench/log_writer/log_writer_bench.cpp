@@ -34,13 +34,16 @@ double run_threads(int threads, long lines, const std::function<void(long)>& wri
     std::vector<std::thread> workers;
     const long share = lines / threads;
     const auto start = Clock::now();
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
-            for (long i = t * share; i < (t + 1) * share; ++i)
+            for (long i = t * share; i < (t + 1) * share; ++i) {
                 write_line(i);
+            }
         });
-    for (std::thread& w : workers)
+    }
+    for (std::thread& w : workers) {
         w.join();
+    }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -97,8 +100,9 @@ int main(int argc, char** argv) {
     std::printf("%ld lines per round, %d rounds, median round; open mode %d\n", lines, rounds, mode);
     std::printf("%-8s %16s %16s %8s  %s\n", "threads", "writer lines/s", "spdlog lines/s", "ratio", "target");
     std::vector<int> counts = {1, 8};
-    if (argc > 4)
+    if (argc > 4) {
         counts = {std::atoi(argv[4])};
+    }
     for (const int threads : counts) {
         std::vector<double> mine;
         std::vector<double> theirs;

@@ -16,8 +16,9 @@ int Log_Cfg_Heap_Reg::open(const char* section_name, const char* file_name) {
 }
 
 int Log_Cfg_Heap_Reg::read_value(const char* key, std::string& value, const char* section_name) {
-    if (key == nullptr)
+    if (key == nullptr) {
         return 0;
+    }
     value = quarvel::platform::readIniString(file, section_name != nullptr ? section_name : section.c_str(),
                                              key, value, value_buffer_size);
     return 0;

@@ -32,8 +32,9 @@ public:
     Log_Cfg_T(const char* file, const char* title, std::int32_t mode) : m_mode(mode) {
         set_file(file);
         set_title(title);
-        if (mode == 1 || mode == 3)
+        if (mode == 1 || mode == 3) {
             m_style = plain_style;
+        }
     }
 
     // Everything empty or 0, then the values of `source` when given.
@@ -49,8 +50,9 @@ public:
 
     // Copies the values a Log_Cfg shows; config_file, section and the lists stay as they are.
     void assign_from(const CFG* source) {
-        if (source == nullptr)
+        if (source == nullptr) {
             return;
+        }
         m_maxsize = source->maxsize();
         m_maxcount = source->maxcount();
         m_overwrite = source->overwrite();
@@ -62,16 +64,19 @@ public:
         m_flush = source->flush();
         m_mode = source->mode();
         m_head = source->head();
-        if (const char* text = source->locale())
+        if (const char* text = source->locale()) {
             m_locale = text;
+        }
         m_console_level = source->console_level();
         m_charset = source->charset();
         m_start_time = source->start_time();
         m_start_tick = source->start_tick();
-        if (const char* text = source->file())
+        if (const char* text = source->file()) {
             m_file = text;
-        if (const char* text = source->title())
+        }
+        if (const char* text = source->title()) {
             m_title = text;
+        }
         m_config_time = 0;
     }
 
@@ -104,12 +109,14 @@ public:
 
     // Setters. Null texts are ignored.
     void set_file(const char* file) {
-        if (file != nullptr)
+        if (file != nullptr) {
             m_file = file;
+        }
     }
     void set_title(const char* title) {
-        if (title != nullptr)
+        if (title != nullptr) {
             m_title = title;
+        }
     }
     void set_output(std::uint32_t output) { publish(m_output, output); }
     void set_level(std::uint32_t level) {
@@ -131,8 +138,9 @@ public:
     void set_console_level(std::uint32_t console_level) { publish(m_console_level, console_level); }
     void set_charset(std::int32_t charset) { m_charset = charset; }
     void set_locale(const char* locale) {
-        if (locale != nullptr)
+        if (locale != nullptr) {
             m_locale = locale;
+        }
     }
     void set_include(std::vector<std::string> include) { m_include = std::move(include); }
     void set_exclude(std::vector<std::string> exclude) { m_exclude = std::move(exclude); }
@@ -140,16 +148,18 @@ public:
     // Reads the options of `section` (null keeps the current one) of `config_file` (null keeps the
     // current one). Result 0, or -1 when the option source cannot be opened.
     int load(const char* section = nullptr, const char* config_file = nullptr) {
-        if (section != nullptr)
+        if (section != nullptr) {
             m_section = section;
+        }
         auto source = std::make_unique<SOURCE>();
         if (source->open(m_section.c_str(), config_file != nullptr ? config_file : m_config_file.c_str()) ==
             -1) {
             source->close();
             return -1;
         }
-        if (config_file != nullptr)
+        if (config_file != nullptr) {
             m_config_file = config_file;
+        }
         log_resolve_config_file(m_config_file);
         m_config_time = log_config_time(m_config_file);
 
@@ -165,9 +175,10 @@ public:
             return !value.empty();
         };
         auto number = [&](const char* key, auto& field) {
-            if (read(key))
+            if (read(key)) {
                 field =
                     static_cast<std::remove_reference_t<decltype(field)>>(log_option_number(value.c_str()));
+            }
             return !value.empty();
         };
 
@@ -179,8 +190,9 @@ public:
         number("maxcount", m_maxcount);
         number("mode", m_mode);
         number("head", head);
-        if (read("locale"))
+        if (read("locale")) {
             m_locale = value;
+        }
         number("charset", charset);
         const bool has_level = number("level", m_level);
         const std::string level_text = value;
@@ -192,26 +204,34 @@ public:
         m_overwrite = overwrite != 0;
         m_flush = flush != 0;
         m_head = head != 0;
-        if (charset >= 0 && charset <= 2)
+        if (charset >= 0 && charset <= 2) {
             m_charset = charset;
+        }
 
-        if (read("title"))
+        if (read("title")) {
             m_title = value;
-        if (read("file"))
+        }
+        if (read("file")) {
             m_file = value;
+        }
         source->read_list("include", m_include);
         source->read_list("exclude", m_exclude);
 
-        if (has_level && m_level == 0)
+        if (has_level && m_level == 0) {
             match_field(m_level, level_text, log_level_words);
-        if (has_style)
+        }
+        if (has_style) {
             match_field(m_style, style_text, log_style_words);
-        if (has_console_level && m_console_level == 0)
+        }
+        if (has_console_level && m_console_level == 0) {
             match_field(m_console_level, console_level_text, log_level_words);
-        if (has_level && !has_console_level)
+        }
+        if (has_level && !has_console_level) {
             m_console_level = m_level;
-        if (m_maxsize < min_maxsize)
+        }
+        if (m_maxsize < min_maxsize) {
             m_maxsize = min_maxsize;
+        }
 
         source->close();
         return 0;
@@ -221,8 +241,9 @@ public:
     // then remembers.
     bool config_changed() {
         const std::int64_t now = log_config_time(m_config_file);
-        if (now == m_config_time)
+        if (now == m_config_time) {
             return false;
+        }
         m_config_time = now;
         return true;
     }
@@ -231,17 +252,22 @@ public:
     // rejects; then an include entry that does so accepts; otherwise only an empty include list
     // accepts.
     bool accepts(const char* text, const char* tag) const {
-        if (text == nullptr)
+        if (text == nullptr) {
             text = "";
+        }
         auto hits = [&](const std::string& entry) {
             return (tag != nullptr && entry == tag) || std::strstr(text, entry.c_str()) != nullptr;
         };
-        for (const std::string& entry : m_exclude)
-            if (hits(entry))
+        for (const std::string& entry : m_exclude) {
+            if (hits(entry)) {
                 return false;
-        for (const std::string& entry : m_include)
-            if (hits(entry))
+            }
+        }
+        for (const std::string& entry : m_include) {
+            if (hits(entry)) {
                 return true;
+            }
+        }
         return m_include.empty();
     }
 
@@ -258,8 +284,9 @@ private:
 
     static void match_field(std::uint32_t& field, const std::string& text, Log_Word_Table table) {
         std::int32_t number = 0;
-        if (match_word(number, text.c_str(), table) == 0)
+        if (match_word(number, text.c_str(), table) == 0) {
             field = static_cast<std::uint32_t>(number);
+        }
     }
 
     // In the order the record declares them.

@@ -20,41 +20,51 @@ bool is_directory(const char* path) {
 }
 
 int ensure_directory(const char* path, bool fail_if_exists, bool recursive) {
-    if (is_directory(path))
+    if (is_directory(path)) {
         return fail_if_exists ? -1 : 0;
+    }
     std::vector<std::string> prefixes;
-    if (const int rc = split_directories(path, prefixes); rc != 0)
+    if (const int rc = split_directories(path, prefixes); rc != 0) {
         return rc;
-    if (!recursive && prefixes.size() >= 2)
+    }
+    if (!recursive && prefixes.size() >= 2) {
         return -1;
+    }
     for (const std::string& prefix : prefixes) {
         // An empty prefix is the root of a path that starts with a separator: it always exists.
-        if (prefix.empty() || is_directory(prefix.c_str()))
+        if (prefix.empty() || is_directory(prefix.c_str())) {
             continue;
-        if (!quarvel::platform::createDirectory(prefix))
+        }
+        if (!quarvel::platform::createDirectory(prefix)) {
             return quarvel::platform::lastError();
+        }
     }
     return 0;
 }
 
 int split_directories(const char* path, std::vector<std::string>& prefixes) {
-    if (path == nullptr || *path == '\0')
+    if (path == nullptr || *path == '\0') {
         return -1;
+    }
     const std::size_t length = std::strlen(path);
     std::size_t i = 0;
-    if (length > 2 && path[0] == '\\' && path[1] == '\\')
+    if (length > 2 && path[0] == '\\' && path[1] == '\\') {
         i = 2;
-    else if (length > 2 && path[1] == ':')
+    } else if (length > 2 && path[1] == ':') {
         i = 3;
+    }
     std::vector<std::string> found;
     for (; i <= length; ++i) {
-        if (i < length && !is_separator(path[i]))
+        if (i < length && !is_separator(path[i])) {
             continue;
-        if (i > log_dir_path_max)
+        }
+        if (i > log_dir_path_max) {
             return -1;
+        }
         found.emplace_back(path, i);
-        if (i + 1 >= length)
+        if (i + 1 >= length) {
             break;
+        }
     }
     prefixes.insert(prefixes.end(), found.begin(), found.end());
     return 0;
@@ -70,27 +80,32 @@ const std::string& file_name_of(std::string& out, const char* path, char sep) {
 
 const std::string& stem_of(std::string& out, const char* path, char sep) {
     file_name_of(out, path, sep);
-    if (const std::size_t dot = out.find_last_of('.'); dot != std::string::npos)
+    if (const std::size_t dot = out.find_last_of('.'); dot != std::string::npos) {
         out.resize(dot);
+    }
     return out;
 }
 
 int find_files(const char* dir, const char* pattern, std::vector<std::string>& list, bool recursive) {
-    if (dir == nullptr || pattern == nullptr)
+    if (dir == nullptr || pattern == nullptr) {
         return EINVAL;
+    }
     std::vector<quarvel::platform::DirectoryEntry> entries;
-    if (!quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries))
+    if (!quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries)) {
         return quarvel::platform::lastError();
+    }
     for (const auto& entry : entries) {
         std::string path = std::string(dir) + "/" + entry.name;
         normalise_separators(path, '/');
-        if (path.size() > log_dir_path_max)
+        if (path.size() > log_dir_path_max) {
             continue;
+        }
         if (!entry.directory) {
             list.push_back(std::move(path));
         } else if (recursive) {
-            if (const int rc = find_files(path.c_str(), pattern, list, true); rc != 0)
+            if (const int rc = find_files(path.c_str(), pattern, list, true); rc != 0) {
                 return rc;
+            }
         }
     }
     return 0;

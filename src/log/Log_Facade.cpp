@@ -35,9 +35,11 @@ constexpr Sink_Row sink_rows[] = {
 
 // The row of a level; null for any other value, which the sinks drop.
 const Sink_Row* row_of(unsigned level) {
-    for (const Sink_Row& row : sink_rows)
-        if (row.level == level)
+    for (const Sink_Row& row : sink_rows) {
+        if (row.level == level) {
             return &row;
+        }
+    }
     return nullptr;
 }
 
@@ -45,23 +47,27 @@ const Sink_Row* row_of(unsigned level) {
 
 void narrow_sink(unsigned level, std::string text) {
     Log_Process_Logger* logger = logger_instance().load();
-    if (logger == nullptr)
+    if (logger == nullptr) {
         return;
+    }
     if (const Sink_Row* row = row_of(level)) {
         row->narrow(logger, text.c_str());
-        if (row->flush)
+        if (row->flush) {
             logger->flush_output();
+        }
     }
 }
 
 void wide_sink(unsigned level, std::wstring text) {
     Log_Process_Logger* logger = logger_instance().load();
-    if (logger == nullptr)
+    if (logger == nullptr) {
         return;
+    }
     if (const Sink_Row* row = row_of(level)) {
         row->wide(logger, text.c_str());
-        if (row->flush)
+        if (row->flush) {
             logger->flush_output();
+        }
     }
     quarvel::platform::writeStandardOutput(std::wstring_view(text));
 }

@@ -16,8 +16,9 @@ bool is_separator(char c, char separator) {
 } // namespace
 
 bool is_absolute(const char* name) {
-    if (name == nullptr)
+    if (name == nullptr) {
         return false;
+    }
     return name[0] == '/' || (name[0] == '\\' && name[1] == '\\') || std::strchr(name, ':') != nullptr;
 }
 
@@ -28,10 +29,11 @@ std::size_t normalise_separators(std::string& name, char separator) {
     out.reserve(name.size());
     for (std::size_t i = kept; i < name.size(); ++i) {
         const char c = name[i];
-        if (!is_separator(c, separator))
+        if (!is_separator(c, separator)) {
             out.push_back(c);
-        else if (out.size() == kept || out.back() != separator)
+        } else if (out.size() == kept || out.back() != separator) {
             out.push_back(separator);
+        }
     }
     name = std::move(out);
     return name.size();
@@ -46,8 +48,9 @@ void directory_of(std::string& out, const char* name, char separator) {
 
 std::string module_file_name(Log_Module module) {
     std::string name = quarvel::platform::moduleFileName(module);
-    if (name.size() > module_name_buffer - 1)
+    if (name.size() > module_name_buffer - 1) {
         name.resize(module_name_buffer - 1);
+    }
     return name;
 }
 
@@ -56,18 +59,21 @@ void module_directory(std::string& out, Log_Module module) {
 }
 
 bool join_path(std::string& directory, const char* name, char separator) {
-    if (name == nullptr)
+    if (name == nullptr) {
         return false;
-    if (directory.size() + std::strlen(name) > log_path_max)
+    }
+    if (directory.size() + std::strlen(name) > log_path_max) {
         return false;
+    }
     std::string tail = name;
     normalise_separators(directory, separator);
     normalise_separators(tail, separator);
-    if (directory.empty())
+    if (directory.empty()) {
         directory = std::move(tail);
-    else if (!tail.empty() && tail.front() == separator)
+    } else if (!tail.empty() && tail.front() == separator) {
         directory.append(tail, 1);
-    else
+    } else {
         directory += tail;
+    }
     return true;
 }

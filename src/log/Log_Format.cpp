@@ -8,8 +8,9 @@
 #include <cwchar>
 
 std::size_t log_format(char* buffer, std::size_t capacity, const char* format, std::va_list args) {
-    if (capacity == 0)
+    if (capacity == 0) {
         return 0;
+    }
     buffer[0] = '\0';
     const int n = std::vsnprintf(buffer, capacity, format, args);
     if (n < 0) {

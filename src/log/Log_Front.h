@@ -23,21 +23,25 @@ namespace log_front {
 template <class IO, class LOCK, class CFG>
 void narrow(Log_Impl_T<IO, LOCK, CFG>* logger, std::uint32_t level, bool flush, const char* format,
             std::va_list args) {
-    if (logger == nullptr || logger->config().output() == 0)
+    if (logger == nullptr || logger->config().output() == 0) {
         return;
+    }
     char text[log_line_capacity];
     text[0] = '\0';
-    if (logger->config().level() & level)
+    if (logger->config().level() & level) {
         log_format(text, sizeof text, format, args);
+    }
     logger->log_msg_i(nullptr, level, 0, text);
-    if (flush)
+    if (flush) {
         logger->flush_output();
+    }
 }
 
 template <class IO, class LOCK, class CFG>
 void wide(Log_Impl_T<IO, LOCK, CFG>* logger, std::uint32_t level, bool flush, const wchar_t* format, ...) {
-    if (logger == nullptr || logger->config().output() == 0)
+    if (logger == nullptr || logger->config().output() == 0) {
         return;
+    }
     std::wstring text;
     if (logger->config().level() & level) {
         std::va_list args;
@@ -46,8 +50,9 @@ void wide(Log_Impl_T<IO, LOCK, CFG>* logger, std::uint32_t level, bool flush, co
         va_end(args);
     }
     logger->log_msg_i_w(nullptr, level, 0, text.c_str());
-    if (flush)
+    if (flush) {
         logger->flush_output();
+    }
 }
 
 } // namespace log_front

@@ -17,8 +17,9 @@ quarvel::platform::Guid fallback_guid() {
     guid.data1 = quarvel::platform::currentProcessId();
     guid.data2 = static_cast<std::uint16_t>(counter.fetch_add(1) & 0xFFFF);
     guid.data3 = static_cast<std::uint16_t>(quarvel::platform::tickCount() & 0xFFFF);
-    for (std::size_t i = 0; i < guid.data4.size(); ++i)
+    for (std::size_t i = 0; i < guid.data4.size(); ++i) {
         guid.data4[i] = static_cast<std::uint8_t>(now >> (8 * i));
+    }
     return guid;
 }
 

@@ -48,22 +48,26 @@ inline constexpr int backups_per_second = 9999;
 } // namespace log_banner
 
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write_banner(const char* text) {
-    if (cfg.charset() == 2)
+    if (cfg.charset() == 2) {
         io->write_wide(to_wide(text).c_str());
-    else
+    } else {
         io->write_text(text);
+    }
     io->flush();
 }
 
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write_header(bool created) {
-    if (cfg.style() == 256 || io == nullptr)
+    if (cfg.style() == 256 || io == nullptr) {
         return;
+    }
     std::string app;
-    if (cfg.module() != 0)
+    if (cfg.module() != 0) {
         app = module_file_name(cfg.module());
+    }
     const std::string exe = module_file_name(0);
-    if (app == exe)
+    if (app == exe) {
         app.clear();
+    }
     // Line 5 always shows the executable; the version is the configured module's.
     const std::string version = version_text(app.empty() ? exe.c_str() : app.c_str());
     char when[log_time_text_size];
@@ -78,8 +82,9 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write
 }
 
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write_trailer(bool end) {
-    if (cfg.style() == 256 || io == nullptr)
+    if (cfg.style() == 256 || io == nullptr) {
         return;
+    }
     char when[log_time_text_size];
     time_text(when, false, false);
     const std::uint32_t pid = quarvel::platform::currentProcessId();
@@ -94,16 +99,18 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write
 // the first backup. Empty when no name of at most name_max characters is free.
 template <class IO, class LOCK, class CFG> std::string Log_Impl_T<IO, LOCK, CFG>::backup_name() {
     const std::string file = cfg.file();
-    if (cfg.overwrite())
+    if (cfg.overwrite()) {
         return file;
+    }
     const std::string stem = file.substr(0, file.find_last_of('.'));
     char when[log_time_text_size];
     time_text(when, true, false);
     const std::string base = stem + "_" + when;
     std::string name = base + ".log";
     for (int n = 1; quarvel::platform::pathExists(name); ++n) {
-        if (n > log_banner::backups_per_second)
+        if (n > log_banner::backups_per_second) {
             return {};
+        }
         name = base + "_" + std::to_string(n) + ".log";
     }
     return name.size() <= name_max ? name : std::string();
@@ -114,30 +121,36 @@ template <class IO, class LOCK, class CFG> std::string Log_Impl_T<IO, LOCK, CFG>
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::prune_backups() const {
     std::string directory;
     directory_of(directory, cfg.file(), '/');
-    if (directory.empty())
+    if (directory.empty()) {
         directory = "./";
+    }
     std::string pattern;
     stem_of(pattern, cfg.file(), '/');
     pattern += "_*.log";
     std::vector<std::string> backups;
     find_files(directory.c_str(), pattern.c_str(), backups, true);
     std::sort(backups.begin(), backups.end());
-    if (backups.size() < static_cast<std::size_t>(cfg.maxcount()))
+    if (backups.size() < static_cast<std::size_t>(cfg.maxcount())) {
         return;
+    }
     quarvel::platform::removeFile(backups.size() > 1 ? backups[1]
                                                      : backups[0]); // a failure is retried next time
 }
 
 template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::rollover() {
     const std::string name = backup_name();
-    if (name.empty())
+    if (name.empty()) {
         return ENAMETOOLONG; // no backup can be named: the file keeps its lines and grows on
-    if (cfg.maxcount() > 0)
+    }
+    if (cfg.maxcount() > 0) {
         prune_backups();
-    if (cfg.head())
+    }
+    if (cfg.head()) {
         write_trailer(false);
+    }
     const int rc = io != nullptr ? io->backup_and_truncate(name.c_str()) : 0;
-    if (cfg.head())
+    if (cfg.head()) {
         write_header(false);
+    }
     return rc;
 }

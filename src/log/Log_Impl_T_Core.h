@@ -34,10 +34,12 @@ template <class IO, class LOCK, class CFG> Log_Impl_T<IO, LOCK, CFG>::~Log_Impl_
 template <class IO, class LOCK, class CFG>
 int Log_Impl_T<IO, LOCK, CFG>::open(const CFG* settings, Log_IO* output, int reserved) {
     close();
-    if (output != nullptr && output->get_cfg() != nullptr)
+    if (output != nullptr && output->get_cfg() != nullptr) {
         cfg.assign_from(output->get_cfg());
-    if (settings != nullptr)
+    }
+    if (settings != nullptr) {
         cfg = *settings;
+    }
     // The anchor of the clock: kept over a reopen without settings, taken again for settings
     // that bring none.
     if (cfg.start_time() == 0) {
@@ -46,12 +48,13 @@ int Log_Impl_T<IO, LOCK, CFG>::open(const CFG* settings, Log_IO* output, int res
     }
 
     if (const std::string locale = cfg.locale(); !locale.empty()) {
-        if (locale == "null")
+        if (locale == "null") {
             std::setlocale(LC_ALL, nullptr);
-        else if (locale == "empty")
+        } else if (locale == "empty") {
             std::setlocale(LC_ALL, "");
-        else if (locale != "skip")
+        } else if (locale != "skip") {
             std::setlocale(LC_ALL, quarvel::platform::nativeLocaleName(locale).c_str());
+        }
     }
 
     if (output != nullptr && output->get_lock() != nullptr) {
@@ -72,18 +75,22 @@ int Log_Impl_T<IO, LOCK, CFG>::open(const CFG* settings, Log_IO* output, int res
             io->set_lock(mutex);
             std::string directory;
             directory_of(directory, cfg.file(), '/');
-            if (!directory.empty())
+            if (!directory.empty()) {
                 ensure_directory(directory.c_str(), false, true); // a failure shows as the open's
-            if (const int rc = io->open(cfg.file(), mutex, cfg.mode(), reserved); rc != 0)
+            }
+            if (const int rc = io->open(cfg.file(), mutex, cfg.mode(), reserved); rc != 0) {
                 return rc;
-            if (cfg.head())
+            }
+            if (cfg.head()) {
                 write_header(true);
+            }
             io->set_cfg(&cfg);
         }
     }
 
-    if ((cfg.output() & log_output_console) && quarvel::platform::allocateConsole())
+    if ((cfg.output() & log_output_console) && quarvel::platform::allocateConsole()) {
         console_allocated = true;
+    }
     return 0;
 }
 
@@ -99,24 +106,27 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::open_
 
     mutex = new LOCK();
     owns_mutex = true; // also when the open fails: close deletes it
-    if (const int rc = mutex->open(full.c_str()); rc != 0)
+    if (const int rc = mutex->open(full.c_str()); rc != 0) {
         std::printf("Log_Impl_T::open open lock name %s failed, error = %d.\n", base.c_str(), rc);
+    }
 }
 
 template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::close() {
     if (io != nullptr) {
         Log_Lock_Guard guard(mutex);
         if (owns_io) {
-            if (cfg.head())
+            if (cfg.head()) {
                 write_trailer(true);
+            }
             io->close();
             delete static_cast<IO*>(io);
             io = nullptr;
         }
     }
     release_lock();
-    if (console_allocated)
+    if (console_allocated) {
         quarvel::platform::releaseConsole();
+    }
     return 0;
 }
 
@@ -138,17 +148,20 @@ template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::unlock
 
 template <class IO, class LOCK, class CFG>
 int Log_Impl_T<IO, LOCK, CFG>::write_raw(const void* bytes, int length) {
-    if (length < 0 || (bytes == nullptr && length > 0))
+    if (length < 0 || (bytes == nullptr && length > 0)) {
         return -1;
+    }
     Log_Lock_Guard guard(mutex);
-    if (io == nullptr)
+    if (io == nullptr) {
         return -1;
+    }
     return io->write(bytes, static_cast<std::size_t>(length));
 }
 
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write_separator(char c) {
-    if (io == nullptr || io->stream() == nullptr)
+    if (io == nullptr || io->stream() == nullptr) {
         return;
+    }
     const std::string line(80, c);
     Log_Lock_Guard guard(mutex);
     if (cfg.charset() == 2) {
@@ -163,8 +176,9 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write
 
 template <class IO, class LOCK, class CFG>
 char* Log_Impl_T<IO, LOCK, CFG>::subject_name(int subject, char* buffer, int size) {
-    if (buffer != nullptr && size > 8)
+    if (buffer != nullptr && size > 8) {
         std::snprintf(buffer, static_cast<std::size_t>(size), "%8x", static_cast<unsigned>(subject));
+    }
     return buffer;
 }
 
@@ -177,15 +191,17 @@ template <class IO, class LOCK, class CFG> bool Log_Impl_T<IO, LOCK, CFG>::accep
 }
 
 template <class IO, class LOCK, class CFG> bool Log_Impl_T<IO, LOCK, CFG>::subject_enabled(int subject) {
-    if (subject >= 32)
+    if (subject >= 32) {
         return true;
+    }
     return ((cfg.subjects() >> (static_cast<unsigned>(subject) & 31u)) & 1u) != 0;
 }
 
 template <class IO, class LOCK, class CFG>
 char* Log_Impl_T<IO, LOCK, CFG>::time_text(char* buffer, bool file_form, bool short_form) {
-    if (buffer == nullptr)
+    if (buffer == nullptr) {
         return buffer;
+    }
     static constexpr std::int64_t wrap_ms = std::int64_t{1} << 32;
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     const std::uint32_t tick = quarvel::platform::tickCount();
@@ -243,22 +259,27 @@ char* Log_Impl_T<IO, LOCK, CFG>::time_text(char* buffer, bool file_form, bool sh
 
 template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::reload_config() {
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-    if (now - last_reload_check.load(std::memory_order_relaxed) <= 10)
+    if (now - last_reload_check.load(std::memory_order_relaxed) <= 10) {
         return 0;
+    }
     {
         Log_Lock_Guard guard(mutex);
         if (cfg.config_changed()) {
             CFG fresh = cfg;
             fresh.load(nullptr, nullptr);
             // Only what changed is written: writers read these fields without the lock.
-            if (fresh.output() != cfg.output())
+            if (fresh.output() != cfg.output()) {
                 cfg.set_output(fresh.output());
-            if (fresh.level() != cfg.level() || fresh.level() != cfg.console_level())
+            }
+            if (fresh.level() != cfg.level() || fresh.level() != cfg.console_level()) {
                 cfg.set_level(fresh.level());
-            if (fresh.flush() != cfg.flush())
+            }
+            if (fresh.flush() != cfg.flush()) {
                 cfg.set_flush(fresh.flush());
-            if (fresh.style() != cfg.style())
+            }
+            if (fresh.style() != cfg.style()) {
                 cfg.set_style(fresh.style());
+            }
         }
     }
     last_reload_check.store(now, std::memory_order_relaxed);
@@ -267,8 +288,9 @@ template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::reload
 
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::flush_output() {
     Log_Lock_Guard guard(mutex);
-    if (io != nullptr)
+    if (io != nullptr) {
         io->flush();
+    }
 }
 
 template <class IO, class LOCK, class CFG> std::string Log_Impl_T<IO, LOCK, CFG>::make_guid_text() {

@@ -48,21 +48,25 @@ template <class Char>
 void Log_Impl_T<IO, LOCK, CFG>::write_to_file(const Char* line, std::size_t length, const char* writer) {
     Log_Lock_Guard guard(mutex);
     try {
-        if (log_writers::needs_rollover(io->size(), length, cfg.maxsize()))
+        if (log_writers::needs_rollover(io->size(), length, cfg.maxsize())) {
             rollover();
-        if constexpr (std::is_same_v<Char, char>) {
-            if (cfg.charset() == 2)
-                io->write_wide(to_wide(line).c_str());
-            else
-                io->write_text(line);
-        } else {
-            if (cfg.charset() == 1)
-                io->write_text(to_narrow(line).c_str());
-            else
-                io->write_wide(line);
         }
-        if (cfg.flush())
+        if constexpr (std::is_same_v<Char, char>) {
+            if (cfg.charset() == 2) {
+                io->write_wide(to_wide(line).c_str());
+            } else {
+                io->write_text(line);
+            }
+        } else {
+            if (cfg.charset() == 1) {
+                io->write_text(to_narrow(line).c_str());
+            } else {
+                io->write_wide(line);
+            }
+        }
+        if (cfg.flush()) {
             io->flush();
+        }
     } catch (...) {
         std::fprintf(stdout, "\nLog_Impl_T<IO, LOCK, CFG>::%s catch exception CATCHED.\n", writer);
     }
@@ -81,43 +85,55 @@ int Log_Impl_T<IO, LOCK, CFG>::log(unsigned level, const char* text) {
 template <class IO, class LOCK, class CFG>
 int Log_Impl_T<IO, LOCK, CFG>::log_msg_i(const char* tag, unsigned level, unsigned style, const char* text) {
     reload_config();
-    if (style == 0)
+    if (style == 0) {
         style = cfg.style();
+    }
     const std::uint32_t output = cfg.output();
-    if (output == 0 || (cfg.level() & level) == 0)
+    if (output == 0 || (cfg.level() & level) == 0) {
         return 0;
-    if (text == nullptr)
+    }
+    if (text == nullptr) {
         text = "";
-    if (!cfg.accepts(text, tag))
+    }
+    if (!cfg.accepts(text, tag)) {
         return 0;
+    }
 
     char time[log_time_text_size];
     Log_Line_Fields<char> fields;
-    if (log_style_has_time(style))
+    if (log_style_has_time(style)) {
         fields.time = time_text(time, false, log_style_short_form(style));
-    if (style & log_style_level)
+    }
+    if (style & log_style_level) {
         fields.level = level_name(level);
-    if (style & log_style_process)
+    }
+    if (style & log_style_process) {
         fields.process_id = quarvel::platform::currentProcessId();
-    if (style & log_style_thread)
+    }
+    if (style & log_style_thread) {
         fields.thread_id = quarvel::platform::currentThreadId();
+    }
     fields.tag = tag;
     char line[log_line_capacity];
     const std::size_t length = log_build_line<char>(line, sizeof line, style, fields, text, false);
 
-    if ((output & log_output_file) && io != nullptr)
+    if ((output & log_output_file) && io != nullptr) {
         write_to_file(line, length, "log_msg_i");
-    if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
-        if (cfg.charset() == 2)
-            quarvel::platform::writeStandardOutput(std::wstring_view(to_wide(line)));
-        else
-            quarvel::platform::writeStandardOutput(std::string_view(line, length));
     }
-    if (output & log_output_debugger)
+    if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
+        if (cfg.charset() == 2) {
+            quarvel::platform::writeStandardOutput(std::wstring_view(to_wide(line)));
+        } else {
+            quarvel::platform::writeStandardOutput(std::string_view(line, length));
+        }
+    }
+    if (output & log_output_debugger) {
         quarvel::platform::writeDebugOutput(std::string_view(line, length));
-    if (output & log_output_message_box)
+    }
+    if (output & log_output_message_box) {
         quarvel::platform::showMessageBox(cfg.title(), std::string_view(line, length),
                                           log_writers::icon_for(level));
+    }
     return 0;
 }
 
@@ -126,11 +142,13 @@ template <class IO, class LOCK, class CFG>
 int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, unsigned style,
                                            const wchar_t* text) {
     reload_config();
-    if (style == 0)
+    if (style == 0) {
         style = cfg.style();
+    }
     const std::uint32_t output = cfg.output();
-    if (output == 0 || (cfg.level() & level) == 0)
+    if (output == 0 || (cfg.level() & level) == 0) {
         return 0;
+    }
     const std::wstring_view message = text != nullptr ? std::wstring_view(text) : std::wstring_view();
 
     std::wstring time;
@@ -145,10 +163,12 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, u
         level_text = to_wide(level_name(level));
         fields.level = level_text;
     }
-    if (style & log_style_process)
+    if (style & log_style_process) {
         fields.process_id = quarvel::platform::currentProcessId();
-    if (style & log_style_thread)
+    }
+    if (style & log_style_thread) {
         fields.thread_id = quarvel::platform::currentThreadId();
+    }
     fields.tag = tag;
     // Sized to the message: the same line a full-sized buffer would give, without 80K wide
     // characters on the stack.
@@ -157,19 +177,23 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, u
         log_build_line<wchar_t>(buffer.data(), buffer.size(), style, fields, message, true);
     const wchar_t* line = buffer.data();
 
-    if ((output & log_output_file) && io != nullptr)
+    if ((output & log_output_file) && io != nullptr) {
         write_to_file(line, length, "log_msg_i_w");
-    if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
-        if (cfg.charset() == 1)
-            quarvel::platform::writeStandardOutput(std::string_view(to_narrow(line)));
-        else
-            quarvel::platform::writeStandardOutput(std::wstring_view(line, length));
     }
-    if (output & log_output_debugger)
+    if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
+        if (cfg.charset() == 1) {
+            quarvel::platform::writeStandardOutput(std::string_view(to_narrow(line)));
+        } else {
+            quarvel::platform::writeStandardOutput(std::wstring_view(line, length));
+        }
+    }
+    if (output & log_output_debugger) {
         quarvel::platform::writeDebugOutput(std::wstring_view(line, length));
-    if (output & log_output_message_box)
+    }
+    if (output & log_output_message_box) {
         quarvel::platform::showMessageBox(std::wstring_view(L"Logger"), std::wstring_view(line, length),
                                           log_writers::icon_for(level));
+    }
     return 0;
 }
 

@@ -15,8 +15,9 @@ public:
     CHAR last() const { return m_line[m_length - 1]; }
 
     void put(CHAR c) {
-        if (m_length < m_limit)
+        if (m_length < m_limit) {
             m_line[m_length++] = c;
+        }
     }
     void put(std::basic_string_view<CHAR> text) {
         const std::size_t n = std::min(text.size(), room());
@@ -40,20 +41,24 @@ public:
         put(CHAR('['));
         put(kind);
         put(CHAR('x'));
-        for (std::size_t pad = n; pad < 4; ++pad)
+        for (std::size_t pad = n; pad < 4; ++pad) {
             put(CHAR('0'));
-        while (n > 0)
+        }
+        while (n > 0) {
             put(digits[--n]);
+        }
         put(CHAR(']'));
     }
     // "[%-8.8s]": exactly eight characters, cut or padded with spaces on the right.
     void tag_field(const CHAR* tag) {
         put(CHAR('['));
         std::size_t n = 0;
-        for (; n < 8 && tag[n] != CHAR(0); ++n)
+        for (; n < 8 && tag[n] != CHAR(0); ++n) {
             put(tag[n]);
-        for (; n < 8; ++n)
+        }
+        for (; n < 8; ++n) {
             put(CHAR(' '));
+        }
         put(CHAR(']'));
     }
     void terminate() { m_line[m_length] = CHAR(0); }
@@ -75,25 +80,33 @@ template <class CHAR>
 std::size_t log_build_line(CHAR* line, std::size_t capacity, std::uint32_t style,
                            const Log_Line_Fields<CHAR>& fields, std::basic_string_view<CHAR> text,
                            bool space_always) {
-    if (capacity == 0)
+    if (capacity == 0) {
         return 0;
+    }
     Line_Writer<CHAR> out(line, capacity);
-    if (log_style_has_time(style))
+    if (log_style_has_time(style)) {
         out.field(fields.time);
-    if (style & log_style_level)
+    }
+    if (style & log_style_level) {
         out.field(fields.level);
-    if (style & log_style_process)
+    }
+    if (style & log_style_process) {
         out.id_field(CHAR('P'), fields.process_id);
-    if (style & log_style_thread)
+    }
+    if (style & log_style_thread) {
         out.id_field(CHAR('T'), fields.thread_id);
-    if ((style & log_style_tag) && fields.tag != nullptr)
+    }
+    if ((style & log_style_tag) && fields.tag != nullptr) {
         out.tag_field(fields.tag);
-    if (space_always || out.length() > 0)
+    }
+    if (space_always || out.length() > 0) {
         out.put(CHAR(' '));
+    }
     out.put(text);
     if ((style & log_style_line_end) && (out.length() == 0 || !is_line_end(out.last()))) {
-        if (out.room() == 0 && out.length() > 0)
+        if (out.room() == 0 && out.length() > 0) {
             out.drop_last(); // a cut text: its last character gives way to the line end
+        }
         out.put(CHAR('\n'));
     }
     out.terminate();

@@ -22,14 +22,17 @@ bool is_hex_digit(char c) {
 
 // strtol's base 0 in ASCII alone: the C library's reading follows the locale the logger sets.
 std::int32_t log_option_number(const char* text) {
-    if (text == nullptr)
+    if (text == nullptr) {
         return 0;
+    }
     std::string_view rest(text);
-    while (!rest.empty() && is_blank(rest.front()))
+    while (!rest.empty() && is_blank(rest.front())) {
         rest.remove_prefix(1);
+    }
     const bool negative = !rest.empty() && rest.front() == '-';
-    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+'))
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
         rest.remove_prefix(1);
+    }
     int base = 10;
     if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X') && is_hex_digit(rest[2])) {
         base = 16;
@@ -39,13 +42,15 @@ std::int32_t log_option_number(const char* text) {
     }
     std::uint64_t magnitude = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), magnitude, base);
-    if (error == std::errc::result_out_of_range)
+    if (error == std::errc::result_out_of_range) {
         magnitude = std::numeric_limits<std::uint64_t>::max();
+    }
     // Saturates at the 32-bit limits, as a 32-bit strtol does.
     constexpr std::uint64_t max = std::numeric_limits<std::int32_t>::max();
-    if (negative)
+    if (negative) {
         return magnitude > max ? std::numeric_limits<std::int32_t>::min()
                                : static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    }
     return static_cast<std::int32_t>(std::min(magnitude, max));
 }
 
@@ -54,10 +59,12 @@ std::int64_t log_config_time(const std::string& config_file) {
 }
 
 void log_resolve_config_file(std::string& name) {
-    if (is_absolute(name.c_str()))
+    if (is_absolute(name.c_str())) {
         return;
+    }
     std::string joined;
     module_directory(joined, -1);
-    if (join_path(joined, name.c_str(), '/'))
+    if (join_path(joined, name.c_str(), '/')) {
         name = std::move(joined);
+    }
 }

@@ -4,7 +4,8 @@
 #include "platform/ModuleVersion.h"
 
 std::string version_text(const char* module_path) {
-    if (module_path == nullptr)
+    if (module_path == nullptr) {
         return quarvel::platform::fileVersionText(module_file_name(0));
+    }
     return quarvel::platform::fileVersionText(module_path);
 }

@@ -25,17 +25,19 @@ template <class T> consteval Arg kind_of() {
     } else if constexpr (std::is_pointer_v<D>) {
         using P = std::remove_cv_t<std::remove_pointer_t<D>>;
         if constexpr (std::is_same_v<P, char> || std::is_same_v<P, signed char> ||
-                      std::is_same_v<P, unsigned char>)
+                      std::is_same_v<P, unsigned char>) {
             return Arg::narrow_text;
-        else if constexpr (std::is_same_v<P, wchar_t>)
+        } else if constexpr (std::is_same_v<P, wchar_t>) {
             return Arg::wide_text;
-        else
+        } else {
             return Arg::pointer;
+        }
     } else if constexpr (std::is_enum_v<D>) {
-        if constexpr (std::is_convertible_v<D, std::underlying_type_t<D>>)
+        if constexpr (std::is_convertible_v<D, std::underlying_type_t<D>>) {
             return kind_of<std::underlying_type_t<D>>();
-        else
+        } else {
             return Arg::other; // scoped enumerations do not pass through "..."
+        }
     } else if constexpr (std::is_integral_v<D>) {
         using Promoted = decltype(+D{});
         return sizeof(Promoted) == 4 ? Arg::int4 : sizeof(Promoted) == 8 ? Arg::int8 : Arg::other;
@@ -67,34 +69,41 @@ consteval bool is_digit(wchar_t c) {
 template <std::size_t N> consteval void check(const wchar_t* format, const Arg (&args)[N]) {
     std::size_t next = 0;
     auto take = [&](bool (*fits)(Arg)) {
-        if (next >= N)
+        if (next >= N) {
             format_has_more_conversions_than_arguments();
-        if (!fits(args[next++]))
+        }
+        if (!fits(args[next++])) {
             argument_does_not_match_its_conversion();
+        }
     };
     for (std::size_t i = 0; format[i] != L'\0'; ++i) {
-        if (format[i] != L'%')
+        if (format[i] != L'%') {
             continue;
+        }
         ++i;
-        if (format[i] == L'%')
+        if (format[i] == L'%') {
             continue;
+        }
         while (format[i] == L'-' || format[i] == L'+' || format[i] == L' ' || format[i] == L'#' ||
-               format[i] == L'0' || format[i] == L'\'')
+               format[i] == L'0' || format[i] == L'\'') {
             ++i;
+        }
         if (format[i] == L'*') {
             take([](Arg a) { return a == Arg::int4; });
             ++i;
         }
-        while (is_digit(format[i]))
+        while (is_digit(format[i])) {
             ++i;
+        }
         if (format[i] == L'.') {
             ++i;
             if (format[i] == L'*') {
                 take([](Arg a) { return a == Arg::int4; });
                 ++i;
             }
-            while (is_digit(format[i]))
+            while (is_digit(format[i])) {
                 ++i;
+            }
         }
         std::size_t size = sizeof(int); // of the integer the conversion reads
         bool wide = false;              // l on c and s
@@ -143,20 +152,22 @@ template <std::size_t N> consteval void check(const wchar_t* format, const Arg (
         case L'u':
         case L'x':
         case L'X':
-            if (integer_of_size(size) == Arg::int4)
+            if (integer_of_size(size) == Arg::int4) {
                 take([](Arg a) { return a == Arg::int4; });
-            else
+            } else {
                 take([](Arg a) { return a == Arg::int8; });
+            }
             break;
         case L'c':
         case L'C': // a character: int, or wint_t with l
             take([](Arg a) { return a == Arg::int4; });
             break;
         case L's':
-            if (wide)
+            if (wide) {
                 take([](Arg a) { return a == Arg::wide_text; });
-            else
+            } else {
                 take([](Arg a) { return a == Arg::narrow_text; });
+            }
             break;
         case L'S':
             take([](Arg a) { return a == Arg::wide_text; });
@@ -172,10 +183,11 @@ template <std::size_t N> consteval void check(const wchar_t* format, const Arg (
         case L'G':
         case L'a':
         case L'A':
-            if (long_double)
+            if (long_double) {
                 take([](Arg a) { return a == Arg::long_floating; });
-            else
+            } else {
                 take([](Arg a) { return a == Arg::floating; });
+            }
             break;
         case L'n':
             format_uses_percent_n();
@@ -183,11 +195,13 @@ template <std::size_t N> consteval void check(const wchar_t* format, const Arg (
         default:
             format_uses_unknown_conversion();
         }
-        if (format[i] == L'\0')
+        if (format[i] == L'\0') {
             break;
+        }
     }
-    if (next != N)
+    if (next != N) {
         format_has_fewer_conversions_than_arguments();
+    }
 }
 
 } // namespace log_wide_format
@@ -211,10 +225,12 @@ private:
     // No arguments: the format may hold nothing but "%%".
     static consteval void check_empty(const wchar_t* format, const log_wide_format::Arg (&)[1]) {
         for (std::size_t i = 0; format[i] != L'\0'; ++i) {
-            if (format[i] != L'%')
+            if (format[i] != L'%') {
                 continue;
-            if (format[i + 1] != L'%')
+            }
+            if (format[i + 1] != L'%') {
                 log_wide_format::format_has_more_conversions_than_arguments();
+            }
             ++i;
         }
     }

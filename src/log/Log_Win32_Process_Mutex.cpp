@@ -51,8 +51,9 @@ int Log_Win32_Process_Mutex::lock(int timeout_ms) {
         return EBADF;
     }
     // An abandoned lock is owned all the same: the logger goes on.
-    if (m_handle->lock(timeout_ms))
+    if (m_handle->lock(timeout_ms)) {
         return 0;
+    }
     const int error = quarvel::platform::lastError();
     return error != 0 ? error : EBADF;
 }

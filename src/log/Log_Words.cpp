@@ -31,8 +31,9 @@ const Log_Word_Table log_level_words{level_rows};
 const Log_Word_Table log_style_words{style_rows};
 
 int match_word(std::int32_t& number, const char* value, Log_Word_Table table) {
-    if (value == nullptr)
+    if (value == nullptr) {
         return -1;
+    }
     const std::string wanted = quarvel::platform::asciiLowered(value);
     for (const Log_Word& row : table) {
         std::vector<std::string> words;

@@ -24,16 +24,19 @@ std::string read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
             text += bytes[i];
+        }
+    }
     return text;
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++n;
+    }
     return n;
 }
 
@@ -52,8 +55,9 @@ public:
     // Runs the host with the child case `which` and the drive table (C: the host's root unless
     // told otherwise); its exit status.
     int run(const std::string& which, const fs::path& log, std::string drives = {}) const {
-        if (drives.empty())
+        if (drives.empty()) {
             drives = "C=" + m_root.string();
+        }
         const quarvel::test::ScopedEnv table("QUARVEL_DRIVES", drives);
         const quarvel::test::ScopedEnv caseName(child_case, which);
         const quarvel::test::ScopedEnv logName(child_log, log.string());
@@ -128,8 +132,9 @@ TEST(LibraryLog, UnwritableLogFolderDoesNotFailInit) {
 // What runs inside a host copy.
 TEST(HostChild, Plays) {
     const char* which = std::getenv(child_case);
-    if (which == nullptr)
+    if (which == nullptr) {
         GTEST_SKIP() << "runs only inside a host copy";
+    }
     const fs::path log = std::getenv(child_log);
     std::ofstream(log.parent_path().parent_path().parent_path() / "child-ran") << which;
     const bool loaded = Quarvel::init();

@@ -133,8 +133,9 @@ const std::vector<Row> rows = {
 };
 
 TEST_F(Log_Cfg_Load, EachWordAndNumberForm) {
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(row.field(loaded(row.body)), row.expected) << row.body;
+    }
 }
 
 // Option files as the profile reader takes them: output, level and style read right.

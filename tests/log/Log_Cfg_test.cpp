@@ -213,9 +213,10 @@ TEST(Log_Cfg, Accepts) {
         {"a;b without quotes", nullptr, false},
         {nullptr, "net", true},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         EXPECT_EQ(cfg.accepts(row.text, row.tag), row.expected)
             << (row.text ? row.text : "(null)") << " / " << (row.tag ? row.tag : "(null)");
+    }
 
     Cfg open("x.log", "t", 0);
     EXPECT_TRUE(open.accepts("anything", nullptr));

@@ -156,27 +156,32 @@ TEST(Bootstrap, LaterOpensChangeNothing) {
 
 // Threads that open at once make one logger, opened once: one banner.
 TEST(Bootstrap, ConcurrentFirstOpensMakeOneLogger) {
-    if (logger_instance().load() != nullptr)
+    if (logger_instance().load() != nullptr) {
         GTEST_SKIP() << "the process logger was opened by an earlier test of this process";
+    }
     Process_Log& log = Process_Log::get();
     std::atomic<bool> go{false};
     std::vector<int> results(8, -1);
     std::vector<std::thread> threads;
-    for (int& result : results)
+    for (int& result : results) {
         threads.emplace_back([&] {
-            while (!go.load())
+            while (!go.load()) {
                 std::this_thread::yield();
+            }
             result = log.open();
         });
+    }
     go = true;
-    for (std::thread& t : threads)
+    for (std::thread& t : threads) {
         t.join();
+    }
     EXPECT_EQ(results, std::vector<int>(8, 0));
     const std::string text = log.flushed();
     std::size_t banners = 0;
     for (std::size_t at = text.find("Created-Time"); at != std::string::npos;
-         at = text.find("Created-Time", at + 1))
+         at = text.find("Created-Time", at + 1)) {
         ++banners;
+    }
     EXPECT_EQ(banners, 1u);
 }
 
@@ -186,10 +191,11 @@ TEST(Bootstrap, SingletonLockNameEndsInAGuid) {
     EXPECT_EQ(name.rfind("Marn_Log_Singleton_Mutex_", 0), 0u);
     const std::string guid = name.substr(25);
     for (std::size_t i = 0; i < guid.size(); ++i) {
-        if (i == 8 || i == 13 || i == 18 || i == 23)
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
             EXPECT_EQ(guid[i], '_') << guid;
-        else
+        } else {
             EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(guid[i])) && !std::islower(guid[i])) << guid;
+        }
     }
 }
 

@@ -14,8 +14,9 @@ TEST(Log_File_Names, IsAbsolute) {
         {"/var/log/x", true}, {"\\\\srv\\share", true}, {"C:\\app", true}, {"C:x", true}, {"dir/a:b", true},
         {"\\single", false},  {"x.ini", false},         {"log\\x", false}, {"", false},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         EXPECT_EQ(is_absolute(row.name), row.expected) << row.name;
+    }
     EXPECT_FALSE(is_absolute(nullptr));
 }
 
@@ -39,8 +40,9 @@ TEST(Log_File_Names, NormaliseSeparators) {
         EXPECT_EQ(name, row.expected);
     }
     std::string long_name;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         long_name += "dir\\\\";
+    }
     normalise_separators(long_name, '/');
     EXPECT_EQ(long_name.size(), 400u);
 }

@@ -101,8 +101,9 @@ TEST(Log_Impl_T_Core, LockSlotsForwardToTheLockAndReportATimeOut) {
     int after = -1;
     std::thread([&] {
         after = logger.lock(-1);
-        if (after == 0)
+        if (after == 0) {
             logger.unlock();
+        }
     }).join();
     EXPECT_EQ(after, 0);
 }
@@ -128,9 +129,11 @@ std::string utc_text(std::int64_t seconds, const char* format) {
 
 // True when text is the file-form time of a second in [from, from + 2].
 bool near(const std::string& text, std::int64_t from) {
-    for (std::int64_t s = from; s <= from + 2; ++s)
-        if (text == utc_text(s, "%Y-%m-%d_%H-%M-%S"))
+    for (std::int64_t s = from; s <= from + 2; ++s) {
+        if (text == utc_text(s, "%Y-%m-%d_%H-%M-%S")) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -205,8 +208,9 @@ TEST(Log_Impl_T_Core, ClockFollowsAChangeOfTimeZoneAtOnce) {
             ASSERT_GE(got.size(), form.suffix);
             const std::string shown = got.substr(0, got.size() - form.suffix);
             bool matches = false;
-            for (std::int64_t s = now - 1; s <= now + 2; ++s)
+            for (std::int64_t s = now - 1; s <= now + 2; ++s) {
                 matches = matches || shown == utc_text(s + zone.offset, form.format);
+            }
             EXPECT_TRUE(matches) << zone.tz << ": " << got;
             if (form.suffix != 0) {
                 EXPECT_TRUE(std::regex_match(got.substr(shown.size()), std::regex(" \\d{3}"))) << got;
@@ -309,8 +313,9 @@ TEST(Log_Impl_T_Core, PlainSlots) {
     ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
     const std::pair<int, bool> subjects[] = {{0, true},  {1, false}, {2, true},    {31, false},
                                              {32, true}, {33, true}, {1000, true}, {-32, true}};
-    for (const auto& [subject, enabled] : subjects)
+    for (const auto& [subject, enabled] : subjects) {
         EXPECT_EQ(logger.subject_enabled(subject), enabled) << subject;
+    }
 
     char buffer[16] = "unchanged";
     EXPECT_STREQ(logger.subject_name(42, buffer, 8), "unchanged"); // too small: left alone
@@ -380,25 +385,30 @@ TEST(Log_Impl_T_Core, ThreadsShareTheLockAcrossRollovers) {
     constexpr int threads = 4;
     constexpr int lines = 200;
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             for (int i = 0; i < lines; ++i) {
                 const std::string line = "thread " + std::to_string(t) + " line " + std::to_string(i) + "\n";
                 ASSERT_EQ(logger.lock(-1), 0);
-                if (logger.output_object()->size() + static_cast<std::int32_t>(line.size()) > 4000)
+                if (logger.output_object()->size() + static_cast<std::int32_t>(line.size()) > 4000) {
                     logger.rollover();
+                }
                 logger.write_raw(line.data(), static_cast<int>(line.size()));
                 logger.unlock();
             }
         });
-    for (auto& w : workers)
+    }
+    for (auto& w : workers) {
         w.join();
+    }
     logger.close();
 
     int seen = 0;
-    for (const auto& name : log_test::files_in(folder))
-        for (const auto& line : lines_of(read_text(folder / name)))
+    for (const auto& name : log_test::files_in(folder)) {
+        for (const auto& line : lines_of(read_text(folder / name))) {
             seen += std::regex_match(line, std::regex("thread \\d line \\d+")) ? 1 : 0;
+        }
+    }
     EXPECT_EQ(seen, threads * lines);
     EXPECT_GT(log_test::files_in(folder).size(), 2u);
 }

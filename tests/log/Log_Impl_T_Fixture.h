@@ -44,9 +44,11 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 // Names of the files in a folder, sorted.
 inline std::vector<std::string> files_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
             names.push_back(entry.path().filename().string());
+        }
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -44,11 +44,12 @@ struct LogFolder {
 // The new name in after that is not in before.
 std::string added(const Names& before, const Names& after) {
     std::string found;
-    for (const auto& name : after)
+    for (const auto& name : after) {
         if (std::find(before.begin(), before.end(), name) == before.end()) {
             EXPECT_TRUE(found.empty()) << "two new backups";
             found = name;
         }
+    }
     return found;
 }
 
@@ -158,8 +159,9 @@ TEST(Log_Impl_T_Rollover, RolloversInOneSecondKeepEveryBackup) {
         log.plant(name);
         log.write("first\n");
         ASSERT_EQ(log.rollover(), 0);
-        if (fs::exists(log.folder / (std::string("app_") + second + "_1.log")))
+        if (fs::exists(log.folder / (std::string("app_") + second + "_1.log"))) {
             taken = second;
+        }
     }
     ASSERT_FALSE(taken.empty()) << "no rollover landed in the planted second";
     const std::string base = "app_" + taken;
@@ -175,8 +177,9 @@ TEST(Log_Impl_T_Rollover, RolloversInOneSecondKeepEveryBackup) {
 
     // The numbered names sort after the first backup of their second and match the pruning pattern.
     Names all = log.backups();
-    for (const auto& name : all)
+    for (const auto& name : all) {
         EXPECT_TRUE(std::regex_match(name, backup_form)) << name;
+    }
     EXPECT_EQ(std::find(all.begin(), all.end(), base + ".log") + 1,
               std::find(all.begin(), all.end(), base + "_1.log"));
 }
@@ -202,14 +205,17 @@ TEST(Log_Impl_T_Rollover, PruningDeletesTheSecondOldestOnePerRollover) {
         LogFolder log;
         log.cfg.set_maxcount(row.maxcount);
         fs::create_directories(log.folder);
-        for (const auto& name : row.planted)
+        for (const auto& name : row.planted) {
             log.plant(name);
+        }
         ASSERT_EQ(log.open(), 0);
         const auto planted_left = [&] {
             Names left;
-            for (const auto& name : log.backups())
-                if (name.starts_with("app_2020"))
+            for (const auto& name : log.backups()) {
+                if (name.starts_with("app_2020")) {
                     left.push_back(name);
+                }
+            }
             return left;
         };
         log.rollover();
@@ -250,8 +256,9 @@ TEST(Log_Impl_T_Rollover, StemCutInsideADottedFolder) {
     EXPECT_EQ(logger.rollover(), 0);
     logger.unlock();
     int beside = 0;
-    for (const auto& name : files_in(root))
+    for (const auto& name : files_in(root)) {
         beside += std::regex_match(name, std::regex("my_\\d{4}-.*\\.log")) ? 1 : 0;
+    }
     EXPECT_EQ(beside, 2);
 }
 

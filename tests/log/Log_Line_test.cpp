@@ -111,8 +111,9 @@ TEST(LevelText, Table) {
         {8, "INF"},   {16, "VBS"},  {32, "DBG"},  {64, "PRF"},          {128, "TRC"}, {129, "SPK"},
         {256, "SPK"}, {257, "UNK"}, {512, "UNK"}, {0xFFFFFFFFu, "UNK"},
     };
-    for (const auto& [level, text] : rows)
+    for (const auto& [level, text] : rows) {
         EXPECT_STREQ(log_level_text(level), text) << level;
+    }
 }
 
 } // namespace

@@ -127,16 +127,19 @@ TEST_P(Rollover, OneCharacterTooLong) {
     const std::size_t length = static_cast<std::size_t>(4000 - size + row.extra);
     // The line is exactly its text with style 256; a wide one has its space in front.
     const std::string body = std::string(length - (row.wide ? 2 : 1), 'x') + "\n";
-    if (row.wide)
+    if (row.wide) {
         m_logger.log_msg_i_w(nullptr, 8, 256, std::wstring(body.begin(), body.end()).c_str());
-    else
+    } else {
         m_logger.log_msg_i(nullptr, 8, 256, body.c_str());
+    }
     const std::string line = (row.wide ? " " : "") + body;
 
     std::vector<fs::path> backups;
-    for (const auto& entry : fs::directory_iterator(m_dir))
-        if (entry.path() != m_file)
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        if (entry.path() != m_file) {
             backups.push_back(entry.path());
+        }
+    }
     const std::string now = text();
     if (!row.rolls) {
         EXPECT_TRUE(backups.empty()) << row.what;
@@ -168,13 +171,15 @@ namespace {
 class Throwing_Output : public Log_IO_FILE {
 public:
     int write_text(const char* text) override {
-        if (armed)
+        if (armed) {
             throw std::runtime_error("text");
+        }
         return Log_IO_FILE::write_text(text);
     }
     int write_wide(const wchar_t* text) override {
-        if (armed)
+        if (armed) {
             throw std::runtime_error("wide");
+        }
         return Log_IO_FILE::write_wide(text);
     }
     bool armed = false;

@@ -13,15 +13,17 @@ enum class Time { none, short_form, long_form };
 
 // Checks the time field, "[hh:mm:ss mmm]" or "[yy/mm/dd-hh:mm:ss mmm]", and returns what follows.
 std::string after_time(const std::string& line, Time time) {
-    if (time == Time::none)
+    if (time == Time::none) {
         return line;
+    }
     const std::string shape = time == Time::long_form ? "[99/99/99-99:99:99 999]" : "[99:99:99 999]";
     EXPECT_GE(line.size(), shape.size()) << line;
     for (std::size_t i = 0; i < shape.size() && i < line.size(); ++i) {
-        if (shape[i] == '9')
+        if (shape[i] == '9') {
             EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[i]))) << line;
-        else
+        } else {
             EXPECT_EQ(line[i], shape[i]) << line;
+        }
     }
     return line.substr(std::min(shape.size(), line.size()));
 }
@@ -40,23 +42,27 @@ TEST_P(Layout, FrontOperationLine) {
     const auto [row, wide] = GetParam();
     m_cfg.set_style(row.style);
     open();
-    if (wide)
+    if (wide) {
         log_inf_w(&m_logger, L"hello %d %ls", 42, L"there");
-    else
+    } else {
         log_inf(&m_logger, "hello %d %s", 42, "there");
+    }
 
     std::string expected;
     if (row.style != 256) {
         expected = "[INF]";
-        if (row.process)
+        if (row.process) {
             expected += "[Px" + hex4(quarvel::platform::currentProcessId()) + "]";
+        }
         expected += "[Tx" + hex4(quarvel::platform::currentThreadId()) + "]";
     }
-    if (!expected.empty() || wide)
+    if (!expected.empty() || wide) {
         expected += " ";
+    }
     expected += "hello 42 there";
-    if (row.line_end)
+    if (row.line_end) {
         expected += "\n";
+    }
     EXPECT_EQ(after_time(text(), row.time), expected);
 }
 
@@ -152,11 +158,12 @@ TEST_P(Charset, NonAsciiTextReachesTheFileInTheLocalesForm) {
     m_cfg.set_charset(GetParam().charset);
     m_cfg.set_style(0x10);
     open();
-    if (GetParam().wide)
+    if (GetParam().wide) {
         m_logger.log_w(8, L"Gr\u00fc\u00dfe \u20ac");
-    else
+    } else {
         m_logger.log(8, "Gr\xc3\xbc\xc3\x9f"
                         "e \xe2\x82\xac");
+    }
     const std::string expected = std::string(GetParam().wide ? " " : "") + "Gr\xc3\xbc\xc3\x9f"
                                                                            "e \xe2\x82\xac\r\n";
     m_logger.flush_output();

@@ -18,8 +18,9 @@ using namespace log_test;
 
 // Lines per thread: 100000, fewer under ThreadSanitizer; QUARVEL_LOG_THREAD_LINES overrides.
 int lines_per_thread() {
-    if (const char* value = std::getenv("QUARVEL_LOG_THREAD_LINES"))
+    if (const char* value = std::getenv("QUARVEL_LOG_THREAD_LINES")) {
         return std::atoi(value);
+    }
 #if defined(__SANITIZE_THREAD__)
     return 10000;
 #else
@@ -44,17 +45,21 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
     std::vector<std::uint32_t> thread_ids(threads);
     std::atomic<int> ready{0};
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             thread_ids[static_cast<std::size_t>(t)] = quarvel::platform::currentThreadId();
             ++ready;
-            while (ready.load() < threads)
+            while (ready.load() < threads) {
                 std::this_thread::yield();
-            for (int n = 0; n < lines; ++n)
+            }
+            for (int n = 0; n < lines; ++n) {
                 log_inf(&m_logger, "t%d-n%06d", t, n);
+            }
         });
-    for (std::thread& w : workers)
+    }
+    for (std::thread& w : workers) {
         w.join();
+    }
     m_logger.flush_output();
 
     const std::string pid = hex4(quarvel::platform::currentProcessId());
@@ -67,8 +72,9 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
         ASSERT_TRUE(text.empty() || text.back() == '\n') << entry.path() << " ends inside a line";
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
-            if (line.empty() || line[0] == '=' || line[0] == '\t')
+            if (line.empty() || line[0] == '=' || line[0] == '\t') {
                 continue; // banners
+            }
             int t = -1;
             int n = -1;
             const std::size_t space = line.rfind(' ');
@@ -85,8 +91,9 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
                     return std::string(digits);
                 }();
             if (!whole) {
-                if (++bad <= 5)
+                if (++bad <= 5) {
                     ADD_FAILURE() << "torn line in " << entry.path() << ": " << line;
+                }
                 continue;
             }
             ++seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)];
@@ -95,11 +102,14 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
     EXPECT_EQ(bad, 0u);
     EXPECT_GE(files, 4u) << "the file should have rolled over several times";
     std::size_t wrong = 0;
-    for (int t = 0; t < threads; ++t)
-        for (int n = 0; n < lines; ++n)
-            if (seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)] != 1 && ++wrong <= 5)
+    for (int t = 0; t < threads; ++t) {
+        for (int n = 0; n < lines; ++n) {
+            if (seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)] != 1 && ++wrong <= 5) {
                 ADD_FAILURE() << "t" << t << "-n" << n << " seen "
                               << seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)] << " times";
+            }
+        }
+    }
     EXPECT_EQ(wrong, 0u);
 }
 
@@ -117,24 +127,29 @@ TEST_F(Writer_Test, SettingsChangeWhileThreadsLog) {
     constexpr int lines = 50;
     std::atomic<int> ready{0};
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             ++ready;
-            while (ready.load() < threads)
+            while (ready.load() < threads) {
                 std::this_thread::yield();
-            for (int n = 0; n < lines; ++n)
+            }
+            for (int n = 0; n < lines; ++n) {
                 log_inf(&m_logger, "line");
+            }
         });
-    for (std::thread& w : workers)
+    }
+    for (std::thread& w : workers) {
         w.join();
+    }
 
     EXPECT_EQ(m_logger.config().level(), 63u);
     EXPECT_EQ(m_logger.config().console_level(), 63u);
     EXPECT_EQ(m_logger.config().style(), 0x14u);
     std::istringstream in(text());
     int written = 0;
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         written += line == "line" || line == "[INF] line" ? 1 : 0;
+    }
     EXPECT_EQ(written, threads * lines);
 }
 

@@ -63,20 +63,24 @@ TEST(LocalTime, SafeOnManyThreads) {
     zone.use("UTC0");
     std::vector<std::thread> threads;
     std::vector<int> hours(8, -1);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         threads.emplace_back([i, &hours] {
             for (int n = 0; n < 1000; ++n) {
                 std::tm out{};
                 quarvel::platform::localTime(i * 3600, out);
-                if (out.tm_hour != i)
+                if (out.tm_hour != i) {
                     return;
+                }
             }
             hours[i] = i;
         });
-    for (auto& t : threads)
+    }
+    for (auto& t : threads) {
         t.join();
-    for (int i = 0; i < 8; ++i)
+    }
+    for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(hours[i], i);
+    }
 }
 
 } // namespace

@@ -38,8 +38,9 @@ TEST(ModuleVersion, FilesWithoutOneHaveNone) {
     for (const std::string& path :
          {std::string("/bin/sh"), (root / "cut").string(), (root / "text").string(),
           (root / "empty").string(), (root / "wrong").string(), (root / "missing").string(), root.string(),
-          std::string("Q:\\x.dll"), std::string()})
+          std::string("Q:\\x.dll"), std::string()}) {
         EXPECT_EQ(fileVersionText(path), "") << path;
+    }
 }
 
 } // namespace

@@ -73,9 +73,10 @@ std::string storeProblem(const std::string& path, const std::exception& error) {
         text += " (" + *native + ")";
     }
     text += ": " + reason + "\n";
-    text += "the quarantine lives at the root of a file's drive; files under your home folder are on drive H, "
-            "with the store ~/.KVXISOLateDrive, while QUARVEL_DRIVES is unset or maps H=$HOME; for other "
-            "folders map a drive whose root you can write in QUARVEL_DRIVES";
+    text +=
+        "the quarantine lives at the root of a file's drive; files under your home folder are on drive H, "
+        "with the store ~/.KVXISOLateDrive, while QUARVEL_DRIVES is unset or maps H=$HOME; for other "
+        "folders map a drive whose root you can write in QUARVEL_DRIVES";
     return text;
 }
 

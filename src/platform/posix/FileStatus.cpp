@@ -20,18 +20,22 @@ std::optional<std::int64_t> failWith(int error) {
 } // namespace
 
 std::optional<std::int64_t> modificationTime(std::string_view path) {
-    if (path.empty())
+    if (path.empty()) {
         return failWith(ENOENT);
+    }
     // Only a root may end in a separator.
     const bool root = path.size() == 1 || (path.size() == 3 && isDriveForm(path));
-    if ((path.back() == '/' || path.back() == '\\') && !root)
+    if ((path.back() == '/' || path.back() == '\\') && !root) {
         return failWith(ENOENT);
+    }
     const std::optional<std::string> native = toNativePath(path);
-    if (!native || native->empty())
+    if (!native || native->empty()) {
         return failWith(ENOENT);
+    }
     struct stat status {};
-    if (::stat(native->c_str(), &status) != 0)
+    if (::stat(native->c_str(), &status) != 0) {
         return failWith(errno);
+    }
     return static_cast<std::int64_t>(status.st_mtim.tv_sec);
 }
 
