@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libspdlog-dev
   attr util-linux hyperfine time
   ninja-build dpkg-dev file groff-base
-  clang libclang-rt-14-dev locales
+  clang libclang-rt-14-dev locales clang-format-16
 )
 missing=()
 for p in "${packages[@]}"; do

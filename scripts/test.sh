@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The tree stays as .clang-format has it.
+bash scripts/format.sh --check
 
 jobs="$(nproc)"
 # The presets (CMakePresets.json) name no generator: Ninja where it is installed.
