@@ -95,6 +95,19 @@ protected:
         return stray;
     }
 
+    // How long a whole command takes from its start here (a sanitizer build is many times
+    // slower), and a moment anywhere in such a run, so that kills land anywhere in it.
+    std::chrono::microseconds wholeRun(std::vector<std::string> args) const {
+        const auto start = std::chrono::steady_clock::now();
+        const auto run = runCli(std::move(args), onDriveQ());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                     start);
+    }
+    static std::chrono::microseconds killPoint(std::mt19937& random, std::chrono::microseconds whole) {
+        return std::chrono::microseconds(random() % (whole.count() * 11 / 10 + 1));
+    }
+
     std::map<std::string, std::string> m_contents;
 
 private:
@@ -183,6 +196,9 @@ TEST_F(SharedStore, ListingsRacingAnIsolateTouchNothingItWrites) {
 // left outside the store, and every file is its source or restorable.
 TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
     std::mt19937 random(12345);
+    const auto sample = makeFiles("sample", 1, 6 << 20)[0];
+    const auto isolateTime = wholeRun({"isolate", "--delete", sample});
+    const auto restoreTime = wholeRun({"restore", sample});
     const auto files = makeFiles("big", rounds(12), 6 << 20);
     for (const auto& native : files) {
         const std::string text = driveForm(native, root());
@@ -191,7 +207,7 @@ TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
             CliProcess child(stored ? std::vector<std::string>{"restore", native}
                                     : std::vector<std::string>{"isolate", "--delete", native},
                              onDriveQ());
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+            std::this_thread::sleep_for(killPoint(random, stored ? restoreTime : isolateTime));
             child.signal(SIGKILL);
             child.finish();
             Quarvel::getIsolateFiles("Q");
@@ -217,11 +233,12 @@ TEST_F(SharedStore, KilledReisolationsKeepTheOlderCopyOrTheNewerAndNothingElse) 
     m_contents[native] = contentOf(0); // the test's own file, for strayFiles
     ASSERT_TRUE(Quarvel::isolateFile(text, "generation 0", false));
     std::string stored = contentOf(0);
+    const auto reisolateTime = wholeRun({"isolate", "--force", native});
     for (int generation = 1, n = rounds(12); generation <= n; ++generation) {
         const std::string newer = contentOf(generation);
         file("big/f", newer);
-        CliProcess child({"isolate", native}, onDriveQ());
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        CliProcess child({"isolate", "--force", native}, onDriveQ());
+        std::this_thread::sleep_for(killPoint(random, reisolateTime));
         child.signal(SIGKILL);
         child.finish();
         ASSERT_EQ(Quarvel::getIsolateFiles("Q").size(), 1u) << "generation " << generation;
