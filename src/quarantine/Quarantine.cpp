@@ -182,9 +182,9 @@ bool unisolateFile(const std::string& path) {
         return false;
     }
     if (store->state != IndexFileState::unreadable) {
+        // The restore stands even if this save fails: the next listing drops the stale entry.
         store->index.erase(util::md5Text(path));
-        store->index.save(
-            store->indexFile); // the restore stands; a stale entry is dropped by the next listing
+        store->index.save(store->indexFile);
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
