@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quarvel::platform {
 
@@ -28,17 +29,20 @@ public:
     ConfinedFolder& operator=(const ConfinedFolder&) = delete;
     ~ConfinedFolder();
 
-    // Takes ownership of a folder descriptor opened some other way (the platform layer's own).
-    static ConfinedFolder adopt(int fd) { return ConfinedFolder(fd); }
+    // Takes ownership of a folder descriptor opened some other way (the platform layer's own);
+    // its resolved path is unknown (empty).
+    static ConfinedFolder adopt(int fd) { return ConfinedFolder(fd, {}); }
 
-    // The native path the opened folder has now, links resolved.
-    std::string resolvedPath() const;
+    // The native path the walk reached the folder by, links resolved: /srv/c/d for /srv/c/link
+    // with link -> d.
+    const std::string& resolvedPath() const { return m_resolvedPath; }
     // For the platform layer's own calls relative to the folder.
     int descriptor() const { return m_fd; }
 
 private:
-    explicit ConfinedFolder(int fd) : m_fd(fd) {}
+    ConfinedFolder(int fd, std::string resolvedPath) : m_fd(fd), m_resolvedPath(std::move(resolvedPath)) {}
     int m_fd = -1;
+    std::string m_resolvedPath;
 };
 
 // The first link on the way to a path text's folder that ConfinedFolder::open refuses, as a

@@ -1,4 +1,5 @@
 #include "platform/FileAttributes.h"
+#include "platform/LastError.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
@@ -313,6 +314,22 @@ TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
     ASSERT_EQ(getIsolateFiles(drive).size(), 1u);
     ASSERT_TRUE(unisolateFile(text("a.txt")));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
+}
+
+// A folder of the path replaced by the user's own link to the store: the link is followed, and
+// the restore then refuses to write into the store (here it would replace the index).
+TEST_F(QuarantineTest, NoRestoreWritesIntoAStore) {
+    std::filesystem::create_directories(native("d"));
+    TempDrives::write(native("d/KVXISOLateFiles.desc"), "notes");
+    const std::string path = text("d\\KVXISOLateFiles.desc");
+    ASSERT_TRUE(isolateFile(path, "", true));
+    const std::string index = TempDrives::read(indexFile());
+    std::filesystem::remove(native("d"));
+    std::filesystem::create_directory_symlink(store(), native("d"));
+    EXPECT_FALSE(unisolateFile(path));
+    EXPECT_EQ(quarvel::platform::lastError(), EPERM);
+    EXPECT_EQ(TempDrives::read(indexFile()), index);
+    EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
 
 TEST_F(QuarantineTest, ListingDeletesAnOrphanItselfNotWhatItsNameSpells) {

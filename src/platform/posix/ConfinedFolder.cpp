@@ -44,7 +44,9 @@ std::optional<std::string> readLink(int folder, const std::string& name) {
 }
 
 // The walk; the returned descriptor is the folder's, -1 on failure with lastError() set.
-int walk(const std::string& native, ConfinedFolder::Missing missing, std::string* refusedLink) {
+// resolved, when given, receives the path walked, links resolved.
+int walk(const std::string& native, ConfinedFolder::Missing missing, std::string* refusedLink,
+         std::string* resolved = nullptr) {
     posix::Descriptor fd(openRoot());
     if (!fd.valid()) {
         setLastError(errno);
@@ -112,6 +114,12 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         auto parts = componentsOf(*target);
         pending.insert(pending.begin(), parts.begin(), parts.end());
     }
+    if (resolved != nullptr) {
+        if (walked.size() > 1) {
+            walked.pop_back();
+        }
+        *resolved = std::move(walked);
+    }
     return fd.release();
 }
 
@@ -124,14 +132,16 @@ std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Miss
         setLastError(ENOENT);
         return std::nullopt;
     }
-    const int fd = walk(*native, missing, refusedLink);
+    std::string resolved;
+    const int fd = walk(*native, missing, refusedLink, &resolved);
     if (fd < 0) {
         return std::nullopt;
     }
-    return ConfinedFolder(fd);
+    return ConfinedFolder(fd, std::move(resolved));
 }
 
-ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_resolvedPath(std::move(other.m_resolvedPath)) {}
 
 ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept {
     if (this != &other) {
@@ -139,6 +149,7 @@ ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept {
             ::close(m_fd);
         }
         m_fd = std::exchange(other.m_fd, -1);
+        m_resolvedPath = std::move(other.m_resolvedPath);
     }
     return *this;
 }
@@ -147,13 +158,6 @@ ConfinedFolder::~ConfinedFolder() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
-}
-
-std::string ConfinedFolder::resolvedPath() const {
-    std::array<char, PATH_MAX> path{};
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    const ssize_t size = ::readlink(self.c_str(), path.data(), path.size() - 1);
-    return size > 0 ? std::string(path.data(), static_cast<std::size_t>(size)) : std::string();
 }
 
 std::optional<std::string> refusedLinkOn(std::string_view path) {
