@@ -4,6 +4,7 @@
 #include "platform/LastError.h"
 #include "platform/posix/BackgroundClose.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/Nanoseconds.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -94,9 +95,7 @@ bool AtomicFile::setExactPermissions(unsigned permissions) {
 }
 
 bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
-    const timespec times[2] = {
-        {0, UTIME_OMIT},
-        {static_cast<time_t>(modifiedNs / 1'000'000'000), static_cast<long>(modifiedNs % 1'000'000'000)}};
+    const timespec times[2] = {{0, UTIME_OMIT}, posix::timespecOf(modifiedNs)};
     if (m_fd < 0 || ::futimens(m_fd, times) != 0) {
         return fail();
     }

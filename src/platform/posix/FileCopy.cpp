@@ -4,6 +4,7 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/Nanoseconds.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -71,10 +72,8 @@ bool copyFile(std::string_view source, std::string_view target) {
 
     AtomicFile out(*to);
     // The copy keeps the source's modification time (a log backup the time of its last line).
-    const std::int64_t modifiedNs =
-        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     return out.isOpen() && copyContent(in.get(), out) && out.setExactPermissions(status.st_mode & 07777) &&
-           out.setModificationTime(modifiedNs) && out.commit(Durability::cached);
+           out.setModificationTime(posix::nanosecondsOf(status.st_mtim)) && out.commit(Durability::cached);
 }
 
 } // namespace quarvel::platform

@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/posix/BackgroundClose.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <climits>
@@ -44,18 +45,14 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
         return false;
     }
     // Held open across the unlink, so that freeing a large file happens off this path.
-    const int fd = ::open(native->c_str(), O_PATH | O_CLOEXEC);
+    posix::Descriptor file(::open(native->c_str(), O_PATH | O_CLOEXEC));
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (!file.valid() || ::fstat(file.get(), &st) != 0) {
         setLastError(errno);
-        if (fd >= 0) {
-            ::close(fd);
-        }
         return false;
     }
     if (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} !=
         expected) {
-        ::close(fd);
         setLastError(EBUSY);
         return false;
     }
@@ -63,7 +60,7 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     if (!removed) {
         setLastError(errno);
     }
-    closeInBackground(fd);
+    closeInBackground(file.release());
     return removed;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/Nanoseconds.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,7 +50,7 @@ InputFile::InputFile(std::string_view path) {
     m_permissions = status.st_mode & 07777;
     m_owner = status.st_uid;
     m_group = status.st_gid;
-    m_modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    m_modifiedNs = posix::nanosecondsOf(status.st_mtim);
     m_identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
