@@ -1,6 +1,7 @@
 #include "QuarantineReasons.h"
 
 #include "QuarantinePaths.h"
+#include "platform/AsciiText.h"
 #include "platform/ConfinedFolder.h"
 #include "util/StoreNames.h"
 
@@ -13,7 +14,7 @@ namespace {
 std::string systemText(int error) {
     std::string text = std::strerror(error);
     if (!text.empty()) {
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        text[0] = platform::asciiLower(text[0]); // a translated text's first byte may be half a character
     }
     return text;
 }
