@@ -34,7 +34,8 @@ int unsuitable(const std::string& folder, std::uint64_t room) {
         return EACCES;
     }
     // ramfs reports no size at all: it takes what memory there is, so it counts as room.
-    const auto free = static_cast<std::uint64_t>(system.f_bavail) * static_cast<std::uint64_t>(system.f_bsize);
+    const auto free =
+        static_cast<std::uint64_t>(system.f_bavail) * static_cast<std::uint64_t>(system.f_bsize);
     return type == RAMFS_MAGIC || free >= room ? 0 : ENOSPC;
 }
 
@@ -44,7 +45,8 @@ std::optional<std::string> memoryFolderWithRoom(std::uint64_t room) {
     // The user's own runtime folder first (private, cleaned at logout), then the shared one.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     int error = ENOENT;
-    for (const std::string& folder : {std::string(runtime != nullptr ? runtime : ""), std::string("/dev/shm")}) {
+    for (const std::string& folder :
+         {std::string(runtime != nullptr ? runtime : ""), std::string("/dev/shm")}) {
         const int why = unsuitable(folder, room);
         if (why == 0) {
             return folder;
