@@ -111,8 +111,10 @@ void mappedBoth(int in, int out) {
     require(::fallocate(out, 0, 0, static_cast<off_t>(size)) == 0, "fallocate");
     for (std::size_t start = 0; start < size; start += window) {
         const std::size_t length = std::min(window, size - start);
-        void* source = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, in, static_cast<off_t>(start));
-        void* target = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, out, static_cast<off_t>(start));
+        void* source =
+            ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, in, static_cast<off_t>(start));
+        void* target =
+            ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, out, static_cast<off_t>(start));
         require(source != MAP_FAILED && target != MAP_FAILED, "mmap");
         ::madvise(target, length, MADV_POPULATE_WRITE);
         scramble(static_cast<char*>(target), static_cast<const char*>(source), length, start);
@@ -152,7 +154,8 @@ int main(int argc, char** argv) {
         std::ofstream out(source, std::ios::binary);
         std::vector<char> chunk(1 << 20);
         for (std::size_t i = 0; i < mebibytes; ++i) {
-            std::generate(chunk.begin(), chunk.end(), [n = i * 7919]() mutable { return static_cast<char>(n++ * 31); });
+            std::generate(chunk.begin(), chunk.end(),
+                          [n = i * 7919]() mutable { return static_cast<char>(n++ * 31); });
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         }
     }
@@ -178,7 +181,8 @@ int main(int argc, char** argv) {
             const auto start = std::chrono::steady_clock::now();
             way.copy(in, out);
             ::close(out);
-            way.times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            way.times.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             ::close(in);
         }
     }
@@ -187,7 +191,8 @@ int main(int argc, char** argv) {
     for (const Way& way : ways) {
         const double t = median(way.times);
         const auto [low, high] = std::minmax_element(way.times.begin(), way.times.end());
-        std::printf("%-48s %7.3fs  (%.3f..%.3f)  / copy_file_range %5.2f\n", way.name, t, *low, *high, t / kernel);
+        std::printf("%-48s %7.3fs  (%.3f..%.3f)  / copy_file_range %5.2f\n", way.name, t, *low, *high,
+                    t / kernel);
     }
     if (argc <= 1) {
         fs::remove_all(folder);
