@@ -122,7 +122,8 @@ std::optional<IndexEntries> readIndexArchive(std::string_view text) {
     ArchiveTokens tokens(text);
     const auto signature = tokens.text();
     const auto library = tokens.number();
-    if (signature != kSignature || !library || *library < kOldestLibraryVersion || *library > kLibraryVersion) {
+    if (signature != kSignature || !library || *library < kOldestLibraryVersion ||
+        *library > kLibraryVersion) {
         return std::nullopt;
     }
     if (!tokens.classInformation() || !tokens.classInformation()) { // the index, its map

@@ -19,8 +19,8 @@ namespace {
 bool sameEntries(const IndexEntries& one, const IndexEntries& other) {
     return one.size() == other.size() &&
            std::equal(one.begin(), one.end(), other.begin(), [](const auto& a, const auto& b) {
-               return a.first == b.first && a.second.path == b.second.path && a.second.info == b.second.info &&
-                      !a.second.marked;
+               return a.first == b.first && a.second.path == b.second.path &&
+                      a.second.info == b.second.info && !a.second.marked;
            });
 }
 

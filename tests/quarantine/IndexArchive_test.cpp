@@ -27,9 +27,15 @@ std::string randomText(std::mt19937& random, std::size_t longest) {
     std::string text(length(random), ' ');
     for (char& c : text) {
         switch (kind(random)) {
-        case 0: c = static_cast<char>(high(random)); break;
-        case 1: c = kTricky[tricky(random)]; break;
-        default: c = static_cast<char>(printable(random)); break;
+        case 0:
+            c = static_cast<char>(high(random));
+            break;
+        case 1:
+            c = kTricky[tricky(random)];
+            break;
+        default:
+            c = static_cast<char>(printable(random));
+            break;
         }
     }
     return text;

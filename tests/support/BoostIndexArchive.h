@@ -28,7 +28,9 @@ namespace quarvel::test {
 struct BoostIndex {
     quarantine::IndexEntries m_messageList;
 
-    template <class Archive> void serialize(Archive& archive, unsigned /*version*/) { archive& m_messageList; }
+    template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
+        archive& m_messageList;
+    }
 };
 
 // The archive text as the library writes it (line feeds, before text mode).
