@@ -133,6 +133,9 @@ int find_files(const char* dir, const char* pattern, std::vector<std::string>& l
         return quarvel::platform::lastError();
     }
     for (const auto& entry : entries) {
+        if (entry.name == "." || entry.name == "..") {
+            continue; // found, so the search went well, but no entries of their own
+        }
         std::string path = std::string(dir) + "/" + entry.name;
         normalise_separators(path, '/');
         if (path.size() > log_dir_path_max) {

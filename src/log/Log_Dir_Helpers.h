@@ -36,6 +36,7 @@ bool made_before(const std::string& a, const std::string& b);
 
 // Appends "dir/name" (normalised with '/') of every file in dir whose name matches the wildcard
 // pattern and, when recursive, of the matching files in subdirectories whose names match it too.
-// Paths longer than log_dir_path_max are left out. 0, or the error number of the search (2 when
-// nothing matches); a subdirectory search that fails ends the whole search with its result.
+// Paths longer than log_dir_path_max are left out; "." and ".." are matches but never listed or
+// entered. 0, or the error number of the search (2 when nothing matches, not even "." or "..");
+// a subdirectory search that fails ends the whole search with its result.
 int find_files(const char* dir, const char* pattern, std::vector<std::string>& list, bool recursive);
