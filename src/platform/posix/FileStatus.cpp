@@ -10,31 +10,22 @@
 
 namespace quarvel::platform {
 
-namespace {
-
-std::optional<std::int64_t> failWith(int error) {
-    setLastError(error);
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<std::int64_t> modificationTime(std::string_view path) {
     if (path.empty()) {
-        return failWith(ENOENT);
+        return fail(ENOENT, std::nullopt);
     }
     // Only a root may end in a separator.
     const bool root = path.size() == 1 || (path.size() == 3 && isDriveForm(path));
     if ((path.back() == '/' || path.back() == '\\') && !root) {
-        return failWith(ENOENT);
+        return fail(ENOENT, std::nullopt);
     }
     const std::optional<std::string> native = toNativePath(path);
     if (!native || native->empty()) {
-        return failWith(ENOENT);
+        return fail(ENOENT, std::nullopt);
     }
     struct stat status {};
     if (::stat(native->c_str(), &status) != 0) {
-        return failWith(errno);
+        return fail(errno, std::nullopt);
     }
     return static_cast<std::int64_t>(status.st_mtim.tv_sec);
 }

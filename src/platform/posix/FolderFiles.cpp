@@ -24,7 +24,6 @@ struct CloseFolder {
 bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
     const auto native = toNativePath(folder);
     if (!native) {
-        setLastError(ENOENT);
         return false;
     }
     posix::Descriptor opened(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
