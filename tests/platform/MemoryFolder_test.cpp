@@ -50,8 +50,8 @@ TEST(MemoryFolder, TakesTheRuntimeFolderOnlyWhenItIsInMemoryPrivateOrStickyAndHa
     const Case cases[] = {
         {own, 1, own},
         {sticky, 1, sticky},
-        {open, 1, "/dev/shm"},                     // others could remove what is made there
-        {disk.native(), 1, "/dev/shm"},            // not in memory
+        {open, 1, "/dev/shm"},          // others could remove what is made there
+        {disk.native(), 1, "/dev/shm"}, // not in memory
         {shared.native() + "/missing", 1, "/dev/shm"},
         {std::nullopt, 1, "/dev/shm"},
         {own, UINT64_MAX, std::nullopt}, // no room anywhere
