@@ -44,7 +44,7 @@ bool pathExists(std::string_view path) {
 bool createDirectory(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native || native->empty()) {
-        return fail(ENOENT);
+        return fail(lastError());
     }
     return ::mkdir(native->c_str(), 0777) == 0 || fail(errno);
 }
@@ -52,7 +52,7 @@ bool createDirectory(std::string_view path) {
 bool removeFile(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native || native->empty()) {
-        return fail(ENOENT);
+        return fail(lastError());
     }
     if (isDirectory(*native)) {
         return fail(EISDIR);
@@ -66,7 +66,7 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     std::string_view folder = cut == std::string_view::npos ? std::string_view(".") : spec.substr(0, cut + 1);
     const auto native = toNativePath(folder);
     if (!native) {
-        return fail(ENOENT);
+        return fail(lastError());
     }
     std::error_code error;
     fs::directory_iterator it(native->empty() ? fs::path(".") : fs::path(*native), error);

@@ -3,11 +3,13 @@
 
 #include "platform/AsciiText.h"
 #include "platform/DriveFormNames.h"
+#include "platform/LastError.h"
 
 #include <algorithm>
 #include <array>
 #include <boost/algorithm/string/split.hpp>
 #include <boost/algorithm/string/trim.hpp>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -103,6 +105,13 @@ std::optional<std::string> driveRoot(char letter) {
 }
 
 std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check as
+        // a name and climb above the drive's root as "..".
+        setLastError(EINVAL);
+        return std::nullopt;
+    }
+    setLastError(ENOENT); // for the failures below; a path that converts leaves it unread
     if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]) && text[0] == '\\') {
         return std::nullopt; // network name
     }
@@ -135,7 +144,7 @@ std::optional<std::string> toNativePath(std::string_view text) {
         }
         auto name = nameFromDriveForm(part);
         if (!name) {
-            return std::nullopt; // "." or ".." in disguise names no entry
+            return std::nullopt; // "." or ".." in disguise names no entry (ENOENT)
         }
         if (!name->empty()) {
             parts.push_back(std::move(*name));

@@ -4,9 +4,11 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <string>
 #include <sys/xattr.h>
 
@@ -22,26 +24,53 @@ template <class T> T failWith(int error, T result) {
 
 } // namespace
 
-bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
-    const auto native = toNativePath(path);
-    if (!native) {
-        return failWith(ENOENT, false);
-    }
+namespace {
+
+// The text form, "0x27"; nothing when it does not fit.
+std::optional<std::string> attributeText(std::uint32_t attributes) {
     char text[16];
     text[0] = '0';
     text[1] = 'x';
     const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
     if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    return std::string(text, end);
+}
+
+} // namespace
+
+bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return failWith(lastError(), false);
+    }
+    const auto text = attributeText(attributes);
+    if (!text) {
         return failWith(EINVAL, false);
     }
-    return ::setxattr(native->c_str(), kAttributeName, text, static_cast<std::size_t>(end - text), 0) == 0 ||
+    return ::setxattr(native->c_str(), kAttributeName, text->data(), text->size(), 0) == 0 ||
+           failWith(errno, false);
+}
+
+bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
+    const auto text = attributeText(attributes);
+    if (!text) {
+        return failWith(EINVAL, false);
+    }
+    // Attributes need a descriptor opened for reading, which a walk's folder handle is not.
+    posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return failWith(errno, false);
+    }
+    return ::fsetxattr(fd.get(), kAttributeName, text->data(), text->size(), 0) == 0 ||
            failWith(errno, false);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(ENOENT, std::optional<std::uint32_t>());
+        return failWith(lastError(), std::optional<std::uint32_t>());
     }
     char text[64];
     const ssize_t size = ::getxattr(native->c_str(), kAttributeName, text, sizeof text);

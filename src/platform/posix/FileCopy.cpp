@@ -45,9 +45,12 @@ bool copyContent(int in, AtomicFile& out) {
 
 bool copyFile(std::string_view source, std::string_view target) {
     const std::optional<std::string> from = toNativePath(source);
+    if (!from || from->empty()) {
+        return fail(lastError());
+    }
     const std::optional<std::string> to = toNativePath(target);
-    if (!from || !to || from->empty() || to->empty()) {
-        return fail(ENOENT);
+    if (!to || to->empty()) {
+        return fail(lastError());
     }
     posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {

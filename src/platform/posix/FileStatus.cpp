@@ -30,7 +30,7 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
     }
     const std::optional<std::string> native = toNativePath(path);
     if (!native || native->empty()) {
-        return failWith(ENOENT);
+        return failWith(native ? ENOENT : lastError());
     }
     struct stat status {};
     if (::stat(native->c_str(), &status) != 0) {

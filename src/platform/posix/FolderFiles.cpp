@@ -19,25 +19,15 @@ struct CloseFolder {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-} // namespace
-
-bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
-    const auto native = toNativePath(folder);
-    if (!native) {
-        setLastError(ENOENT);
-        return false;
-    }
-    posix::Descriptor opened(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!opened.valid()) {
-        setLastError(errno);
-        return false;
-    }
+// Lists the folder that fd holds open (taken over and closed).
+bool listOpenFolder(int fd, std::vector<FolderFile>& files, int statusFlags) {
+    posix::Descriptor opened(fd);
     const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(opened.get()));
     if (!dir) {
         setLastError(errno);
         return false;
     }
-    const int fd = opened.release(); // the folder stream's now
+    opened.release(); // the folder stream's now
     for (;;) {
         errno = 0; // readdir tells the end from an error only by errno
         const dirent* entry = ::readdir(dir.get());
@@ -54,8 +44,8 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
         }
         FolderFile file{std::string(name)};
         struct statx status {};
-        if (::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) ==
-                0 &&
+        if (::statx(fd, entry->d_name, statusFlags, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME,
+                    &status) == 0 &&
             S_ISREG(status.stx_mode)) {
             file.regular = true;
             file.size = static_cast<std::int64_t>(status.stx_size);
@@ -65,6 +55,43 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
         }
         files.push_back(std::move(file));
     }
+}
+
+} // namespace
+
+bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+    const auto native = toNativePath(folder);
+    if (!native) {
+        return false;
+    }
+    const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setLastError(errno);
+        return false;
+    }
+    return listOpenFolder(fd, files, 0);
+}
+
+bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
+    const int fd = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setLastError(errno);
+        return false;
+    }
+    return listOpenFolder(fd, files, AT_SYMLINK_NOFOLLOW);
+}
+
+bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        setLastError(EINVAL);
+        return false;
+    }
+    if (::unlinkat(folder.descriptor(), std::string(name).c_str(), 0) != 0) {
+        setLastError(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace quarvel::platform

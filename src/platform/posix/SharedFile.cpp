@@ -240,7 +240,9 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     }
     const std::optional<std::string> native = toNativePath(path);
     if (!native || native->empty()) {
-        setLastError(ENOENT);
+        if (native) {
+            setLastError(ENOENT);
+        }
         return std::nullopt;
     }
     int flags = parsed->flags | O_CLOEXEC;
