@@ -34,8 +34,9 @@ void waitForStore(char drive, std::string_view command) {
         std::this_thread::sleep_for(kPollStep);
     }
     const std::string folder = util::storeFolder(letter);
-    Console::instance().err("quarvel " + std::string(command) + ": waiting for another process that holds the quarantine " +
-                            folder + " (" + nativeOf(folder) + ")");
+    Console::instance().err("quarvel " + std::string(command) +
+                            ": waiting for another process that holds the quarantine " + folder + " (" +
+                            nativeOf(folder) + ")");
     static_cast<void>(platform::FolderLock::lock(*store));
 }
 

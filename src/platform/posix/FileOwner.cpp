@@ -41,7 +41,7 @@ unsigned effectiveUser() {
 std::string userText(unsigned user) {
     const std::string id = "uid " + std::to_string(user);
     std::vector<char> buffer(16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &found) == 0 &&
         found != nullptr && found->pw_name != nullptr) {
