@@ -174,7 +174,7 @@ bool AtomicFile::fail() {
 AtomicFile::~AtomicFile() {
     discard();
     if (m_replaced >= 0) {
-        closeInBackground(m_replaced);
+        closeInBackground(Descriptor(m_replaced));
     }
 }
 
@@ -239,7 +239,7 @@ bool AtomicFile::linkIntoPlace() {
     // when the writer is killed before the rename.
     for (int attempt = 0; m_removeFirst && error == EEXIST && attempt < 16; ++attempt) {
         if (m_replaced >= 0) {
-            closeInBackground(m_replaced);
+            closeInBackground(Descriptor(m_replaced));
         }
         m_replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (::unlinkat(folder, m_name.c_str(), 0) != 0 && errno != ENOENT) {

@@ -66,7 +66,7 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     if (!removed) {
         setLastError(errno);
     }
-    closeInBackground(file.release());
+    closeInBackground(std::move(file));
     return removed;
 }
 
@@ -94,7 +94,7 @@ bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const
     if (!removed) {
         setLastError(errno);
     }
-    closeInBackground(file.release());
+    closeInBackground(std::move(file));
     return removed;
 }
 
