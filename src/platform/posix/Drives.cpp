@@ -104,14 +104,10 @@ std::optional<std::string> driveRoot(char letter) {
     return root;
 }
 
-std::optional<std::string> toNativePath(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) {
-        // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check as
-        // a name and climb above the drive's root as "..".
-        setLastError(EINVAL);
-        return std::nullopt;
-    }
-    setLastError(ENOENT); // for the failures below; a path that converts leaves it unread
+namespace {
+
+// The conversion itself; toNativePath adds the error code.
+std::optional<std::string> nativePathOf(std::string_view text) {
     if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]) && text[0] == '\\') {
         return std::nullopt; // network name
     }
@@ -144,7 +140,7 @@ std::optional<std::string> toNativePath(std::string_view text) {
         }
         auto name = nameFromDriveForm(part);
         if (!name) {
-            return std::nullopt; // "." or ".." in disguise names no entry (ENOENT)
+            return std::nullopt; // "." or ".." in disguise names no entry
         }
         if (!name->empty()) {
             parts.push_back(std::move(*name));
@@ -159,6 +155,21 @@ std::optional<std::string> toNativePath(std::string_view text) {
     }
     if (trailingSeparator && native.back() != '/') {
         native.push_back('/');
+    }
+    return native;
+}
+
+} // namespace
+
+std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check
+        // as a name and climb above the drive's root as "..".
+        return fail(EINVAL, std::optional<std::string>());
+    }
+    auto native = nativePathOf(text);
+    if (!native) {
+        setLastError(ENOENT);
     }
     return native;
 }

@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 
-template <class T> T failWith(int error, T result) {
-    setLastError(error);
-    return result;
-}
-
 } // namespace
 
 namespace {
@@ -43,42 +38,40 @@ std::optional<std::string> attributeText(std::uint32_t attributes) {
 bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(lastError(), false);
+        return false;
     }
     const auto text = attributeText(attributes);
     if (!text) {
-        return failWith(EINVAL, false);
+        return fail(EINVAL);
     }
-    return ::setxattr(native->c_str(), kAttributeName, text->data(), text->size(), 0) == 0 ||
-           failWith(errno, false);
+    return ::setxattr(native->c_str(), kAttributeName, text->data(), text->size(), 0) == 0 || fail(errno);
 }
 
 bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
     const auto text = attributeText(attributes);
     if (!text) {
-        return failWith(EINVAL, false);
+        return fail(EINVAL);
     }
     // Attributes need a descriptor opened for reading, which a walk's folder handle is not.
     posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
-        return failWith(errno, false);
+        return fail(errno);
     }
-    return ::fsetxattr(fd.get(), kAttributeName, text->data(), text->size(), 0) == 0 ||
-           failWith(errno, false);
+    return ::fsetxattr(fd.get(), kAttributeName, text->data(), text->size(), 0) == 0 || fail(errno);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(lastError(), std::optional<std::uint32_t>());
+        return std::nullopt;
     }
     char text[64];
     const ssize_t size = ::getxattr(native->c_str(), kAttributeName, text, sizeof text);
     if (size < 0) {
-        return failWith(errno, std::optional<std::uint32_t>()); // ENODATA: none recorded
+        return fail(errno, std::nullopt); // ENODATA: none recorded
     }
     if (size < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return failWith(EINVAL, std::optional<std::uint32_t>());
+        return fail(EINVAL, std::nullopt);
     }
     std::size_t length = static_cast<std::size_t>(size);
     while (length > 2 && text[length - 1] == '\0') {
@@ -87,7 +80,7 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text + 2, text + length, value, 16);
     if (ec != std::errc() || end != text + length) {
-        return failWith(EINVAL, std::optional<std::uint32_t>());
+        return fail(EINVAL, std::nullopt);
     }
     return value;
 }

@@ -19,15 +19,15 @@ struct CloseFolder {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// Lists the folder that fd holds open (taken over and closed).
-bool listOpenFolder(int fd, std::vector<FolderFile>& files, int statusFlags) {
-    posix::Descriptor opened(fd);
+// Lists the folder that fd holds open (taken over and closed); statusFlags for the entries' query.
+bool listOpenFolder(int folderFd, std::vector<FolderFile>& files, int statusFlags) {
+    posix::Descriptor opened(folderFd);
     const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(opened.get()));
     if (!dir) {
         setLastError(errno);
         return false;
     }
-    opened.release(); // the folder stream's now
+    const int fd = opened.release(); // the folder stream's now
     for (;;) {
         errno = 0; // readdir tells the end from an error only by errno
         const dirent* entry = ::readdir(dir.get());
@@ -44,9 +44,10 @@ bool listOpenFolder(int fd, std::vector<FolderFile>& files, int statusFlags) {
         }
         FolderFile file{std::string(name)};
         struct statx status {};
-        if (::statx(fd, entry->d_name, statusFlags, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME,
-                    &status) == 0 &&
-            S_ISREG(status.stx_mode)) {
+        const bool known = ::statx(fd, entry->d_name, statusFlags,
+                                   STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) == 0;
+        file.folder = known && S_ISDIR(status.stx_mode);
+        if (known && S_ISREG(status.stx_mode)) {
             file.regular = true;
             file.size = static_cast<std::int64_t>(status.stx_size);
             const statx_timestamp& time =
@@ -66,8 +67,7 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
     }
     const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        setLastError(errno);
-        return false;
+        return fail(errno);
     }
     return listOpenFolder(fd, files, 0);
 }
@@ -75,8 +75,7 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
 bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
     const int fd = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        setLastError(errno);
-        return false;
+        return fail(errno);
     }
     return listOpenFolder(fd, files, AT_SYMLINK_NOFOLLOW);
 }
@@ -84,14 +83,9 @@ bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& file
 bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
-        setLastError(EINVAL);
-        return false;
+        return fail(EINVAL);
     }
-    if (::unlinkat(folder.descriptor(), std::string(name).c_str(), 0) != 0) {
-        setLastError(errno);
-        return false;
-    }
-    return true;
+    return ::unlinkat(folder.descriptor(), std::string(name).c_str(), 0) == 0 || fail(errno);
 }
 
 } // namespace quarvel::platform
