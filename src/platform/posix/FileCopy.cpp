@@ -40,12 +40,9 @@ bool copyContent(int in, AtomicFile& out) {
 
 bool copyFile(std::string_view source, std::string_view target) {
     const std::optional<std::string> from = toNativePath(source);
-    if (!from || from->empty()) {
-        return fail(lastError());
-    }
     const std::optional<std::string> to = toNativePath(target);
-    if (!to || to->empty()) {
-        return fail(lastError());
+    if (!from || !to || from->empty() || to->empty()) {
+        return fail(from && to ? ENOENT : lastError()); // EINVAL for a text holding NUL
     }
     posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {
