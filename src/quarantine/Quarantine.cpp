@@ -4,8 +4,8 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FolderFiles.h"
-#include "platform/FolderLock.h"
 #include "platform/LastError.h"
+#include "quarantine/HeldStore.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -20,12 +20,13 @@
 #include <optional>
 
 namespace quarvel::quarantine {
-namespace {
 
 std::mutex& quarantineLock() {
     static std::mutex lock;
     return lock;
 }
+
+namespace {
 
 bool failWith(int error) {
     platform::setLastError(error);
@@ -37,14 +38,7 @@ bool failWith(int error) {
         operation, path, boost::system::error_code(error, boost::system::system_category()));
 }
 
-// The store of a drive as one operation holds it: locked against every other process that uses
-// it (the lock of this process is held already), its index as its file holds it now.
-struct HeldStore {
-    platform::FolderLock lock;
-    MarnIsolateList& index;
-    std::string indexFile;
-    IndexFileState state;
-};
+} // namespace
 
 std::optional<HeldStore> holdStore(const std::string& drive) {
     auto lock = platform::FolderLock::lock(util::storeFolder(drive));
@@ -56,8 +50,6 @@ std::optional<HeldStore> holdStore(const std::string& drive) {
     const IndexFileState state = index.load(indexFile);
     return HeldStore{std::move(*lock), index, std::move(indexFile), state};
 }
-
-} // namespace
 
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
