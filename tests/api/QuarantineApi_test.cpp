@@ -32,10 +32,9 @@ protected:
         return paths;
     }
     std::size_t storedCopies() const {
-        return static_cast<std::size_t>(std::ranges::count_if(fs::directory_iterator(root / ".KVXISOLateDrive"),
-                                                              [](const fs::directory_entry& entry) {
-                                                                  return entry.path().extension() == ".isofile";
-                                                              }));
+        return static_cast<std::size_t>(std::ranges::count_if(
+            fs::directory_iterator(root / ".KVXISOLateDrive"),
+            [](const fs::directory_entry& entry) { return entry.path().extension() == ".isofile"; }));
     }
 
     TempDir temp;
@@ -67,8 +66,10 @@ TEST_F(QuarantineApi, APathThatNoDriveHoldsIsRefusedWithEinval) {
     TempDir::writeFile(root / "inside" / "f", "x");
     TempDir::writeFile(root / "outside" / "f", "x");
     // Z is / unless mapped: map it into the test's folder, so that outside/ is on no drive.
-    drives.set(std::string(1, letter) + "=" + (root / "inside").string() + ";Z=" + (root / "inside").string());
-    for (const std::string& path : {(root / "outside" / "f").string(), std::string("relative/f"), std::string()}) {
+    drives.set(std::string(1, letter) + "=" + (root / "inside").string() +
+               ";Z=" + (root / "inside").string());
+    for (const std::string& path :
+         {(root / "outside" / "f").string(), std::string("relative/f"), std::string()}) {
         SCOPED_TRACE(path);
         errno = 0;
         EXPECT_FALSE(Quarvel::unisolateFile(path));

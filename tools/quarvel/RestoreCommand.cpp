@@ -6,6 +6,7 @@
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
+#include "RecordedEntry.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -19,24 +20,31 @@ constexpr Option kOptions[] = {
 };
 
 constexpr std::string_view kDescription =
-    "PATH is the path the file had, written as it was when it was quarantined (quarvel list shows\n"
-    "it), or the same file as a native path. Missing folders are created.\n";
+    "PATH is the path the file had, as quarvel list shows it (native, or in drive form where no\n"
+    "drive maps it now), in drive form (the letter in either case), or the same file as a native\n"
+    "path. Missing folders are created.\n";
 
 constexpr std::string_view kNotes = "Exit status: 0 restored, 2 otherwise.\n";
 
 int runRestore(const Arguments& args) {
     Console& console = Console::instance();
     const std::string& typed = args.operands().front();
-    const auto path = libraryPath(typed);
+    auto path = libraryPath(typed);
     if (!path) {
         console.err("quarvel restore: " + typed + ": not on any drive (see QUARVEL_DRIVES)");
         return kExitError;
     }
     try {
         // What is quarantined decides first: after a restore nothing is, whatever stands there.
+        // A copy recorded under another text of the same file (another letter case, the native
+        // path a listing shows) is restored by the text it was recorded under.
         if (!quarantinedCopy(*path)) {
-            console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, ENOENT));
-            return kExitError;
+            const auto entry = recordedEntry(*path);
+            if (!entry) {
+                console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, ENOENT));
+                return kExitError;
+            }
+            path = entry->path;
         }
         std::error_code error;
         const auto standing = std::filesystem::symlink_status(nativeOf(*path), error);
