@@ -26,7 +26,8 @@ namespace {
 
 constexpr Option kOptions[] = {
     {"--all", "", "purge every quarantined file of DRIVE"},
-    {"--older-than", "DAYS", "purge the files quarantined more than DAYS days ago, of DRIVE or of\nevery drive"},
+    {"--older-than", "DAYS",
+     "purge the files quarantined more than DAYS days ago, of DRIVE or of\nevery drive"},
     {"--json", "",
      "one JSON object per line per file: purged (drive, time, size, path,\nnative_path, info) or "
      "not_purged (path, problem, code)"},
@@ -38,7 +39,8 @@ constexpr std::string_view kDescription =
     "same file as a native path. DRIVE is a letter (C, c:, C:\\) or a native folder on the drive.\n"
     "A copy whose quarantine time is unknown is not taken by --older-than.\n";
 
-constexpr std::string_view kNotes = "Exit status: 0 everything asked for purged (or nothing to purge), 2 otherwise.\n";
+constexpr std::string_view kNotes =
+    "Exit status: 0 everything asked for purged (or nothing to purge), 2 otherwise.\n";
 
 constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
 
@@ -56,7 +58,8 @@ struct Purger {
     std::size_t purged = 0;
 
     // Purges one recorded file; `shown` is what the lines call it.
-    void purge(const std::string& recorded, const std::string& shown, const std::optional<MarnIsolateFile>& file) {
+    void purge(const std::string& recorded, const std::string& shown,
+               const std::optional<MarnIsolateFile>& file) {
         errno = 0;
         if (Quarvel::purgeFile(recorded)) {
             ++purged;
@@ -64,8 +67,9 @@ struct Purger {
             return;
         }
         const int error = errno;
-        const std::string problem = error == ENOENT ? "nothing is quarantined under " + shown + " (see quarvel list)"
-                                                    : "not purged: " + systemText(error);
+        const std::string problem = error == ENOENT
+                                        ? "nothing is quarantined under " + shown + " (see quarvel list)"
+                                        : "not purged: " + systemText(error);
         status = kExitError;
         if (json) {
             Json object{{"type", "not_purged"}};
@@ -78,7 +82,8 @@ struct Purger {
         }
     }
 
-    void report(const std::string& recorded, const std::string& shown, const std::optional<MarnIsolateFile>& file) const {
+    void report(const std::string& recorded, const std::string& shown,
+                const std::optional<MarnIsolateFile>& file) const {
         if (!json) {
             const std::string what =
                 file ? describe(QuarantinedCopy{file->isolateTime, file->info, true}) : "quarantined";
@@ -133,7 +138,8 @@ int purgeDrives(const Arguments& args, Purger& purger) {
         return kExitError;
     }
     if (args.operands().size() > 1 || (args.has("--all") && args.operands().empty())) {
-        usageError(self, args.has("--all") ? "--all expects one DRIVE" : "--older-than takes at most one DRIVE");
+        usageError(self,
+                   args.has("--all") ? "--all expects one DRIVE" : "--older-than takes at most one DRIVE");
         return kExitError;
     }
     std::optional<std::uint64_t> days;
@@ -190,7 +196,8 @@ int runPurge(const Arguments& args) {
     purger.json = args.has("--json");
     if (!args.has("--all") && !args.has("--older-than")) {
         if (args.operands().empty()) {
-            usageError(*findCommand("purge"), "expects at least one PATH, or --all DRIVE, or --older-than DAYS");
+            usageError(*findCommand("purge"),
+                       "expects at least one PATH, or --all DRIVE, or --older-than DAYS");
             return kExitError;
         }
         return purgePaths(args, purger);
