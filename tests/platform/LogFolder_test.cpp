@@ -49,16 +49,20 @@ TEST(LogFolder, AFolderTheUserCannotWriteIsNotForTheirLogs) {
         GTEST_SKIP() << "needs root to run a check as another user";
     }
     const TempDir temp;
-    std::filesystem::permissions(temp.path(), std::filesystem::perms::all, std::filesystem::perm_options::replace);
+    std::filesystem::permissions(temp.path(), std::filesystem::perms::all,
+                                 std::filesystem::perm_options::replace);
     const auto mine = temp.path() / "mine";
     const auto theirs = temp.path() / "theirs";
     std::filesystem::create_directories(mine);
     std::filesystem::create_directories(theirs);
     ASSERT_EQ(::chown(mine.c_str(), kUser, kUser), 0);
-    std::filesystem::permissions(theirs, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec);
-    EXPECT_EQ(asUser([&] { return mayWriteBesideProgram(mine.string()) && !mayWriteBesideProgram(theirs.string()); }),
+    std::filesystem::permissions(
+        theirs, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                    std::filesystem::perms::others_exec);
+    EXPECT_EQ(asUser([&] {
+                  return mayWriteBesideProgram(mine.string()) && !mayWriteBesideProgram(theirs.string());
+              }),
               0);
     EXPECT_TRUE(mayWriteBesideProgram(theirs.string())) << "root may";
 }

@@ -24,14 +24,15 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kOptions[] = {
-    {"--all", "", "purge every quarantined file of DRIVE"},
-    {"--older-than", "DAYS",
-     "purge the files quarantined more than DAYS days ago, of DRIVE or of\nevery drive"},
-    {"--json", "",
-     "one JSON object per line per file: purged (drive, time, size, path,\nnative_path, info) or "
-     "not_purged (path, problem, code)"},
-};
+constexpr Option kAll{"--all", "", "purge every quarantined file of DRIVE"};
+constexpr Option kOlderThan{
+    "--older-than", "DAYS",
+    "purge the files quarantined more than DAYS days ago, of DRIVE or of\nevery drive"};
+constexpr Option kJson{
+    "--json", "",
+    "one JSON object per line per file: purged (drive, time, size, path,\nnative_path, info) or "
+    "not_purged (path, problem, code)"};
+constexpr Option kOptions[] = {kAll, kOlderThan, kJson};
 
 constexpr std::string_view kDescription =
     "Deletes the stored copies and the records of quarantined files, without asking: they cannot be\n"
@@ -132,14 +133,13 @@ int purgePaths(const Arguments& args, Purger& purger) {
 
 int purgeDrives(const Arguments& args, Purger& purger) {
     const Command& self = *findCommand("purge");
-    const auto olderThan = args.value("--older-than");
-    if (args.has("--all") == olderThan.has_value()) {
+    const auto olderThan = args.value(kOlderThan);
+    if (args.has(kAll) == olderThan.has_value()) {
         usageError(self, "give PATH..., or one of --all DRIVE and --older-than DAYS");
         return kExitError;
     }
-    if (args.operands().size() > 1 || (args.has("--all") && args.operands().empty())) {
-        usageError(self,
-                   args.has("--all") ? "--all expects one DRIVE" : "--older-than takes at most one DRIVE");
+    if (args.operands().size() > 1 || (args.has(kAll) && args.operands().empty())) {
+        usageError(self, args.has(kAll) ? "--all expects one DRIVE" : "--older-than takes at most one DRIVE");
         return kExitError;
     }
     std::optional<std::uint64_t> days;
@@ -193,8 +193,8 @@ int purgeDrives(const Arguments& args, Purger& purger) {
 
 int runPurge(const Arguments& args) {
     Purger purger;
-    purger.json = args.has("--json");
-    if (!args.has("--all") && !args.has("--older-than")) {
+    purger.json = args.has(kJson);
+    if (!args.has(kAll) && !args.has(kOlderThan)) {
         if (args.operands().empty()) {
             usageError(*findCommand("purge"),
                        "expects at least one PATH, or --all DRIVE, or --older-than DAYS");

@@ -26,8 +26,8 @@ bool under(std::string_view folder, std::string_view root, bool anySuffix) {
 }
 
 bool isSystemFolder(std::string_view folder) {
-    constexpr std::array exact{"/bin", "/sbin", "/usr/bin", "/usr/sbin", "/usr/local/bin", "/usr/local/sbin",
-                               "/usr/games", "/usr/libexec"};
+    constexpr std::array exact{"/bin",           "/sbin",           "/usr/bin",   "/usr/sbin",
+                               "/usr/local/bin", "/usr/local/sbin", "/usr/games", "/usr/libexec"};
     constexpr std::array libraries{"/lib", "/usr/lib", "/usr/local/lib"}; // lib, lib64, lib32, libx32
     for (const std::string_view root : exact) {
         if (under(folder, root, false)) {
