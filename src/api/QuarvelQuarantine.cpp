@@ -8,14 +8,6 @@
 
 namespace {
 
-// A failure leaves its reason in errno, which the host shares with the library.
-bool reported(bool result) {
-    if (!result) {
-        errno = quarvel::platform::lastError();
-    }
-    return result;
-}
-
 // The drive form of a native path; any other text goes on as it is and fails as it always did
 // (a missing file ENOENT, a text without a drive EINVAL).
 std::string quarantineText(const std::string& path) {
@@ -31,11 +23,15 @@ bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
-    return reported(quarvel::quarantine::unisolateFile(quarantineText(path)));
+    const bool restored = quarvel::quarantine::unisolateFile(quarantineText(path));
+    errno = quarvel::platform::lastError(); // on success, why the record stays (0: it went)
+    return restored;
 }
 
 bool Quarvel::purgeFile(const std::string& path) {
-    return reported(quarvel::quarantine::purgeFile(quarantineText(path)));
+    const bool purged = quarvel::quarantine::purgeFile(quarantineText(path));
+    errno = purged ? 0 : quarvel::platform::lastError();
+    return purged;
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {

@@ -7,6 +7,8 @@
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
 #include "RecordedEntry.h"
+#include "StoreRefusal.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -34,6 +36,7 @@ int runRestore(const Arguments& args) {
         console.err("quarvel restore: " + typed + ": not on any drive (see QUARVEL_DRIVES)");
         return kExitError;
     }
+    waitForStore((*path)[0], "restore");
     try {
         // What is quarantined decides first: after a restore nothing is, whatever stands there.
         // A copy recorded under another text of the same file (another letter case, the native
@@ -41,7 +44,9 @@ int runRestore(const Arguments& args) {
         if (!quarantinedCopy(*path)) {
             const auto entry = recordedEntry(*path);
             if (!entry) {
-                console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, ENOENT));
+                const auto refused = storeRefusal((*path)[0]);
+                console.err("quarvel restore: " + typed + ": " +
+                            (refused ? "not restored: " + *refused : restoreFailure(*path, ENOENT)));
                 return kExitError;
             }
             path = entry->path;
@@ -60,6 +65,10 @@ int runRestore(const Arguments& args) {
         errno = 0;
         if (!Quarvel::unisolateFile(*path)) {
             console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, errno));
+            return kExitError;
+        }
+        if (errno != 0) {
+            console.out(typed + ": " + recordNotRemoved(errno));
             return kExitError;
         }
     } catch (const std::exception& failure) {
