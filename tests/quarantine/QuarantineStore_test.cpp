@@ -32,7 +32,7 @@ TEST(QuarantineStore, AFreshStoreIsMarkedAndStaysWritable) {
     ensureStoreFolder(folder);
     const auto native = drives.folder(c) / ".KVXISOLateDrive";
     ASSERT_TRUE(std::filesystem::is_directory(native));
-    EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x27u);
+    EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x37u); // a folder: 0x27 recorded
     EXPECT_NO_THROW(TempDrives::write(native / "x.isofile", "x"));
 }
 
@@ -43,7 +43,7 @@ TEST(QuarantineStore, AnExistingStoreKeepsItsAttributes) {
     std::filesystem::create_directories(drives.folder(c) / ".KVXISOLateDrive");
     ASSERT_TRUE(quarvel::platform::setFileAttributes(folder, quarvel::platform::kAttributeArchive));
     ensureStoreFolder(folder);
-    EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x20u);
+    EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x30u); // a folder: 0x20 recorded
 }
 
 TEST(QuarantineStore, AStoreThatCannotBeCreatedRaises) {
