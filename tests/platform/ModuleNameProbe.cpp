@@ -5,7 +5,8 @@
 #include <cstdio>
 
 int main() {
-    std::printf("%s\n%s\n", quarvel::platform::moduleNativeFileName(quarvel::platform::kHostExecutable).c_str(),
+    std::printf("%s\n%s\n",
+                quarvel::platform::moduleNativeFileName(quarvel::platform::kHostExecutable).c_str(),
                 quarvel::platform::moduleNativeFileName(quarvel::platform::kThisLibrary).c_str());
     return 0;
 }
