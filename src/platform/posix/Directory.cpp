@@ -16,12 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
-
-bool fail(const std::error_code& error) {
+bool failFrom(const std::error_code& error) {
     return fail(error.category() == std::generic_category() || error.category() == std::system_category()
                     ? error.value()
                     : EIO);
@@ -89,7 +84,10 @@ bool isRootFolder(std::string_view folderText, const fs::path& native) {
 bool findFolderItself(std::string_view spec, std::string_view folderText,
                       std::vector<DirectoryEntry>& entries) {
     const auto native = toNativePath(spec);
-    if (!native || native->empty()) {
+    if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         return fail(ENOENT);
     }
     const fs::path folder = withoutTrailingSeparators(fs::path(*native).lexically_normal());
@@ -122,13 +120,13 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     }
     const auto native = toNativePath(folder);
     if (!native) {
-        return fail(ENOENT);
+        return false;
     }
     const fs::path nativeFolder = native->empty() ? fs::path(".") : fs::path(*native);
     std::error_code error;
     fs::directory_iterator it(nativeFolder, error);
     if (error) {
-        return fail(error);
+        return failFrom(error);
     }
     bool found = false;
     // Every folder but a root holds "." and "..", listed first.
@@ -150,7 +148,7 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
         found = true;
     }
     if (error) {
-        return fail(error);
+        return failFrom(error);
     }
     return found || fail(ENOENT);
 }

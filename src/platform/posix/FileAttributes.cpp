@@ -12,41 +12,33 @@
 #include <sys/xattr.h>
 
 namespace quarvel::platform {
-namespace {
 
 using posix::kAttributesName;
-
-template <class T> T failWith(int error, T result) {
-    setLastError(error);
-    return result;
-}
-
-} // namespace
 
 bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(ENOENT, false);
+        return false;
     }
     char text[16];
     text[0] = '0';
     text[1] = 'x';
     const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
     if (ec != std::errc()) {
-        return failWith(EINVAL, false);
+        return fail(EINVAL);
     }
     return ::setxattr(native->c_str(), kAttributesName, text, static_cast<std::size_t>(end - text), 0) == 0 ||
-           failWith(errno, false);
+           fail(errno);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(ENOENT, std::optional<std::uint32_t>());
+        return std::nullopt;
     }
     struct stat status {};
     if (native->empty() || ::stat(native->c_str(), &status) != 0) {
-        return failWith(native->empty() ? ENOENT : errno, std::optional<std::uint32_t>());
+        return fail(native->empty() ? ENOENT : errno, std::optional<std::uint32_t>());
     }
     const bool folder = S_ISDIR(status.st_mode);
     // With nothing recorded (or nothing readable), what a file system without attributes of its
