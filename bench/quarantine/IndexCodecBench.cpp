@@ -65,7 +65,8 @@ double millisecondsOf(const std::function<void()>& work) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / ("quarvel-codec-" + std::to_string(::getpid()));
+    fs::path folder = argc > 2 ? fs::path(argv[2])
+                               : fs::temp_directory_path() / ("quarvel-codec-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     folder = fs::canonical(folder);
 
@@ -114,15 +115,17 @@ int main(int argc, char** argv) {
     std::vector<double> load, text, save, current;
     for (int r = 0; r < rounds; ++r) {
         MarnIsolateList index;
-        load.push_back(millisecondsOf([&] { require(index.load(file) == quarvel::quarantine::IndexFileState::loaded, "load"); }));
+        load.push_back(millisecondsOf(
+            [&] { require(index.load(file) == quarvel::quarantine::IndexFileState::loaded, "load"); }));
         text.push_back(millisecondsOf([&] { require(!index.toArchiveText().empty(), "text"); }));
         save.push_back(millisecondsOf([&] { require(index.save(file), "save"); }));
         current.push_back(millisecondsOf([&] { index.load(file); }));
     }
-    std::printf("index file of 50,000 entries (%ju bytes), fresh index: load %.3f ms, save %.3f ms with its flush "
-                "to disk (target: a few ms each), of which the text %.3f ms; load of an unchanged file %.3f ms\n",
-                static_cast<std::uintmax_t>(fs::file_size(folder / "KVXISOLateFiles.desc")), median(load),
-                median(save), median(text), median(current));
+    std::printf(
+        "index file of 50,000 entries (%ju bytes), fresh index: load %.3f ms, save %.3f ms with its flush "
+        "to disk (target: a few ms each), of which the text %.3f ms; load of an unchanged file %.3f ms\n",
+        static_cast<std::uintmax_t>(fs::file_size(folder / "KVXISOLateFiles.desc")), median(load),
+        median(save), median(text), median(current));
     if (argc <= 2) {
         fs::remove_all(folder);
     }

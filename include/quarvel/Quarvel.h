@@ -29,6 +29,16 @@ struct MarnIsolateFile {
     std::string info;          // the text given to isolateFile with it
 };
 
+// One file for isolateFiles, and what became of it.
+struct MarnIsolateRequest {
+    std::string path; // in drive form, as for isolateFile
+    std::string info;
+};
+struct MarnIsolateResult {
+    bool isolated = false; // what isolateFile would have returned
+    int error = 0;         // the errno isolateFile would have left
+};
+
 class QUARVEL_EXPORT Quarvel {
 public:
     // Sets up the engine on the first call; every call loads and compiles the signature
@@ -62,6 +72,13 @@ public:
     // a path inside a store, EISDIR a folder at the path, EIO an index file that cannot be read,
     // ENOSPC, EACCES, ... from the system. Several processes may use one store at once.
     static bool unisolateFile(const std::string& path);
+    // isolateFile for several files of one drive at once, one result per file in their order:
+    // the store is locked once, and each batch of copies costs one index save and one flush
+    // (concurrent flushes of the copies, which the file system joins) before any source of it is
+    // deleted. A file on another drive than the first file's fails with EXDEV. Raises like
+    // isolateFile, before any file is copied.
+    static std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files,
+                                                       bool deleteSource);
     // The quarantined files of a drive, given by its letter ("C").
     static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
 };

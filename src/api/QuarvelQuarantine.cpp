@@ -1,4 +1,5 @@
 #include "platform/LastError.h"
+#include "quarantine/IsolateBatch.h"
 #include "quarantine/Quarantine.h"
 #include "quarvel/Quarvel.h"
 
@@ -24,6 +25,11 @@ bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool
 
 bool Quarvel::unisolateFile(const std::string& path) {
     return reported(quarvel::quarantine::unisolateFile(path));
+}
+
+std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
+                                                     bool deleteSource) {
+    return quarvel::quarantine::isolateFiles(files, deleteSource);
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {

@@ -6,6 +6,7 @@
 #include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
 #include "platform/LastError.h"
+#include "quarantine/HeldStore.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -22,11 +23,6 @@
 namespace quarvel::quarantine {
 namespace {
 
-std::mutex& quarantineLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 bool failWith(int error) {
     platform::setLastError(error);
     return false;
@@ -37,14 +33,12 @@ bool failWith(int error) {
         operation, path, boost::system::error_code(error, boost::system::system_category()));
 }
 
-// The store of a drive as one operation holds it: locked against every other process that uses
-// it (the lock of this process is held already), its index as its file holds it now.
-struct HeldStore {
-    platform::FolderLock lock;
-    MarnIsolateList& index;
-    std::string indexFile;
-    IndexFileState state;
-};
+} // namespace
+
+std::mutex& quarantineLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 std::optional<HeldStore> holdStore(const std::string& drive) {
     auto lock = platform::FolderLock::lock(util::storeFolder(drive));
@@ -56,8 +50,6 @@ std::optional<HeldStore> holdStore(const std::string& drive) {
     const IndexFileState state = index.load(indexFile);
     return HeldStore{std::move(*lock), index, std::move(indexFile), state};
 }
-
-} // namespace
 
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
