@@ -60,7 +60,7 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     if (!removed) {
         setLastError(errno);
     }
-    closeInBackground(file.release());
+    closeInBackground(std::move(file));
     return removed;
 }
 
