@@ -140,7 +140,8 @@ TEST_F(IsolateBatchTest, AKillAnywhereLosesNoFile) {
     int status = 0;
     ::waitpid(timed, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
     std::mt19937 random(99);
     for (int round = 0; round < 40; ++round) {
