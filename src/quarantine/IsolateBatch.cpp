@@ -3,6 +3,7 @@
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/QuarantineStore.h"
@@ -14,11 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <boost/filesystem/exception.hpp>
 #include <cerrno>
 #include <memory>
 #include <set>
 #include <thread>
+#include <variant>
 
 namespace quarvel::quarantine {
 namespace {
@@ -32,18 +33,47 @@ MarnIsolateResult failure(int error) {
 
 // A copy written into the store, not yet in place.
 struct PendingCopy {
-    std::size_t file; // its place in the request
+    std::size_t file;                                      // its place in the request
+    std::optional<platform::ConfinedFolder::Entry> source; // where a move removes it
+    bool throughLink = false;                              // read through a link: not removed
     std::string key;
     std::unique_ptr<platform::AtomicFile> copy;
-    platform::FileIdentity source; // the file copied
+    platform::FileIdentity copied; // the file copied
     MarnIsolateModel previous;     // the entry it replaces, to put back when it fails
     int commitError = 0;
 };
 
-// What can be told about a file before the store is held, as isolateFile tells it.
-std::optional<int> refusal(const std::string& path, const std::string& drive) {
-    if (!util::fileExists(path)) {
-        return ENOENT;
+// A source opened as isolateFile opens it: folder by folder, no other user's link followed, a
+// last part that is a trusted link read through.
+struct OpenedSource {
+    platform::ConfinedFolder::Entry named;
+    std::unique_ptr<platform::InputFile> input;
+    bool throughLink = false;
+};
+
+// The source, or the error that refuses it before the store is held, as isolateFile tells it.
+std::variant<OpenedSource, int> openSource(const std::string& path, const std::string& drive) {
+    if (holdsNul(path)) {
+        return EINVAL;
+    }
+    auto named = platform::ConfinedFolder::openEntry(path, false);
+    if (!named) {
+        return platform::lastError();
+    }
+    OpenedSource source{std::move(*named), nullptr, false};
+    source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
+    std::string resolved = source.named.resolvedPath();
+    if (!source.input->isOpen() && platform::lastError() == ELOOP) {
+        const auto target = platform::ConfinedFolder::openEntry(path, true);
+        if (!target) {
+            return platform::lastError();
+        }
+        source.input = std::make_unique<platform::InputFile>(target->folder, target->name);
+        resolved = target->resolvedPath();
+        source.throughLink = true;
+    }
+    if (!source.input->isOpen()) {
+        return platform::lastError();
     }
     const std::string own = util::driveLetter(path);
     if (own.empty()) {
@@ -52,14 +82,10 @@ std::optional<int> refusal(const std::string& path, const std::string& drive) {
     if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
         return EXDEV;
     }
-    const auto resolved = platform::resolvedPath(path);
-    if (!resolved) {
-        return platform::lastError();
-    }
-    if (util::isInsideStore(*resolved)) {
+    if (util::isInsideStore(resolved)) {
         return EPERM;
     }
-    return std::nullopt;
+    return source;
 }
 
 // Puts each copy in place (flushed first when its source goes next), several at a time.
@@ -83,23 +109,38 @@ void commitAll(std::vector<PendingCopy>& pending, platform::Durability durabilit
 
 // One batch of files, at most kIsolateBatchSize, with no key twice, the store held.
 void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vector<std::size_t>& batch,
-                  HeldStore& store, bool deleteSource, std::vector<MarnIsolateResult>& results) {
+                  const std::string& drive, HeldStore& store, bool deleteSource,
+                  std::vector<MarnIsolateResult>& results) {
     MarnIsolateList& index = store.index;
     std::vector<PendingCopy> pending;
     for (const std::size_t file : batch) {
         const std::string& path = files[file].path;
-        auto copy = std::make_unique<platform::AtomicFile>(util::storedFileName(path));
+        auto opened = openSource(path, drive);
+        if (const int* error = std::get_if<int>(&opened)) {
+            results[file] = failure(*error);
+            continue;
+        }
+        OpenedSource& source = std::get<OpenedSource>(opened);
+        const std::string key = util::md5Text(path);
+        auto copyFolder = store.folder.duplicate();
+        if (!copyFolder) {
+            results[file] = failure(platform::lastError());
+            continue;
+        }
+        auto copy = std::make_unique<platform::AtomicFile>(std::move(*copyFolder),
+                                                           key + std::string(util::kStoredFileExtension));
         copy->replaceByExchange(); // a listing tidies what a kill leaves
         if (deleteSource) {
             copy->flushWhileWriting();
         }
-        const auto copied = scrambleInto(path, *copy, kScrambleKey, {copy->hasBirthTime(), true});
+        const auto copied = scrambleInto(*source.input, *copy, kScrambleKey, {copy->hasBirthTime(), true});
+        source.input.reset();
         if (!copied) {
             results[file] = failure(platform::lastError());
             continue;
         }
-        const std::string key = util::md5Text(path);
-        pending.push_back({file, key, std::move(copy), *copied, index.find(key), 0});
+        pending.push_back({file, std::move(source.named), source.throughLink, key, std::move(copy), *copied,
+                           index.find(key), 0});
     }
     if (pending.empty()) {
         return;
@@ -119,7 +160,7 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
     }
     // The records first: a kill after this save and before the copies are in place leaves
     // entries without copies, which the next listing drops, and every source where it was.
-    if (!index.save(store.indexFile)) {
+    if (!index.save(store.folder, kIndexName)) {
         const int error = platform::lastError();
         for (const PendingCopy& one : pending) {
             undo(one);
@@ -136,7 +177,8 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         }
     }
     if (undone) {
-        index.save(store.indexFile); // if this fails too, the next listing drops the entries without a copy
+        index.save(store.folder,
+                   kIndexName); // if this fails too, the next listing drops the entries without a copy
     }
     for (const PendingCopy& one : pending) {
         if (one.commitError != 0) {
@@ -145,16 +187,16 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         }
         platform::setLastError(0);
         if (deleteSource) {
-            // Only the file copied: one put at the path since then stays.
-            platform::removeFileIfSame(files[one.file].path, one.source);
+            // Only the file copied, by its name in the folder its walk pinned: one put there
+            // since stays, and so do a link at the path and the file it leads to.
+            if (one.throughLink) {
+                platform::setLastError(ELOOP);
+            } else {
+                platform::removeFileIfSame(one.source->folder, one.source->name, one.copied);
+            }
         }
         results[one.file] = {true, platform::lastError()};
     }
-}
-
-[[noreturn]] void raise(const char* operation, const std::string& path, int error) {
-    throw boost::filesystem::filesystem_error(
-        operation, path, boost::system::error_code(error, boost::system::system_category()));
 }
 
 } // namespace
@@ -168,10 +210,13 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
     const std::string drive = util::driveLetter(files.front().path);
     std::vector<std::size_t> accepted;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (drive.empty()) {
+        const std::string own = util::driveLetter(files[i].path);
+        if (drive.empty() || own.empty() || holdsNul(files[i].path)) {
             results[i] = failure(EINVAL);
-        } else if (const auto error = refusal(files[i].path, drive)) {
-            results[i] = failure(*error);
+        } else if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
+            results[i] = failure(EXDEV);
+        } else if (!util::fileExists(files[i].path)) {
+            results[i] = failure(ENOENT); // nothing to copy: no store is made for it
         } else {
             accepted.push_back(i);
         }
@@ -179,10 +224,13 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
     if (accepted.empty()) {
         return results;
     }
-    ensureStoreFolder(util::storeFolder(drive));
-    auto store = holdStore(drive);
+    auto store = holdStore(drive, StoreUse::create);
     if (!store) {
-        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
+        const int error = platform::lastError(); // another user's store, a link, a file: untouched
+        for (const std::size_t i : accepted) {
+            results[i] = failure(error);
+        }
+        return results;
     }
     // An index file that cannot be read would be overwritten by a save and take every record of
     // the store with it: nothing is copied.
@@ -205,7 +253,7 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
                 continue;
             }
         }
-        isolateBatch(files, batch, *store, deleteSource, results);
+        isolateBatch(files, batch, drive, *store, deleteSource, results);
         batch.clear();
         keys.clear();
     }

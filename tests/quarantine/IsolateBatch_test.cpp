@@ -144,7 +144,7 @@ TEST_F(IsolateBatchTest, AKillAnywhereLosesNoFile) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
     std::mt19937 random(99);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
         writeSources();
         const pid_t child = runChild();

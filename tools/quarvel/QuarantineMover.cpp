@@ -3,6 +3,7 @@
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -90,9 +91,12 @@ void QuarantineMover::actOnBatch(const std::vector<ScanResult*>& results) {
         if (!path) {
             continue;
         }
+        const char drive = static_cast<char>((*path)[0] & ~0x20);
+        if (!byDrive.contains(drive)) {
+            waitForStore(drive, "scan"); // before the look at an older copy, which lists the store
+        }
         try {
             auto older = quarantinedCopy(*path);
-            const char drive = static_cast<char>((*path)[0] & ~0x20);
             byDrive[drive].push_back({result, std::move(*path), std::move(older)});
         } catch (const std::exception& error) {
             result->move = MoveOutcome{};

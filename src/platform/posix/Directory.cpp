@@ -16,12 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
-
-bool fail(const std::error_code& error) {
+bool failFrom(const std::error_code& error) {
     return fail(error.category() == std::generic_category() || error.category() == std::system_category()
                     ? error.value()
                     : EIO);
@@ -122,13 +117,13 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     }
     const auto native = toNativePath(folder);
     if (!native) {
-        return fail(ENOENT);
+        return false;
     }
     const fs::path nativeFolder = native->empty() ? fs::path(".") : fs::path(*native);
     std::error_code error;
     fs::directory_iterator it(nativeFolder, error);
     if (error) {
-        return fail(error);
+        return failFrom(error);
     }
     bool found = false;
     // Every folder but a root holds "." and "..", listed first.
@@ -150,7 +145,7 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
         found = true;
     }
     if (error) {
-        return fail(error);
+        return failFrom(error);
     }
     return found || fail(ENOENT);
 }

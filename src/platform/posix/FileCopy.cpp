@@ -19,11 +19,6 @@ namespace quarvel::platform {
 
 namespace {
 
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
-
 // Appends everything left in the source to the new file; false with lastError() set on failure.
 bool copyContent(int in, AtomicFile& out) {
     std::vector<char> buffer(1 << 16);
@@ -47,7 +42,7 @@ bool copyFile(std::string_view source, std::string_view target) {
     const std::optional<std::string> from = toNativePath(source);
     const std::optional<std::string> to = toNativePath(target);
     if (!from || !to || from->empty() || to->empty()) {
-        return fail(ENOENT);
+        return fail(from && to ? ENOENT : lastError()); // EINVAL for a text holding NUL
     }
     posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {

@@ -239,8 +239,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     }
     const std::optional<std::string> native = toNativePath(path);
     if (!native || native->empty()) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return fail(ENOENT, std::nullopt);
     }
     int flags = parsed->flags | O_CLOEXEC;
     const bool writes = parsed->kind != 'r' || parsed->plus;
