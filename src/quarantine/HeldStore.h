@@ -1,5 +1,6 @@
-// What the quarantine operations share: the process's quarantine lock, and a drive's store as
-// one operation holds it.
+// What every quarantine operation holds while it runs: the process's quarantine lock, then the
+// store of its drive opened for its owner and locked against other processes, with the index as
+// its file holds it now.
 #pragma once
 
 #include "platform/ConfinedFolder.h"
@@ -13,15 +14,9 @@
 
 namespace quarvel::quarantine {
 
-// Held by every quarantine operation for its whole run: they run one at a time in the process.
+// One lock for the process: the operations run one at a time.
 std::mutex& quarantineLock();
 
-// The index file's name in its store folder.
-extern const std::string kIndexName;
-
-// The store of a drive as one operation holds it: its folder, opened for its owner alone,
-// locked against every other process that uses it (the lock of this process is held already),
-// its index as its file holds it now.
 struct HeldStore {
     platform::ConfinedFolder folder;
     platform::FolderLock lock;
@@ -29,11 +24,13 @@ struct HeldStore {
     IndexFileState state;
 };
 
-// Nothing, with lastError(), for a store that is missing (existing) or refused. A lock that
-// cannot be taken raises boost::filesystem::filesystem_error.
-std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use);
+// The index file's name inside the store folder.
+extern const std::string kIndexName;
 
-// A path text holding NUL, which no operation takes.
-bool holdsNul(const std::string& text);
+// Opens the drive's store (openStore), locks it (the process's lock is held already) and brings
+// its index up to date with the file. Nothing, with lastError(), for a store that is missing
+// (StoreUse::existing) or refused; a folder that cannot be created, queried or locked raises
+// boost::filesystem::filesystem_error.
+std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use);
 
 } // namespace quarvel::quarantine

@@ -27,6 +27,10 @@ namespace {
 // Flushes started side by side: the file system joins them into one flush of its journal.
 constexpr std::size_t kFlushThreads = 8;
 
+bool holdsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
 MarnIsolateResult failure(int error) {
     return {false, error};
 }

@@ -4,7 +4,6 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FolderFiles.h"
-#include "platform/FolderLock.h"
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
@@ -22,6 +21,12 @@
 #include <optional>
 
 namespace quarvel::quarantine {
+
+std::mutex& quarantineLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 namespace {
 
 bool failWith(int error) {
@@ -38,11 +43,6 @@ bool failWith(int error) {
 
 const std::string kIndexName(util::kIndexFileName);
 
-std::mutex& quarantineLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use) {
     auto folder = openStore(drive, use);
     if (!folder) {
@@ -57,9 +57,13 @@ std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use) {
     return HeldStore{std::move(*folder), std::move(*lock), index, state};
 }
 
+namespace {
+
 bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
 }
+
+} // namespace
 
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
