@@ -140,7 +140,8 @@ TEST_F(QuarantineTrust, NoPathHoldingNulReachesTheSystem) {
     EXPECT_FALSE(fs::exists(native("escaped")));
 
     TempDrives::write(native("a.txt"), "a");
-    for (const std::string& path : {text(std::string("a.txt\0.exe", 10)), std::string("/\0", 2) + native("a.txt").string()}) {
+    for (const std::string& path :
+         {text(std::string("a.txt\0.exe", 10)), std::string("/\0", 2) + native("a.txt").string()}) {
         EXPECT_FALSE(isolateFile(path, "", true));
         EXPECT_EQ(lastError(), EINVAL);
     }
