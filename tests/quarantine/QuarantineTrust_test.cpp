@@ -6,6 +6,7 @@
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "support/StressRounds.h"
 #include "support/TempDrives.h"
 #include "util/Md5Text.h"
 
@@ -222,8 +223,7 @@ TEST_F(QuarantineTrust, ALinkSwappedInDuringIsolatesCostsRootNoFile) {
         }
     }
 
-    const char* variable = std::getenv("QUARVEL_STRESS_ROUNDS");
-    const int rounds = variable != nullptr ? std::max(1, std::atoi(variable)) : 300;
+    const int rounds = quarvel::test::stressRounds(300);
     int isolated = 0;
     int refused = 0;
     int rootsDeleted = 0;

@@ -46,7 +46,8 @@ protected:
         }
         // A drive every user may write, as /tmp: sticky, mode 1777.
         m_drive = folder("shared");
-        std::filesystem::permissions(m_drive, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+        std::filesystem::permissions(m_drive,
+                                     std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
     }
     std::filesystem::path store() const { return std::filesystem::path(m_drive) / ".KVXISOLateDrive"; }
     CliOptions as(std::optional<uid_t> user) const {
@@ -82,7 +83,8 @@ TEST_F(StoreOwners, AStoreAnotherUserMadeFirstIsRefusedByName) {
                              std::vector<std::string>{"isolate", "--delete", victim}}) {
         const auto run = runCli(args, as(kSecond));
         EXPECT_EQ(run.exitStatus, 2);
-        EXPECT_THAT(run.err, HasSubstr("the quarantine folder S:\\.KVXISOLateDrive (" + store().string() + ")"));
+        EXPECT_THAT(run.err,
+                    HasSubstr("the quarantine folder S:\\.KVXISOLateDrive (" + store().string() + ")"));
         EXPECT_THAT(run.err, HasSubstr("(uid 65534), not to you (uid 65533)"));
         EXPECT_THAT(run.err, HasSubstr("QUARVEL_DRIVES=\"S="));
     }
@@ -133,7 +135,8 @@ TEST_F(StoreOwners, ARestoreTheStickyBitRefusesSaysSo) {
 
     const auto run = runCli({"restore", "--force", native}, as(kFirst));
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_THAT(run.err, HasSubstr("belongs to another user, and its folder lets only a file's owner replace it"));
+    EXPECT_THAT(run.err,
+                HasSubstr("belongs to another user, and its folder lets only a file's owner replace it"));
     EXPECT_THAT(run.err, Not(HasSubstr("inside a quarantine folder")));
     EXPECT_EQ(readFile(native), "second user's\n");
     EXPECT_THAT(runCli({"list", "S"}, as(kFirst)).out, HasSubstr("S:\\f.txt"));
@@ -146,7 +149,8 @@ TEST_F(StoreOwners, ARestoreWhoseRecordStaysSaysSoAndFails) {
     ASSERT_EQ(::chmod(store().c_str(), 0500), 0);
     const auto run = runCli({"restore", native}, as(kFirst));
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_THAT(run.out, HasSubstr(": restored; the quarantine record could not be removed: permission denied"));
+    EXPECT_THAT(run.out,
+                HasSubstr(": restored; the quarantine record could not be removed: permission denied"));
     EXPECT_EQ(readFile(native), "quarantined\n");
 }
 
@@ -158,7 +162,8 @@ TEST_F(StoreOwners, ACommandWaitingForTheStoreSaysSo) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0); // this process is the other one
     CliProcess waiting({"isolate", file("shared/b.txt", "b")}, as(std::nullopt));
-    EXPECT_TRUE(waiting.waitForErr("waiting for another process that holds the quarantine S:\\.KVXISOLateDrive"));
+    EXPECT_TRUE(
+        waiting.waitForErr("waiting for another process that holds the quarantine S:\\.KVXISOLateDrive"));
     ::close(held);
     const auto run = waiting.finish();
     EXPECT_EQ(run.exitStatus, 0) << run.err;
