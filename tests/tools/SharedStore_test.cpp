@@ -263,11 +263,11 @@ TEST_F(SharedStore, KilledForcedRestoresLeaveTheOldFileOrTheNewAndNoTemporary) {
                 "linking the new (the copy stored)\n",
                 keptOld, restored, between);
     // What is stored comes back whole.
-    std::filesystem::remove(native);
     if (!Quarvel::getIsolateFiles("Q").empty()) {
+        std::filesystem::remove(native);
         ASSERT_TRUE(Quarvel::unisolateFile(text));
     }
-    EXPECT_EQ(readFile(native), quarantined);
+    EXPECT_TRUE(readFile(native) == quarantined) << "not the quarantined bytes";
 }
 
 // Commands killed while they replace the stored copy of a path with a newer one (the older copy
