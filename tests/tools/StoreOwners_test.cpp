@@ -139,7 +139,7 @@ TEST_F(StoreOwners, ARestoreTheStickyBitRefusesSaysSo) {
                 HasSubstr("belongs to another user, and its folder lets only a file's owner replace it"));
     EXPECT_THAT(run.err, Not(HasSubstr("inside a quarantine folder")));
     EXPECT_EQ(readFile(native), "second user's\n");
-    EXPECT_THAT(runCli({"list", "S"}, as(kFirst)).out, HasSubstr("S:\\f.txt"));
+    EXPECT_THAT(runCli({"list", "S"}, as(kFirst)).out, HasSubstr(native)) << "still quarantined";
 }
 
 // A store its owner made read-only: the file comes back, and the record that stays is reported.
