@@ -4,8 +4,8 @@
 //
 // FOLDER is mapped as drive B for the run. Each round runs every case once in each of two states
 // of memory, in an order rotated from one round to the next: right after cache pages as large as
-// the copy were freed, and warm, right after a cp of the same file whose copy stays cached
-// (written back, so that no case waits for the disk to take it). Each
+// the copy were freed, and warm, right after a cp of the same file whose copy was removed again
+// (memory a copy has just used, never pages the system may have handed back to its host). Each
 // case is set up (and its source read into the cache) outside the timing and starts on a quiet
 // disk. Prints, for each state, the median of the rounds for each case, its ratio to what a user
 // would run instead and the target beside it. Then builds a store of 1,000 entries
@@ -168,7 +168,7 @@ struct Case {
 // The states of memory a case may start in.
 enum State { kFreedPages, kWarm };
 constexpr const char* kStates[] = {"cache pages freed right before",
-                                   "warm: right after cp of the same file, its copy cached"};
+                                   "warm: right after cp of the same file, its copy removed"};
 
 } // namespace
 
@@ -301,10 +301,10 @@ int main(int argc, char** argv) {
             if (state == kFreedPages) {
                 recycleCacheMemory(folder / "scratch.bin", (mebibytes + 64) << 20);
             } else {
-                // As a host that copied the file a moment before; the copy written back, so that
-                // the case does not wait for the disk to take 512 MiB of someone else's.
+                // As a host that copied the file a moment before and let the copy go: the case
+                // gets the pages cp had just used.
                 run({"cp", pristine.string(), warmCopy.string()});
-                run({"sync", warmCopy.string()});
+                fs::remove(warmCopy);
             }
             cached.clear(); // held no longer: a file the case deletes or replaces is the case's to free
             const double processor = processorSeconds();
