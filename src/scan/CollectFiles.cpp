@@ -41,7 +41,8 @@ public:
                 }
             }
         } catch (const fs::filesystem_error&) {
-            // This folder ends here; what it gave so far stays.
+            // This folder ends here; what it gave so far stays, and the folder is reported.
+            m_found.push_back({text, native, true});
         }
     }
 
@@ -62,7 +63,9 @@ std::vector<FoundFile> findFiles(const std::string& path) {
 
 void collectFiles(std::vector<std::string>& files, const std::string& path) {
     for (FoundFile& file : findFiles(path)) {
-        files.push_back(std::move(file.text));
+        if (!file.unlistedFolder) {
+            files.push_back(std::move(file.text));
+        }
     }
 }
 
