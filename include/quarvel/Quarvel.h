@@ -62,6 +62,9 @@ public:
     // a path inside a store, EISDIR a folder at the path, EIO an index file that cannot be read,
     // ENOSPC, EACCES, ... from the system. Several processes may use one store at once.
     static bool unisolateFile(const std::string& path);
-    // The quarantined files of a drive, given by its letter ("C").
+    // The quarantined files of a drive, given by its letter ("C"). errno is 0 after a whole
+    // listing (none on a drive without a store included); otherwise it says why the list is
+    // short or empty: EIO for an index that cannot be read, EACCES, ... for a store folder
+    // that cannot be opened or read.
     static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
 };

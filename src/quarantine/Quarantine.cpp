@@ -195,28 +195,36 @@ bool unisolateFile(const std::string& path) {
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     std::vector<MarnIsolateFile> result;
+    // Stays 0 for a whole listing (a missing store included); otherwise says why it is not.
+    platform::setLastError(0);
     try {
         const std::string folder = util::storeFolder(drive);
         if (!util::pathExists(folder) || !util::isDirectory(folder)) {
+            platform::setLastError(0); // nothing quarantined on this drive
             return result;
         }
         auto store = holdStore(drive);
         if (!store) {
-            return result;
+            return result; // the store refused: its reason stays
         }
         MarnIsolateList& index = store->index;
         // An unreadable index says nothing about which stored files are orphans: list what is
         // known, delete and save nothing.
         const bool tidy = store->state != IndexFileState::unreadable;
+        if (!tidy) {
+            platform::setLastError(EIO);
+        }
         index.clearMarks();
 
         const auto native = platform::toNativePath(folder);
         if (!native) {
+            platform::setLastError(ENOENT);
             return result;
         }
         // One status query per entry, relative to the folder.
         std::vector<platform::FolderFile> files;
         const bool complete = platform::listFolderFiles(folder, files);
+        const int listingError = platform::lastError();
         for (const auto& file : files) {
             const std::string pathText = folder + "\\" + file.name;
             if (!file.regular || util::isIndexFile(pathText)) {
@@ -238,6 +246,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                                              entry.path, entry.info});
         }
         if (!complete) {
+            platform::setLastError(listingError);
             return result; // not read to its end: what was not seen is neither purged nor saved
         }
         if (tidy) {
@@ -248,8 +257,9 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                 index.save(store->indexFile);
             }
         }
-    } catch (const boost::filesystem::filesystem_error&) {
-        // the entries gathered so far
+        platform::setLastError(tidy ? 0 : EIO); // a failed save is silent
+    } catch (const boost::filesystem::filesystem_error& error) {
+        platform::setLastError(error.code().value()); // the entries gathered so far
     }
     return result;
 }
