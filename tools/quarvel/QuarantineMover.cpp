@@ -1,5 +1,6 @@
 #include "QuarantineMover.h"
 
+#include "LinkedFile.h"
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "quarvel/Quarvel.h"
@@ -11,7 +12,17 @@ namespace {
 
 MoveOutcome move(const ScanResult& result) {
     MoveOutcome outcome;
-    const auto path = libraryPath(result.path);
+    // A link is not what was found: the file it leads to is, and that is what goes.
+    std::string source = result.path;
+    if (const auto linked = linkedFile(result.path)) {
+        if (linked->native.empty()) {
+            outcome.problem = linked->problem + "; the file stays";
+            return outcome;
+        }
+        source = linked->native;
+        outcome.linkTarget = inTypedForm(linked->native, result.path);
+    }
+    const auto path = libraryPath(source);
     if (!path) {
         outcome.problem = "not on any drive (see QUARVEL_DRIVES)";
         return outcome;
@@ -30,10 +41,11 @@ MoveOutcome move(const ScanResult& result) {
         }
         if (isolated && error == 0 && !sourceStillThere(*path)) {
             outcome.moved = true;
+        } else if (isolated) {
+            outcome.copied = true;
+            outcome.problem = halfMoveProblem(error);
         } else {
-            outcome.problem =
-                isolated ? "copied to quarantine; the source could not be deleted: " + sourceNotDeleted(error)
-                         : isolateFailure(*path, error) + "; the file stays";
+            outcome.problem = isolateFailure(*path, error) + "; the file stays";
         }
     } catch (const std::exception& error) {
         outcome.problem = storeProblem(*path, error);
