@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clamav.h>
 #include <cstdlib>
+#include <system_error>
 #include <limits>
 #include <memory>
 
@@ -53,9 +54,12 @@ std::optional<std::uint64_t> parseSizeText(std::string_view text) {
     std::uint64_t number = 0;
     const char* end = text.data() + text.size();
     // from_chars takes no sign, space or prefix: digits only.
-    if (text.empty() || text.front() < '0' || text.front() > '9' ||
-        std::from_chars(text.data(), end, number).ptr != end) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
         return std::nullopt;
+    }
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt; // not digits alone, or more than 64 bits
     }
     constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
     if (number > kMost / unit) {

@@ -65,8 +65,8 @@ std::optional<LinkedFile> linkedFile(const std::string& pathText) {
             name.clear();
         }
         std::string refused;
-        const auto opened =
-            platform::ConfinedFolder::open(folder.string(), platform::ConfinedFolder::Missing::fail, &refused);
+        const auto opened = platform::ConfinedFolder::open(folder.string(),
+                                                           platform::ConfinedFolder::Missing::fail, &refused);
         if (!opened) {
             const int reason = platform::lastError();
             if (reason == ELOOP && !refused.empty()) {

@@ -4,8 +4,8 @@
 #include "scan/ScanLimits.h"
 
 #include <array>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 
 namespace quarvel::cli {
 namespace {
@@ -25,8 +25,8 @@ bool setOne(const SizeSetting& setting, const std::optional<std::string>& given)
         return true;
     }
     const std::string text = given ? *given : inherited;
-    const std::string source = given ? "quarvel scan: " + std::string(setting.option)
-                                     : "quarvel: " + std::string(setting.variable);
+    const std::string source =
+        given ? "quarvel scan: " + std::string(setting.option) : "quarvel: " + std::string(setting.variable);
     const auto bytes = scan::parseSizeText(text);
     Console& console = Console::instance();
     if (!bytes) {
@@ -58,8 +58,9 @@ SizeLimit configuredSizeLimit() {
 }
 
 std::string sizeText(std::uint64_t bytes) {
-    constexpr std::array<std::pair<std::uint64_t, const char*>, 3> kUnits{
-        {{std::uint64_t{1} << 30, " GiB"}, {std::uint64_t{1} << 20, " MiB"}, {std::uint64_t{1} << 10, " KiB"}}};
+    constexpr std::array<std::pair<std::uint64_t, const char*>, 3> kUnits{{{std::uint64_t{1} << 30, " GiB"},
+                                                                           {std::uint64_t{1} << 20, " MiB"},
+                                                                           {std::uint64_t{1} << 10, " KiB"}}};
     for (const auto& [unit, name] : kUnits) {
         if (bytes != 0 && bytes % unit == 0) {
             return std::to_string(bytes / unit) + name;
@@ -69,7 +70,8 @@ std::string sizeText(std::uint64_t bytes) {
 }
 
 bool setSizeLimits(std::optional<std::string> maxFileSize, std::optional<std::string> maxScanSize) {
-    const bool fileSize = setOne({"--max-filesize", scan::kMaxFileSizeVariable, kLargestScannable}, maxFileSize);
+    const bool fileSize =
+        setOne({"--max-filesize", scan::kMaxFileSizeVariable, kLargestScannable}, maxFileSize);
     const bool scanSize = setOne({"--max-scansize", scan::kMaxScanSizeVariable,
                                   static_cast<std::uint64_t>(std::numeric_limits<long long>::max())},
                                  maxScanSize);

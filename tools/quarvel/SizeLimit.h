@@ -13,8 +13,8 @@
 namespace quarvel::cli {
 
 struct SizeLimit {
-    std::uint64_t bytes = 0;  // 0: no limit
-    std::string_view option;  // the option that raises it: --max-filesize or --max-scansize
+    std::uint64_t bytes = 0; // 0: no limit
+    std::string_view option; // the option that raises it: --max-filesize or --max-scansize
 };
 
 // The limit that the library's next load applies: the smaller of the two that are set.
