@@ -12,6 +12,7 @@ namespace quarvel::platform {
 struct FolderFile {
     std::string name;                  // the entry's name, without folder
     bool regular = false;              // a regular file, links followed
+    bool folder = false;               // a folder, links followed
     std::int64_t size = 0;             // in bytes, for a regular file
     std::int64_t creationFileTime = 0; // as fileCreationFileTime gives it, for a regular file
 };

@@ -2,14 +2,10 @@
 
 #include "platform/LastError.h"
 #include "platform/TextFile.h"
-#include "quarantine/IndexArchiveCheck.h"
+#include "quarantine/IndexArchive.h"
 
-#include <boost/archive/text_iarchive.hpp>
-#include <boost/archive/text_oarchive.hpp>
 #include <cerrno>
-#include <exception>
-#include <locale>
-#include <sstream>
+#include <new>
 #include <stdexcept>
 
 namespace quarvel::quarantine {
@@ -68,29 +64,17 @@ std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
 }
 
 std::string MarnIsolateList::toArchiveText() const {
-    std::ostringstream stream;
-    // Numbers in the layout are plain digits whatever locale the host made global.
-    stream.imbue(std::locale::classic());
-    {
-        boost::archive::text_oarchive archive(stream);
-        std::lock_guard lock(m_lock);
-        const MarnIsolateList& self = *this;
-        archive << self;
-    } // the archive's destructor ends the text with a line break
-    return std::move(stream).str();
+    std::lock_guard lock(m_lock);
+    return writeIndexArchive(m_messageList);
 }
 
 void MarnIsolateList::fromArchiveText(const std::string& text) {
-    // Checked whole first: the archive reader would pad a cut text, allocate what a length says
-    // and ignore what follows the object. A text that fails leaves the entries as they were.
-    if (!isWholeIndexArchive(text)) {
+    auto read = readIndexArchive(text);
+    if (!read) {
         throw std::runtime_error("the index archive is not whole");
     }
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    boost::archive::text_iarchive archive(stream);
     std::lock_guard lock(m_lock);
-    archive >> *this;
+    m_messageList = std::move(*read);
 }
 
 IndexFileState MarnIsolateList::load(const std::string& file) {
@@ -119,14 +103,12 @@ IndexFileState MarnIsolateList::load(const std::string& file) {
     if (!text) {
         return IndexFileState::unreadable;
     }
-    MarnIsolateList read;
-    try {
-        read.fromArchiveText(*text);
-    } catch (const std::exception&) {
+    auto read = readIndexArchive(*text);
+    if (!read) {
         return IndexFileState::unreadable;
     }
     std::lock_guard lock(m_lock);
-    m_messageList = std::move(read.m_messageList);
+    m_messageList = std::move(*read);
     m_stamp = stamp;
     return IndexFileState::loaded;
 }
@@ -135,7 +117,8 @@ bool MarnIsolateList::save(const std::string& file) {
     std::string text;
     try {
         text = toArchiveText();
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        platform::setLastError(ENOMEM);
         return false;
     }
     // Which files were quarantined, and why, is the owner's business alone.

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <clamav.h>
 #include <cstdlib>
-#include <system_error>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 namespace quarvel::scan {
 namespace {

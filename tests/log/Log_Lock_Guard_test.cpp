@@ -66,7 +66,17 @@ TEST(Log_Lock_Guard, WaitsWithoutLimitAndGivesBackOnlyWhatItTook) {
     EXPECT_EQ(refused.unlocks, 0) << "a failed wait owns nothing to release";
 }
 
+// Without a lock the guarded work runs unserialised: a null guard waits for nothing, even
+// nested in a held one, and leaves that one to give back only what it took.
 TEST(Log_Lock_Guard, NullLockDoesNothing) {
-    Log_Lock_Guard guard(nullptr);
-    SUCCEED();
+    Recording_Mutex outer;
+    bool ran = false;
+    {
+        Log_Lock_Guard held(&outer);
+        Log_Lock_Guard none(nullptr);
+        ran = true;
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(outer.locks, 1);
+    EXPECT_EQ(outer.unlocks, 1);
 }

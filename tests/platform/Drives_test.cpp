@@ -1,6 +1,8 @@
 #include "platform/Drives.h"
+#include "platform/LastError.h"
 #include "support/ScopedEnv.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -51,7 +53,10 @@ TEST_F(DriveTable, DriveFormTextsBecomeNativePaths) {
         {"Z:\\..\\etc", "/etc"},
     };
     for (const auto& c : cases) {
+        quarvel::platform::setLastError(0);
         EXPECT_EQ(toNativePath(c.text), c.native) << c.text;
+        // What names nothing says so the way every platform call does.
+        EXPECT_EQ(quarvel::platform::lastError(), c.native ? 0 : ENOENT) << c.text;
     }
     EXPECT_EQ(toNativePath("E:\\f"), "/e/f") << "blanks around an entry are ignored";
 }

@@ -89,12 +89,12 @@ TEST_F(QuarantineFailures, AListingOfAStoreThatCannotBeReadSaysSoAndKeepsEveryth
         std::string text;
         int code;
     } cases[] = {
-        {"damaged index", [&] { TempDir::writeFile(index, "22 serialization::archive 17 garbage"); }, indexText,
-         EIO},
-        {"index of mode 000", [&] { std::filesystem::permissions(index, std::filesystem::perms::none); }, indexText,
-         EIO},
-        {"store folder of mode 000", [&] { std::filesystem::permissions(store(), std::filesystem::perms::none); },
-         folderText, EACCES},
+        {"damaged index", [&] { TempDir::writeFile(index, "22 serialization::archive 17 garbage"); },
+         indexText, EIO},
+        {"index of mode 000", [&] { std::filesystem::permissions(index, std::filesystem::perms::none); },
+         indexText, EIO},
+        {"store folder of mode 000",
+         [&] { std::filesystem::permissions(store(), std::filesystem::perms::none); }, folderText, EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +117,8 @@ TEST_F(QuarantineFailures, AListingOfAStoreThatCannotBeReadSaysSoAndKeepsEveryth
         // Put right again: every copy is still there and listed.
         std::filesystem::permissions(store(), std::filesystem::perms::owner_all);
         TempDir::writeFile(index, saved);
-        std::filesystem::permissions(index, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::permissions(index, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_write);
         EXPECT_EQ(storedCopies(), 8u);
         const auto listed = asTheUser({"list", "--json", "H"});
         EXPECT_EQ(listed.exitStatus, 0) << listed.err;
@@ -133,7 +134,8 @@ TEST_F(QuarantineFailures, AMoveThroughALinkMovesTheFileItLeadsTo) {
     const auto theirs = file("home/data/theirs.txt", kMarkerText);
     folder("home/links");
     for (const char* name : {"mine", "roots", "theirs"}) {
-        std::filesystem::create_symlink(std::string("../data/") + name + ".txt", home(std::string("links/") + name));
+        std::filesystem::create_symlink(std::string("../data/") + name + ".txt",
+                                        home(std::string("links/") + name));
     }
     giveToUser();
     ASSERT_EQ(::lchown(home("links/roots").c_str(), 0, 0), 0);
@@ -148,9 +150,10 @@ TEST_F(QuarantineFailures, AMoveThroughALinkMovesTheFileItLeadsTo) {
                                                 HasSubstr(home("links/theirs") + ": " + kMarkerName)));
     EXPECT_THAT(run.out, HasSubstr(home("links/mine") + " -> " + mine + ": moved to quarantine\n"));
     EXPECT_THAT(run.out, HasSubstr(home("links/roots") + " -> " + roots + ": moved to quarantine\n"));
-    EXPECT_THAT(run.err, HasSubstr("quarvel scan: " + home("links/theirs") +
-                                   ": cannot move to quarantine: the link " + home("links/theirs") +
-                                   " belongs to another user (uid 65533) and is not followed; the file stays"));
+    EXPECT_THAT(run.err,
+                HasSubstr("quarvel scan: " + home("links/theirs") + ": cannot move to quarantine: the link " +
+                          home("links/theirs") +
+                          " belongs to another user (uid 65533) and is not followed; the file stays"));
     EXPECT_THAT(run.out, HasSubstr("Moved to quarantine: 2, not moved: 1\n"));
     EXPECT_FALSE(std::filesystem::exists(mine));
     EXPECT_FALSE(std::filesystem::exists(roots));

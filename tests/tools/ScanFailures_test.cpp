@@ -135,7 +135,8 @@ TEST_F(ScanFailures, AFileOverTheSizeLimitIsNotScannedAndSaysSo) {
         out.seekp(150L << 20);
         out << kMarkerText; // past the limit: found only when the file is scanned whole
     }
-    const std::string skipped = big + ": not scanned, larger than 100 MiB (--max-filesize raises the limit) SKIPPED";
+    const std::string skipped =
+        big + ": not scanned, larger than 100 MiB (--max-filesize raises the limit) SKIPPED";
 
     auto run = runCli({"scan", path("tree")});
     EXPECT_EQ(run.exitStatus, 2) << run.err;
@@ -164,7 +165,9 @@ TEST_F(ScanFailures, AFileOverTheSizeLimitIsNotScannedAndSaysSo) {
     const auto small = file("small.bin", std::string(2 << 20, 'x') + kMarkerText);
     run = runCli({"scan", "--max-scansize", "1M", small});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_THAT(run.out, HasSubstr(small + ": not scanned, larger than 1 MiB (--max-scansize raises the limit) SKIPPED"));
+    EXPECT_THAT(
+        run.out,
+        HasSubstr(small + ": not scanned, larger than 1 MiB (--max-scansize raises the limit) SKIPPED"));
     EXPECT_EQ(runCli({"scan", "--max-scansize", "3M", small}).exitStatus, 1);
 }
 

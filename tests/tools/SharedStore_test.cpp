@@ -4,6 +4,7 @@
 #include "CliTest.h"
 #include "quarvel/Quarvel.h"
 #include "support/ScopedEnv.h"
+#include "support/StressRounds.h"
 
 #include <cerrno>
 #include <fstream>
@@ -19,12 +20,6 @@ namespace quarvel::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-// How many rounds the racing cases run; raise it to hunt (QUARVEL_STRESS_ROUNDS=50).
-int rounds(int fallback) {
-    const char* value = std::getenv("QUARVEL_STRESS_ROUNDS");
-    return value != nullptr ? std::max(1, std::atoi(value)) : fallback;
-}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,7 +110,7 @@ private:
 };
 
 TEST_F(SharedStore, TwoCommandsIsolatingWithDeleteAtOnceLoseNothing) {
-    for (int round = 0, n = rounds(3); round < n; ++round) {
+    for (int round = 0, n = stressRounds(3); round < n; ++round) {
         std::vector<std::string> first = {"isolate", "--delete", "--"};
         std::vector<std::string> second = first;
         for (const auto& p : makeFiles("a" + std::to_string(round), 200)) {
@@ -199,7 +194,7 @@ TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
     const auto sample = makeFiles("sample", 1, 6 << 20)[0];
     const auto isolateTime = wholeRun({"isolate", "--delete", sample});
     const auto restoreTime = wholeRun({"restore", sample});
-    const auto files = makeFiles("big", rounds(12), 6 << 20);
+    const auto files = makeFiles("big", stressRounds(12), 6 << 20);
     for (const auto& native : files) {
         const std::string text = driveForm(native, root());
         for (int attempt = 0; attempt < 4; ++attempt) {
@@ -234,7 +229,7 @@ TEST_F(SharedStore, KilledReisolationsKeepTheOlderCopyOrTheNewerAndNothingElse) 
     ASSERT_TRUE(Quarvel::isolateFile(text, "generation 0", false));
     std::string stored = contentOf(0);
     const auto reisolateTime = wholeRun({"isolate", "--force", native});
-    for (int generation = 1, n = rounds(12); generation <= n; ++generation) {
+    for (int generation = 1, n = stressRounds(12); generation <= n; ++generation) {
         const std::string newer = contentOf(generation);
         file("big/f", newer);
         CliProcess child({"isolate", "--force", native}, onDriveQ());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace quarvel::cli {
 namespace {
@@ -66,8 +67,16 @@ void usageError(const Command& command, const std::string& text) {
     Console::instance().err("quarvel " + name + ": " + text + " (see quarvel " + name + " --help)");
 }
 
-std::optional<std::string> Arguments::value(std::string_view option) const {
-    const auto found = m_given.find(option);
+std::string_view Arguments::known(const Option& option) const {
+    if (findOption(*m_command, option.name) == nullptr) {
+        throw std::logic_error("quarvel " + std::string(m_command->name) + " has no option " +
+                               std::string(option.name));
+    }
+    return option.name;
+}
+
+std::optional<std::string> Arguments::value(const Option& option) const {
+    const auto found = m_given.find(known(option));
     if (found == m_given.end()) {
         return std::nullopt;
     }
@@ -75,7 +84,7 @@ std::optional<std::string> Arguments::value(std::string_view option) const {
 }
 
 std::optional<Arguments> Arguments::parse(const Command& command, std::span<const std::string> args) {
-    Arguments parsed;
+    Arguments parsed(command);
     bool operandsOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];

@@ -21,11 +21,11 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kOptions[] = {
-    {"--json", "",
-     "one JSON object per line per file: drive, time (ms since 1970) and time_text (local),\n"
-     "size, path and info (with path_hex and info_hex for texts that are not UTF-8)"},
-};
+constexpr Option kJson{
+    "--json", "",
+    "one JSON object per line per file: drive, time (ms since 1970) and time_text (local),\n"
+    "size, path and info (with path_hex and info_hex for texts that are not UTF-8)"};
+constexpr Option kOptions[] = {kJson};
 
 constexpr std::string_view kDescription =
     "DRIVE is a letter (C, C:, C:\\) or a native folder on the drive (/srv/c); without it every\n"
@@ -128,7 +128,7 @@ void reportUnreadable(char drive, int error, bool json) {
 
 int runList(const Arguments& args) {
     Console& console = Console::instance();
-    const bool json = args.has("--json");
+    const bool json = args.has(kJson);
     std::vector<char> drives;
     if (!args.operands().empty()) {
         const std::string& typed = args.operands().front();

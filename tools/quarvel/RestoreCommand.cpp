@@ -14,9 +14,9 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kOptions[] = {
-    {"--force", "", "replace a file that stands at PATH now (without it the command refuses)"},
-};
+constexpr Option kForce{"--force", "",
+                        "replace a file that stands at PATH now (without it the command refuses)"};
+constexpr Option kOptions[] = {kForce};
 
 constexpr std::string_view kDescription =
     "PATH is the path the file had, written as it was when it was quarantined (quarvel list shows\n"
@@ -44,7 +44,7 @@ int runRestore(const Arguments& args) {
             console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, EISDIR));
             return kExitError;
         }
-        if (!args.has("--force") && std::filesystem::exists(standing)) {
+        if (!args.has(kForce) && std::filesystem::exists(standing)) {
             console.err("quarvel restore: " + typed + ": a file stands at " + typed +
                         "; --force replaces it");
             return kExitError;

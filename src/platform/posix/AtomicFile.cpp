@@ -128,7 +128,7 @@ bool AtomicFile::fail() {
 AtomicFile::~AtomicFile() {
     discard();
     if (m_replaced >= 0) {
-        closeInBackground(m_replaced);
+        closeInBackground(Descriptor(m_replaced));
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include "platform/AsciiText.h"
 #include "platform/DriveFormNames.h"
+#include "platform/LastError.h"
 
 #include <algorithm>
 #include <array>
 #include <boost/algorithm/string/split.hpp>
 #include <boost/algorithm/string/trim.hpp>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -102,7 +104,10 @@ std::optional<std::string> driveRoot(char letter) {
     return root;
 }
 
-std::optional<std::string> toNativePath(std::string_view text) {
+namespace {
+
+// The conversion itself; toNativePath adds the error code.
+std::optional<std::string> nativePathOf(std::string_view text) {
     if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]) && text[0] == '\\') {
         return std::nullopt; // network name
     }
@@ -150,6 +155,16 @@ std::optional<std::string> toNativePath(std::string_view text) {
     }
     if (trailingSeparator && native.back() != '/') {
         native.push_back('/');
+    }
+    return native;
+}
+
+} // namespace
+
+std::optional<std::string> toNativePath(std::string_view text) {
+    auto native = nativePathOf(text);
+    if (!native) {
+        setLastError(ENOENT);
     }
     return native;
 }

@@ -15,41 +15,36 @@ namespace {
 
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 
-template <class T> T failWith(int error, T result) {
-    setLastError(error);
-    return result;
-}
-
 } // namespace
 
 bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(ENOENT, false);
+        return false;
     }
     char text[16];
     text[0] = '0';
     text[1] = 'x';
     const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
     if (ec != std::errc()) {
-        return failWith(EINVAL, false);
+        return fail(EINVAL);
     }
     return ::setxattr(native->c_str(), kAttributeName, text, static_cast<std::size_t>(end - text), 0) == 0 ||
-           failWith(errno, false);
+           fail(errno);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(ENOENT, std::optional<std::uint32_t>());
+        return std::nullopt;
     }
     char text[64];
     const ssize_t size = ::getxattr(native->c_str(), kAttributeName, text, sizeof text);
     if (size < 0) {
-        return failWith(errno, std::optional<std::uint32_t>()); // ENODATA: none recorded
+        return fail(errno, std::nullopt); // ENODATA: none recorded
     }
     if (size < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return failWith(EINVAL, std::optional<std::uint32_t>());
+        return fail(EINVAL, std::nullopt);
     }
     std::size_t length = static_cast<std::size_t>(size);
     while (length > 2 && text[length - 1] == '\0') {
@@ -58,7 +53,7 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text + 2, text + length, value, 16);
     if (ec != std::errc() || end != text + length) {
-        return failWith(EINVAL, std::optional<std::uint32_t>());
+        return fail(EINVAL, std::nullopt);
     }
     return value;
 }

@@ -19,11 +19,6 @@ namespace quarvel::platform {
 
 namespace {
 
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
-
 // Appends everything left in the source to the new file; false with lastError() set on failure.
 bool copyContent(int in, AtomicFile& out) {
     std::vector<char> buffer(1 << 16);

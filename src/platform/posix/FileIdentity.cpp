@@ -26,7 +26,6 @@ std::optional<FileIdentity> fileIdentity(const std::string& nativePath) {
 std::optional<std::string> resolvedPath(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native->c_str(), nullptr),
@@ -41,7 +40,6 @@ std::optional<std::string> resolvedPath(std::string_view path) {
 bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(ENOENT);
         return false;
     }
     // Held open across the unlink, so that freeing a large file happens off this path.
@@ -60,7 +58,7 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     if (!removed) {
         setLastError(errno);
     }
-    closeInBackground(file.release());
+    closeInBackground(std::move(file));
     return removed;
 }
 

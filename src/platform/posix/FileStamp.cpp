@@ -12,7 +12,6 @@ namespace quarvel::platform {
 std::optional<FileStamp> fileStamp(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     struct stat status {};

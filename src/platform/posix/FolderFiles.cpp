@@ -24,7 +24,6 @@ struct CloseFolder {
 bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
     const auto native = toNativePath(folder);
     if (!native) {
-        setLastError(ENOENT);
         return false;
     }
     posix::Descriptor opened(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -54,9 +53,10 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
         }
         FolderFile file{std::string(name)};
         struct statx status {};
-        if (::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) ==
-                0 &&
-            S_ISREG(status.stx_mode)) {
+        const bool known =
+            ::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) == 0;
+        file.folder = known && S_ISDIR(status.stx_mode);
+        if (known && S_ISREG(status.stx_mode)) {
             file.regular = true;
             file.size = static_cast<std::int64_t>(status.stx_size);
             const statx_timestamp& time =
