@@ -7,6 +7,8 @@
 #include "LocalTimeText.h"
 #include "OpenReasons.h"
 #include "QuarantinePaths.h"
+#include "StoreRefusal.h"
+#include "StoreWait.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
@@ -35,8 +37,9 @@ constexpr std::string_view kDescription =
     "read).\n";
 
 constexpr std::string_view kNotes =
-    "Exit status: 0, or 2 for bad usage or a quarantine that cannot be read (its index or its\n"
-    "folder; the listing says which, and --json gives a record of type \"error\").\n";
+    "Exit status: 0, or 2 for bad usage, a quarantine that cannot be read (its index or its\n"
+    "folder; the listing says which, and --json gives a record of type \"error\"), or a DRIVE\n"
+    "whose quarantine folder is refused (another user's, a link, a file).\n";
 
 // Columns as a terminal shows them: UTF-8 sequences take one.
 std::size_t columnsOf(const std::string& text) {
@@ -126,6 +129,16 @@ void reportUnreadable(char drive, int error, bool json) {
     }
 }
 
+void reportRefused(char drive, const std::string& refused, bool json) {
+    const std::string letter(1, drive);
+    if (json) {
+        printJsonLine(
+            Json{{"type", "error"}, {"drive", letter}, {"code", EACCES}, {"text", "not listed: " + refused}});
+    } else {
+        Console::instance().err("quarvel list: drive " + letter + ": not listed: " + refused);
+    }
+}
+
 int runList(const Arguments& args) {
     Console& console = Console::instance();
     const bool json = args.has(kJson);
@@ -149,6 +162,16 @@ int runList(const Arguments& args) {
     std::size_t count = 0;
     int status = kExitClean;
     for (const char drive : drives) {
+        if (const auto refused = storeRefusal(drive)) {
+            // Another user's store, a link or a file: not this user's to list. Named, the drive
+            // listed nothing that was asked for.
+            reportRefused(drive, *refused, json);
+            if (!args.operands().empty()) {
+                status = kExitError;
+            }
+            continue;
+        }
+        waitForStore(drive, "list");
         errno = 0;
         auto files = Quarvel::getIsolateFiles(std::string(1, drive));
         if (const int error = errno; error != 0) {

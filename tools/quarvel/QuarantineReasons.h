@@ -16,5 +16,7 @@ std::string sourceNotDeleted(int error);
 // The one sentence for such a half move: "copied to quarantine, but the source could not be
 // deleted: REASON; both are kept".
 std::string halfMoveProblem(int error);
+// For unisolateFile returning true with errno error set: the record or the stored copy stays.
+std::string recordNotRemoved(int error);
 
 } // namespace quarvel::cli
