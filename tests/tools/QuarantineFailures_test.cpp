@@ -8,6 +8,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@ using ::testing::Not;
 
 constexpr uid_t kUser = 65534;
 constexpr uid_t kOtherUser = 65533;
+
+// A user as the commands name one: "name (uid N)", or "uid N" without an account.
+std::string userText(uid_t user) {
+    const passwd* entry = ::getpwuid(user);
+    const std::string id = "uid " + std::to_string(user);
+    return entry != nullptr ? std::string(entry->pw_name) + " (" + id + ")" : id;
+}
 
 class QuarantineFailures : public CliTest {
 protected:
@@ -126,6 +134,28 @@ TEST_F(QuarantineFailures, AListingOfAStoreThatCannotBeReadSaysSoAndKeepsEveryth
     }
 }
 
+// Another user's store on a drive named is listed by nobody but that user: an error, not an
+// empty list.
+TEST_F(QuarantineFailures, AListingOfAnotherUsersStoreIsAnError) {
+    const auto shared = folder("shared");
+    const auto theirs = folder("shared/.KVXISOLateDrive");
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0700), 0);
+    CliOptions user = asUser(kUser);
+    user.env.push_back("QUARVEL_DRIVES=S=" + shared);
+
+    const auto run = runCli({"list", "S"}, user);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err,
+                HasSubstr("quarvel list: drive S: not listed: the quarantine folder S:\\.KVXISOLateDrive (" +
+                          theirs + ") belongs to " + userText(kOtherUser)));
+    const auto json = runCli({"list", "--json", "S"}, user);
+    EXPECT_EQ(json.exitStatus, 2);
+    ASSERT_EQ(linesOf(json.out).size(), 1u) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(linesOf(json.out)[0])["type"], "error");
+}
+
 // A detection reached through a link: the file it leads to is moved, under its own path, when
 // the user (or root) owns the link; another user's link is not followed and nothing moves.
 TEST_F(QuarantineFailures, AMoveThroughALinkMovesTheFileItLeadsTo) {
@@ -152,8 +182,8 @@ TEST_F(QuarantineFailures, AMoveThroughALinkMovesTheFileItLeadsTo) {
     EXPECT_THAT(run.out, HasSubstr(home("links/roots") + " -> " + roots + ": moved to quarantine\n"));
     EXPECT_THAT(run.err,
                 HasSubstr("quarvel scan: " + home("links/theirs") + ": cannot move to quarantine: the link " +
-                          home("links/theirs") +
-                          " belongs to another user (uid 65533) and is not followed; the file stays"));
+                          home("links/theirs") + " belongs to " + userText(kOtherUser) +
+                          " and is not followed; the file stays"));
     EXPECT_THAT(run.out, HasSubstr("Moved to quarantine: 2, not moved: 1\n"));
     EXPECT_FALSE(std::filesystem::exists(mine));
     EXPECT_FALSE(std::filesystem::exists(roots));
@@ -169,7 +199,7 @@ TEST_F(QuarantineFailures, AMoveThroughALinkMovesTheFileItLeadsTo) {
     const auto again = asTheUser({"isolate", "--delete", "H:\\links\\theirs"});
     EXPECT_EQ(again.exitStatus, 2);
     EXPECT_THAT(again.err, HasSubstr("H:\\links\\theirs: not moved: the link " + home("links/theirs") +
-                                     " belongs to another user (uid 65533)"));
+                                     " belongs to " + userText(kOtherUser) + " and is not followed"));
     ASSERT_EQ(::lchown(home("links/theirs").c_str(), kUser, kUser), 0);
     const auto moved = asTheUser({"isolate", "--delete", "H:\\links\\theirs"});
     EXPECT_EQ(moved.exitStatus, 0) << moved.err;
