@@ -4,9 +4,9 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FolderFiles.h"
-#include "platform/FolderLock.h"
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
+#include "quarantine/HeldStore.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -21,12 +21,13 @@
 #include <optional>
 
 namespace quarvel::quarantine {
-namespace {
 
 std::mutex& quarantineLock() {
     static std::mutex lock;
     return lock;
 }
+
+namespace {
 
 bool failWith(int error) {
     platform::setLastError(error);
@@ -38,19 +39,10 @@ bool failWith(int error) {
         operation, path, boost::system::error_code(error, boost::system::system_category()));
 }
 
-// The store of a drive as one operation holds it: its folder, opened for its owner alone,
-// locked against every other process that uses it (the lock of this process is held already),
-// its index as its file holds it now.
-struct HeldStore {
-    platform::ConfinedFolder folder;
-    platform::FolderLock lock;
-    MarnIsolateList& index;
-    IndexFileState state;
-};
+} // namespace
 
 const std::string kIndexName(util::kIndexFileName);
 
-// Nothing, with lastError(), for a store that is missing (existing) or refused.
 std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use) {
     auto folder = openStore(drive, use);
     if (!folder) {
@@ -64,6 +56,8 @@ std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use) {
     const IndexFileState state = index.load(*folder, kIndexName);
     return HeldStore{std::move(*folder), std::move(*lock), index, state};
 }
+
+namespace {
 
 bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
