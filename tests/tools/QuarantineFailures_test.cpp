@@ -192,8 +192,8 @@ TEST_F(QuarantineFailures, AMoveThroughALinkMovesTheFileItLeadsTo) {
         EXPECT_TRUE(std::filesystem::is_symlink(home(std::string("links/") + name))) << "links stay";
     }
     const auto listed = asTheUser({"list", "H"});
-    EXPECT_THAT(listed.out, HasSubstr("H:\\data\\mine.txt"));
-    EXPECT_THAT(listed.out, HasSubstr("H:\\data\\roots.txt"));
+    EXPECT_THAT(listed.out, HasSubstr("  " + mine + " "));
+    EXPECT_THAT(listed.out, HasSubstr("  " + roots + " "));
 
     // isolate --delete the same way, in the form typed; the restore puts the file back.
     const auto again = asTheUser({"isolate", "--delete", "H:\\links\\theirs"});
