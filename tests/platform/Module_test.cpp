@@ -95,4 +95,26 @@ TEST(Module, TheNameIsTheOneTheProgramWasStartedWith) {
     }
 }
 
+// A library loaded through a linked folder is named by that folder too.
+TEST(Module, ALibraryIsNamedAsItWasLoaded) {
+    const quarvel::test::TempDir dir;
+    const fs::path probe = MODULE_NAME_PROBE;
+    const fs::path library = MODULE_NAME_PROBE_LIBRARY;
+    fs::create_directory_symlink(library.parent_path(), dir.path() / "liblink");
+    const std::string loaded = (dir.path() / "liblink" / library.filename()).string();
+    const struct {
+        std::string argument; // the library's path as given to the loader, from dir
+        std::string name;
+    } rows[] = {
+        {loaded, loaded},
+        {(dir.path() / "liblink" / "." / library.filename()).string(), loaded},
+        {"./liblink/" + library.filename().string(), loaded},
+    };
+    for (const auto& row : rows) {
+        const std::string out =
+            outputOf("cd '" + dir.native() + "' && '" + probe.string() + "' '" + row.argument + "'");
+        EXPECT_EQ(out.substr(out.find('\n', out.find('\n') + 1) + 1), row.name + "\n") << row.argument;
+    }
+}
+
 } // namespace
