@@ -51,16 +51,22 @@ public:
     static const char* getErrorMsg(int code);
 
     // Quarantine; no init needed. Paths in drive form (C:\dir\file), the drive's store being
-    // C:\.KVXISOLateDrive. isolateFile stores a scrambled copy of the file with the text info and,
-    // when deleteSource is set, deletes the file once the copy and its record are written.
+    // C:\.KVXISOLateDrive. A store has one owner: it is used only when it is a real folder of the
+    // process's effective user (EACCES for another owner's, ELOOP for a link, ENOTDIR for a file
+    // there, which stays untouched). isolateFile stores a scrambled copy of the file with the text
+    // info and, when deleteSource is set, deletes the file once the copy and its record are
+    // written. Paths are walked folder by folder from the root, and a link on the way is followed
+    // only when root or the running user owns it (ELOOP otherwise); a last part that is such a link
+    // is read through and is not deleted. A path holding NUL is refused (EINVAL).
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
-    // Restores a quarantined file to its path, written exactly as it was given to isolateFile.
-    // Folders on the way are opened one by one; a link among them is followed only when root or
-    // the running user owns it (ELOOP otherwise, the stored copy kept).
-    // Both return false with the reason in errno (isolateFile, when true, leaves 0 there, or why
-    // deleteSource could not delete the file): ENOENT nothing to quarantine or restore, EPERM
-    // a path inside a store, EISDIR a folder at the path, EIO an index file that cannot be read,
-    // ENOSPC, EACCES, ... from the system. Several processes may use one store at once.
+    // Restores a quarantined file to its path, written exactly as it was given to isolateFile,
+    // folders on the way created when missing.
+    // Both return false with the reason in errno; when true, errno is 0 or why deleteSource could
+    // not delete the file (isolateFile), or why the record or the stored copy could not be removed
+    // (unisolateFile): ENOENT nothing to quarantine or restore, EPERM a path inside a store or a
+    // file the system does not let go, EISDIR a folder at the path, EIO an index file that cannot
+    // be read, ENAMETOOLONG, ENOSPC, EACCES, ... from the system. Several processes may use one
+    // store at once.
     static bool unisolateFile(const std::string& path);
     // The quarantined files of a drive, given by its letter ("C").
     static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);

@@ -4,18 +4,6 @@
 
 #include <cerrno>
 
-namespace {
-
-// A failure leaves its reason in errno, which the host shares with the library.
-bool reported(bool result) {
-    if (!result) {
-        errno = quarvel::platform::lastError();
-    }
-    return result;
-}
-
-} // namespace
-
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     const bool isolated = quarvel::quarantine::isolateFile(path, info, deleteSource);
     errno = quarvel::platform::lastError(); // on success, why the source was not deleted (0: it was)
@@ -23,7 +11,9 @@ bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
-    return reported(quarvel::quarantine::unisolateFile(path));
+    const bool restored = quarvel::quarantine::unisolateFile(path);
+    errno = quarvel::platform::lastError(); // on success, why the record stays (0: it went)
+    return restored;
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {

@@ -2,6 +2,8 @@
 // bits: a read-only folder stays writable.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +18,8 @@ inline constexpr std::uint32_t kAttributeArchive = 0x20;
 // Records the attributes of a file or folder (a path text). False when the path is not found or
 // its file system cannot keep attributes; callers that only mark a file may ignore that.
 bool setFileAttributes(std::string_view path, std::uint32_t attributes);
+// The same for a folder opened already.
+bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes);
 
 // The recorded attributes; nothing when none are recorded or the path is not found.
 std::optional<std::uint32_t> fileAttributes(std::string_view path);

@@ -4,6 +4,7 @@
 // drive) does not exist.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
 #include "platform/Descriptor.h"
 #include "platform/FileIdentity.h"
 
@@ -17,6 +18,8 @@ namespace quarvel::platform {
 class InputFile {
 public:
     explicit InputFile(std::string_view path);
+    // The entry name of a folder opened already, never through a link (ELOOP for one).
+    InputFile(const ConfinedFolder& folder, std::string_view name);
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
@@ -38,6 +41,8 @@ public:
     FileIdentity identity() const { return m_identity; }
 
 private:
+    void take(int fd);
+
     Descriptor m_fd;
     unsigned m_permissions = 0;
     unsigned m_owner = 0;

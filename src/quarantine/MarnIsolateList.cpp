@@ -77,8 +77,8 @@ void MarnIsolateList::fromArchiveText(const std::string& text) {
     m_messageList = std::move(*read);
 }
 
-IndexFileState MarnIsolateList::load(const std::string& file) {
-    const auto stamp = platform::fileStamp(file);
+IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, const std::string& name) {
+    const auto stamp = platform::fileStamp(folder, name);
     if (!stamp) {
         if (platform::lastError() != ENOENT) {
             return IndexFileState::unreadable;
@@ -99,7 +99,7 @@ IndexFileState MarnIsolateList::load(const std::string& file) {
             return IndexFileState::loaded;
         }
     }
-    const std::optional<std::string> text = platform::readTextFile(file);
+    const std::optional<std::string> text = platform::readTextFile(folder, name);
     if (!text) {
         return IndexFileState::unreadable;
     }
@@ -113,7 +113,7 @@ IndexFileState MarnIsolateList::load(const std::string& file) {
     return IndexFileState::loaded;
 }
 
-bool MarnIsolateList::save(const std::string& file) {
+bool MarnIsolateList::save(const platform::ConfinedFolder& folder, const std::string& name) {
     std::string text;
     try {
         text = toArchiveText();
@@ -122,13 +122,34 @@ bool MarnIsolateList::save(const std::string& file) {
         return false;
     }
     // Which files were quarantined, and why, is the owner's business alone.
-    if (!platform::writeTextFileAtomically(file, text, platform::FileAccess::ownerOnly)) {
+    if (!platform::writeTextFileAtomically(folder, name, text, platform::FileAccess::ownerOnly)) {
         return false;
     }
-    const auto stamp = platform::fileStamp(file);
+    const auto stamp = platform::fileStamp(folder, name);
     std::lock_guard lock(m_lock);
     m_stamp = stamp;
     return true;
+}
+
+IndexFileState MarnIsolateList::load(const std::string& file) {
+    const auto entry = platform::ConfinedFolder::openEntry(file, false);
+    if (!entry) {
+        if (!platform::isNotFound(platform::lastError())) {
+            return IndexFileState::unreadable;
+        }
+        std::lock_guard lock(m_lock);
+        if (m_stamp) { // no folder for it any more: as a deleted file, an empty index
+            m_messageList.clear();
+            m_stamp.reset();
+        }
+        return IndexFileState::missing;
+    }
+    return load(entry->folder, entry->name);
+}
+
+bool MarnIsolateList::save(const std::string& file) {
+    const auto entry = platform::ConfinedFolder::openEntry(file, false);
+    return entry && save(entry->folder, entry->name);
 }
 
 } // namespace quarvel::quarantine

@@ -2,6 +2,7 @@
 // memory and in the store's index file as a text archive in text mode (IndexArchive.h).
 #pragma once
 
+#include "platform/ConfinedFolder.h"
 #include "platform/FileStamp.h"
 #include "quarantine/MarnIsolateModel.h"
 
@@ -36,9 +37,12 @@ public:
     // times) since this index last read or wrote it, so that changes other processes made are
     // seen; otherwise the index in memory serves. A file that vanished after being read leaves
     // the index empty. An unreadable file leaves the index as it was.
-    IndexFileState load(const std::string& file);
+    IndexFileState load(const platform::ConfinedFolder& folder, const std::string& name);
     // Writes the whole index to the file through a temporary file and a rename. False when it
     // could not be written; the file is then as it was.
+    bool save(const platform::ConfinedFolder& folder, const std::string& name);
+    // The same for a file named by a path text, its folder reached as ConfinedFolder walks.
+    IndexFileState load(const std::string& file);
     bool save(const std::string& file);
 
     // The index as the archive text (line feeds, before text mode) and back; fromArchiveText

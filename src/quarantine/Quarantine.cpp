@@ -5,6 +5,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
+#include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
@@ -37,32 +38,66 @@ bool failWith(int error) {
         operation, path, boost::system::error_code(error, boost::system::system_category()));
 }
 
-// The store of a drive as one operation holds it: locked against every other process that uses
-// it (the lock of this process is held already), its index as its file holds it now.
+// The store of a drive as one operation holds it: its folder, opened for its owner alone,
+// locked against every other process that uses it (the lock of this process is held already),
+// its index as its file holds it now.
 struct HeldStore {
+    platform::ConfinedFolder folder;
     platform::FolderLock lock;
     MarnIsolateList& index;
-    std::string indexFile;
     IndexFileState state;
 };
 
-std::optional<HeldStore> holdStore(const std::string& drive) {
-    auto lock = platform::FolderLock::lock(util::storeFolder(drive));
-    if (!lock) {
+const std::string kIndexName(util::kIndexFileName);
+
+// Nothing, with lastError(), for a store that is missing (existing) or refused.
+std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use) {
+    auto folder = openStore(drive, use);
+    if (!folder) {
         return std::nullopt;
     }
+    auto lock = platform::FolderLock::lock(*folder);
+    if (!lock) {
+        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
+    }
     MarnIsolateList& index = indexOfDrive(drive);
-    std::string indexFile = util::indexFileName(drive);
-    const IndexFileState state = index.load(indexFile);
-    return HeldStore{std::move(*lock), index, std::move(indexFile), state};
+    const IndexFileState state = index.load(*folder, kIndexName);
+    return HeldStore{std::move(*folder), std::move(*lock), index, state};
+}
+
+bool holdsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
 }
 
 } // namespace
 
 bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
-    if (!util::fileExists(path)) {
-        return failWith(ENOENT);
+    if (holdsNul(path)) {
+        return failWith(EINVAL);
+    }
+    // The source as restore reaches a target: folder by folder, no other user's link followed, so
+    // that the name deleted below is the one copied, in the folder the walk pinned.
+    const auto named = platform::ConfinedFolder::openEntry(path, false);
+    if (!named) {
+        return false;
+    }
+    std::optional<platform::InputFile> input;
+    input.emplace(named->folder, named->name);
+    std::string resolved = named->resolvedPath();
+    bool throughLink = false;
+    if (!input->isOpen() && platform::lastError() == ELOOP) {
+        // The last part is a link: read through it when root or the running user owns it.
+        const auto target = platform::ConfinedFolder::openEntry(path, true);
+        if (!target) {
+            return false;
+        }
+        input.emplace(target->folder, target->name);
+        resolved = target->resolvedPath();
+        throughLink = true;
+    }
+    if (!input->isOpen()) {
+        return false;
     }
     const std::string drive = util::driveLetter(path);
     if (drive.empty()) {
@@ -70,17 +105,12 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     }
     // A file of a store (the index, a stored copy), however the path reaches it: isolating it
     // would copy the store into itself and, with deleteSource, delete what the store holds.
-    const auto resolved = platform::resolvedPath(path);
-    if (!resolved) {
-        return false;
-    }
-    if (util::isInsideStore(*resolved)) {
+    if (util::isInsideStore(resolved)) {
         return failWith(EPERM);
     }
-    ensureStoreFolder(util::storeFolder(drive));
-    auto store = holdStore(drive);
+    auto store = holdStore(drive, StoreUse::create);
     if (!store) {
-        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
+        return false; // another user's store, a link, a file: nothing of it is touched
     }
     // An index file that cannot be read would be overwritten by the save below and take every
     // record of the store with it: refuse before anything is copied.
@@ -92,12 +122,16 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     // The new copy replaces an older one of the same path only once its record is saved, so a
     // failure at any step leaves the store and the index as they were. The quarantine time is the
     // copy's birth time; where the file system keeps none, its modification time is that time.
-    platform::AtomicFile copy(util::storedFileName(path));
+    auto copyFolder = store->folder.duplicate();
+    if (!copyFolder) {
+        return false;
+    }
+    platform::AtomicFile copy(std::move(*copyFolder), key + std::string(util::kStoredFileExtension));
     copy.replaceByExchange(); // a listing tidies what a kill leaves
     if (deleteSource) {
         copy.flushWhileWriting();
     }
-    const auto copied = scrambleInto(path, copy, kScrambleKey, {copy.hasBirthTime(), true});
+    const auto copied = scrambleInto(*input, copy, kScrambleKey, {copy.hasBirthTime(), true});
     if (!copied) {
         return false;
     }
@@ -115,7 +149,7 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     entry.path = path;
     entry.info = info;
     index.put(key, entry);
-    if (!index.save(store->indexFile)) {
+    if (!index.save(store->folder, kIndexName)) {
         const int error = platform::lastError();
         undoEntry(); // the copy is let go, the source stays
         return failWith(error);
@@ -124,34 +158,41 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     if (!copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached)) {
         const int error = platform::lastError();
         undoEntry();
-        index.save(store->indexFile); // if this fails too, the next listing drops the entry without a copy
+        index.save(store->folder,
+                   kIndexName); // if this fails too, the next listing drops the entry without a copy
         return failWith(error);
     }
     platform::setLastError(0);
     if (deleteSource) {
-        // Only the file copied: one put at the path since then stays. A failure is not reported
-        // by the result; its reason stays in lastError().
-        platform::removeFileIfSame(path, *copied);
+        // Only the file copied, by its name in the folder pinned above: one put there since stays,
+        // and so do a link at the path and the file it leads to. A failure is not reported by the
+        // result; its reason stays in lastError().
+        if (throughLink) {
+            platform::setLastError(ELOOP);
+        } else {
+            platform::removeFileIfSame(named->folder, named->name, *copied);
+        }
     }
     return true;
 }
 
 bool unisolateFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
+    if (holdsNul(path)) {
+        return failWith(EINVAL);
+    }
     const std::string drive = util::driveLetter(path);
     if (drive.empty()) {
         return failWith(EINVAL);
     }
-    const std::string stored = util::storedFileName(path);
-    if (!util::fileExists(stored)) {
-        return failWith(ENOENT);
-    }
-    auto store = holdStore(drive);
+    auto store = holdStore(drive, StoreUse::existing);
     if (!store) {
-        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
+        return false; // no store (ENOENT), or one that is not this user's own
     }
-    if (!util::fileExists(stored)) {
-        return failWith(ENOENT); // restored by another process meanwhile
+    const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
+    platform::InputFile stored(store->folder, storedName);
+    if (!stored.isOpen()) {
+        return false; // ENOENT when nothing is stored for the path, or restored by another process
     }
     const std::string folderText = util::directoryPart(path, "\\");
     if (folderText.empty()) {
@@ -166,43 +207,52 @@ bool unisolateFile(const std::string& path) {
     // file lands in the folders its path names and nowhere else.
     auto folder = platform::ConfinedFolder::open(folderText, platform::ConfinedFolder::Missing::create);
     if (!folder) {
-        if (platform::lastError() == ELOOP) {
-            return false; // a link the restore does not follow; the stored copy stays
+        const int error = platform::lastError();
+        if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG) {
+            return false; // a link the restore does not follow, a path no folder has; the copy stays
         }
-        raise("boost::filesystem::create_directories", folderText, platform::lastError());
+        raise("boost::filesystem::create_directories", folderText, error);
     }
     if (util::isInsideStore(folder->resolvedPath() + "/" + name)) {
         return failWith(EPERM);
     }
-    // Replaces a file at the path only once complete, and on the disk before the stored copy goes.
+    // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
+    // nothing of it is readable outside the store before it is in place.
     platform::AtomicFile restored(std::move(*folder), name);
+    restored.replaceByRemoving();
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied || !restored.commit(platform::Durability::flushed)) {
         return false;
     }
+    // The restore stands whatever follows; why its record or copy could not be removed is left in
+    // lastError() (the next listing drops an entry without a copy).
+    int recordError = 0;
     if (store->state != IndexFileState::unreadable) {
-        // The restore stands even if this save fails: the next listing drops the stale entry.
         store->index.erase(util::md5Text(path));
-        store->index.save(store->indexFile);
+        if (!store->index.save(store->folder, kIndexName)) {
+            recordError = platform::lastError();
+        }
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
-    platform::removeFileIfSame(stored, *copied);
+    if (!platform::removeFileIfSame(store->folder, storedName, *copied) && recordError == 0) {
+        recordError = platform::lastError();
+    }
+    platform::setLastError(recordError);
     return true;
 }
 
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     std::vector<MarnIsolateFile> result;
+    if (holdsNul(drive)) {
+        return result;
+    }
     try {
-        const std::string folder = util::storeFolder(drive);
-        if (!util::pathExists(folder) || !util::isDirectory(folder)) {
-            return result;
-        }
-        auto store = holdStore(drive);
+        auto store = holdStore(drive, StoreUse::existing);
         if (!store) {
-            return result;
+            return result; // none, or not this user's own: nothing is read or written
         }
         MarnIsolateList& index = store->index;
         // An unreadable index says nothing about which stored files are orphans: list what is
@@ -210,13 +260,10 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         const bool tidy = store->state != IndexFileState::unreadable;
         index.clearMarks();
 
-        const auto native = platform::toNativePath(folder);
-        if (!native) {
-            return result;
-        }
-        // One status query per entry, relative to the folder.
+        const std::string folder = util::storeFolder(drive);
+        // One status query per entry, relative to the folder; a link is no stored file.
         std::vector<platform::FolderFile> files;
-        const bool complete = platform::listFolderFiles(folder, files);
+        const bool complete = platform::listFolderFiles(store->folder, files);
         for (const auto& file : files) {
             const std::string pathText = folder + "\\" + file.name;
             if (!file.regular || util::isIndexFile(pathText)) {
@@ -224,12 +271,11 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
             }
             const std::string key = util::fileNamePart(pathText, "\\", false);
             const MarnIsolateModel entry = index.find(key);
-            // The entry itself, by its native path: a name here may hold a backslash, which in a
-            // path text is a separator, and the text would name another file, even outside the store.
-            const std::string itself = *native + "/" + file.name;
             if (entry.path.empty()) {
                 if (tidy) {
-                    util::removePath(itself);
+                    // The entry itself, by its name in the folder: a name here may hold a
+                    // backslash, which in a path text is a separator and would name another file.
+                    platform::removeFolderFile(store->folder, file.name);
                 }
                 continue;
             }
@@ -245,7 +291,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
             // An unchanged index file already holds these very bytes: writing it again would
             // only make every other process read it again.
             if (purged || store->state == IndexFileState::missing) {
-                index.save(store->indexFile);
+                index.save(store->folder, kIndexName);
             }
         }
     } catch (const boost::filesystem::filesystem_error&) {

@@ -92,9 +92,10 @@ TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     EXPECT_FALSE(isolateFile(native("rel.txt").string(), "", true)); // a native path has no drive letter
     EXPECT_FALSE(isolateFile("\\\\server\\share\\f", "", true));
     EXPECT_FALSE(std::filesystem::exists(store()));
-    EXPECT_FALSE(isolateFile(text("folder"), "", true)); // passes the existence test, fails to copy
+    EXPECT_FALSE(isolateFile(text("folder"), "", true)); // a folder is no file to copy
+    EXPECT_EQ(quarvel::platform::lastError(), EISDIR);
     EXPECT_TRUE(std::filesystem::is_directory(native("folder")));
-    EXPECT_TRUE(storeNames().empty()); // no entry, no index written
+    EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
 }
 
 TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {

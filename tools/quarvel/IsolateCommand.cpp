@@ -7,6 +7,7 @@
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -50,6 +51,7 @@ int runIsolate(const Arguments& args) {
             status = kExitError;
             continue;
         }
+        waitForStore((*path)[0], "isolate");
         try {
             const auto older = sourceStillThere(*path) ? quarantinedCopy(*path) : std::nullopt;
             if (older && !args.has(kForce)) {

@@ -6,6 +6,8 @@
 #include "JsonText.h"
 #include "LocalTimeText.h"
 #include "QuarantinePaths.h"
+#include "StoreRefusal.h"
+#include "StoreWait.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
 
@@ -102,6 +104,11 @@ int runList(const Arguments& args) {
 
     std::size_t count = 0;
     for (const char drive : drives) {
+        if (const auto refused = storeRefusal(drive)) {
+            console.err("quarvel list: drive " + std::string(1, drive) + ": not listed: " + *refused);
+            continue;
+        }
+        waitForStore(drive, "list");
         auto files = Quarvel::getIsolateFiles(std::string(1, drive));
         std::ranges::sort(files, [](const MarnIsolateFile& a, const MarnIsolateFile& b) {
             return std::tie(a.isolateTime, a.path) < std::tie(b.isolateTime, b.path);

@@ -2,6 +2,7 @@
 
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -20,6 +21,7 @@ MoveOutcome move(const ScanResult& result) {
         outcome.problem = notRestorableProblem(*path) + "; the file stays";
         return outcome;
     }
+    waitForStore((*path)[0], "scan");
     try {
         const auto older = quarantinedCopy(*path);
         errno = 0;

@@ -6,6 +6,8 @@
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
+#include "StoreRefusal.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -32,10 +34,13 @@ int runRestore(const Arguments& args) {
         console.err("quarvel restore: " + typed + ": not on any drive (see QUARVEL_DRIVES)");
         return kExitError;
     }
+    waitForStore((*path)[0], "restore");
     try {
         // What is quarantined decides first: after a restore nothing is, whatever stands there.
         if (!quarantinedCopy(*path)) {
-            console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, ENOENT));
+            const auto refused = storeRefusal((*path)[0]);
+            console.err("quarvel restore: " + typed + ": " +
+                        (refused ? "not restored: " + *refused : restoreFailure(*path, ENOENT)));
             return kExitError;
         }
         std::error_code error;
@@ -52,6 +57,10 @@ int runRestore(const Arguments& args) {
         errno = 0;
         if (!Quarvel::unisolateFile(*path)) {
             console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, errno));
+            return kExitError;
+        }
+        if (errno != 0) {
+            console.out(typed + ": " + recordNotRemoved(errno));
             return kExitError;
         }
     } catch (const std::exception& failure) {

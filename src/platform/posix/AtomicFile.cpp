@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -32,7 +33,9 @@ std::string randomName() {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native || native->empty() || native->back() == '/') {
-        setLastError(ENOENT);
+        if (native) {
+            setLastError(ENOENT);
+        }
         return;
     }
     const auto slash = native->rfind('/');
@@ -88,6 +91,10 @@ bool AtomicFile::setPermissions(unsigned permissions) {
 }
 
 bool AtomicFile::setExactPermissions(unsigned permissions) {
+    if (m_removeFirst && !m_unnamed && m_fd >= 0) {
+        m_deferredMode = permissions & 07777; // the name stays unreadable until it is the target's
+        return true;
+    }
     if (m_fd < 0 || ::fchmod(m_fd, static_cast<mode_t>(permissions & 07777)) != 0) {
         return fail();
     }
@@ -116,6 +123,45 @@ bool AtomicFile::hasBirthTime() const {
     struct statx status {};
     return m_fd >= 0 && ::statx(m_fd, "", AT_EMPTY_PATH, STATX_BTIME, &status) == 0 &&
            (status.stx_mask & STATX_BTIME) != 0;
+}
+
+void AtomicFile::replaceByRemoving() {
+    m_removeFirst = true;
+    if (m_fd < 0 || m_unnamed) {
+        return;
+    }
+    if (::fchmod(m_fd, 0) != 0) {
+        fail();
+        return;
+    }
+    removeLeftovers();
+}
+
+// Temporaries of this kind that a killed writer left: the prefix, a regular file of the running
+// user with no permission bits and no other name.
+void AtomicFile::removeLeftovers() const {
+    const int folder = m_folder->descriptor();
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (dir == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return; // a folder that cannot be listed keeps them; nothing else depends on it
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        struct stat status {};
+        if (!name.starts_with(kTemporaryNamePrefix) || name == m_temporary ||
+            ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0 &&
+            status.st_nlink == 1) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 // Marks the file failed, keeping the system's code (or EBADF when it never opened).
@@ -189,7 +235,20 @@ bool AtomicFile::linkIntoPlace() {
         return errno;
     };
     int error = link(m_name);
-    if (error != EEXIST) {
+    // Outside a store the old target goes first: a temporary name would leave a readable copy
+    // when the writer is killed before the rename.
+    for (int attempt = 0; m_removeFirst && error == EEXIST && attempt < 16; ++attempt) {
+        if (m_replaced >= 0) {
+            closeInBackground(Descriptor(m_replaced));
+        }
+        m_replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (::unlinkat(folder, m_name.c_str(), 0) != 0 && errno != ENOENT) {
+            error = errno; // a folder there, a sticky folder's file of another user, ...
+            break;
+        }
+        error = link(m_name);
+    }
+    if (error != EEXIST || m_removeFirst) {
         return error == 0 || (setLastError(error), false);
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -242,6 +301,17 @@ bool AtomicFile::commit(Durability durability) {
     }
     const bool named = !m_unnamed || linkIntoPlace();
     int error = named ? 0 : lastError();
+    if (error == 0 && m_removeFirst && !m_temporary.empty()) {
+        // In place first, readable after: a kill between leaves the new file at the target,
+        // unreadable until its owner says otherwise, and no readable temporary.
+        error = replaceTarget();
+        if (error == 0) {
+            m_temporary.clear();
+            if (::fchmod(m_fd, static_cast<mode_t>(m_deferredMode)) != 0) {
+                error = errno;
+            }
+        }
+    }
     if (::close(m_fd) != 0 && error == 0) {
         error = errno;
     }

@@ -162,6 +162,11 @@ std::optional<std::string> nativePathOf(std::string_view text) {
 } // namespace
 
 std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check
+        // as a name and climb above the drive's root as "..".
+        return fail(EINVAL, std::optional<std::string>());
+    }
     auto native = nativePathOf(text);
     if (!native) {
         setLastError(ENOENT);

@@ -4,9 +4,11 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <string>
 #include <sys/xattr.h>
 
@@ -17,20 +19,45 @@ constexpr const char* kAttributeName = "user.DOSATTRIB";
 
 } // namespace
 
-bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
-    const auto native = toNativePath(path);
-    if (!native) {
-        return false;
-    }
+namespace {
+
+// The text form, "0x27"; nothing when it does not fit.
+std::optional<std::string> attributeText(std::uint32_t attributes) {
     char text[16];
     text[0] = '0';
     text[1] = 'x';
     const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
     if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    return std::string(text, end);
+}
+
+} // namespace
+
+bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return false;
+    }
+    const auto text = attributeText(attributes);
+    if (!text) {
         return fail(EINVAL);
     }
-    return ::setxattr(native->c_str(), kAttributeName, text, static_cast<std::size_t>(end - text), 0) == 0 ||
-           fail(errno);
+    return ::setxattr(native->c_str(), kAttributeName, text->data(), text->size(), 0) == 0 || fail(errno);
+}
+
+bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
+    const auto text = attributeText(attributes);
+    if (!text) {
+        return fail(EINVAL);
+    }
+    // Attributes need a descriptor opened for reading, which a walk's folder handle is not.
+    posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return fail(errno);
+    }
+    return ::fsetxattr(fd.get(), kAttributeName, text->data(), text->size(), 0) == 0 || fail(errno);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {

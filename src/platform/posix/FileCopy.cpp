@@ -42,7 +42,7 @@ bool copyFile(std::string_view source, std::string_view target) {
     const std::optional<std::string> from = toNativePath(source);
     const std::optional<std::string> to = toNativePath(target);
     if (!from || !to || from->empty() || to->empty()) {
-        return fail(ENOENT);
+        return fail(from && to ? ENOENT : lastError()); // EINVAL for a text holding NUL
     }
     posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {

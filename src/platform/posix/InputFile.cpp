@@ -26,7 +26,21 @@ InputFile::InputFile(std::string_view path) {
     }
     // Not blocking on a pipe without writer, nor taking a terminal as the controlling one; what is
     // not a regular file is refused before a read.
-    posix::Descriptor fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    take(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+InputFile::InputFile(const ConfinedFolder& folder, std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        setLastError(EINVAL);
+        return;
+    }
+    take(::openat(folder.descriptor(), std::string(name).c_str(),
+                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+}
+
+void InputFile::take(int opened) {
+    posix::Descriptor fd(opened);
     if (!fd.valid()) {
         setLastError(errno);
         return;
