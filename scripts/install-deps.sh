@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libspdlog-dev
   attr util-linux hyperfine time strace
-  ninja-build dpkg-dev file groff-base
+  ninja-build dpkg-dev file groff-base lintian
   clang libclang-rt-14-dev locales clang-format-16
 )
 missing=()

@@ -4,9 +4,9 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FolderFiles.h"
-#include "platform/FolderLock.h"
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
+#include "quarantine/HeldStore.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -20,12 +20,13 @@
 #include <optional>
 
 namespace quarvel::quarantine {
-namespace {
 
 std::mutex& quarantineLock() {
     static std::mutex lock;
     return lock;
 }
+
+namespace {
 
 Outcome failWith(int error) {
     platform::setLastError(error);
@@ -37,24 +38,16 @@ Outcome folderFailed(const std::string& folder, int error) {
     return {false, FolderFailure{"boost::filesystem::create_directories", folder, error}};
 }
 
-// The store of a drive as one operation holds it: its folder, opened for its owner alone,
-// locked against every other process that uses it (the lock of this process is held already),
-// its index as its file holds it now.
-struct HeldStore {
-    platform::ConfinedFolder folder;
-    platform::FolderLock lock;
-    MarnIsolateList& index;
-    IndexFileState state;
-};
+} // namespace
 
 const std::string kIndexName(util::kIndexFileName);
 
-// Nothing, with lastError(), for a store that is missing (existing), refused or cannot be locked;
-// `failure` set when its folder cannot be created or queried.
 std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
-                                   std::optional<FolderFailure>& failure) {
+                                   std::optional<FolderFailure>* failure) {
     auto opened = openStore(drive, use);
-    failure = std::move(opened.failure);
+    if (failure != nullptr) {
+        *failure = std::move(opened.failure);
+    }
     if (!opened.folder) {
         return std::nullopt;
     }
@@ -66,6 +59,8 @@ std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
     const IndexFileState state = index.load(*opened.folder, kIndexName);
     return HeldStore{std::move(*opened.folder), std::move(*lock), index, state};
 }
+
+namespace {
 
 bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
@@ -111,7 +106,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         return failWith(EPERM);
     }
     std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(drive, StoreUse::create, storeFailure);
+    auto store = holdStore(drive, StoreUse::create, &storeFailure);
     if (!store) {
         return {false,
                 std::move(storeFailure)}; // another user's store, a link, a file: nothing of it is touched
@@ -190,7 +185,7 @@ Outcome unisolateFile(const std::string& path) {
         return failWith(EINVAL);
     }
     std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(drive, StoreUse::existing, storeFailure);
+    auto store = holdStore(drive, StoreUse::existing, &storeFailure);
     if (!store) {
         return {false, std::move(storeFailure)}; // no store (ENOENT), or one that is not this user's own
     }
@@ -254,8 +249,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     if (holdsNul(drive)) {
         return result;
     }
-    std::optional<FolderFailure> ignored; // a listing never fails
-    auto store = holdStore(drive, StoreUse::existing, ignored);
+    auto store = holdStore(drive, StoreUse::existing); // a listing never fails
     if (!store) {
         return result; // none, or not this user's own: nothing is read or written
     }

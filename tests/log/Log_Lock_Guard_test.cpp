@@ -1,22 +1,11 @@
+#include "Log_Lock_Probe.h"
 #include "log/Log_Lock_Guard.h"
 #include "log/Log_Win32_Process_Mutex.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
-
-int lock_from_other_thread(Log_Mutex& mutex) {
-    int rc = -2;
-    std::thread([&] {
-        rc = mutex.lock(0);
-        if (rc == 0) {
-            mutex.unlock();
-        }
-    }).join();
-    return rc;
-}
 
 // Records what the guard asks of its lock; lock() answers with `answer`.
 class Recording_Mutex : public Log_Mutex {
@@ -46,10 +35,10 @@ TEST(Log_Lock_Guard, HoldsTheLockForItsScope) {
     Log_Win32_Process_Mutex mutex("Log_Lock_Guard_test", true);
     {
         Log_Lock_Guard guard(&mutex);
-        EXPECT_EQ(lock_from_other_thread(mutex), ETIMEDOUT);
+        EXPECT_TRUE(log_test::held_elsewhere(mutex.name()));
         Log_Lock_Guard nested(&mutex); // the holder may guard again
     }
-    EXPECT_EQ(lock_from_other_thread(mutex), 0);
+    EXPECT_FALSE(log_test::held_elsewhere(mutex.name()));
 }
 
 TEST(Log_Lock_Guard, WaitsWithoutLimitAndGivesBackOnlyWhatItTook) {

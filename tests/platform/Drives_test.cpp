@@ -156,12 +156,21 @@ TEST_F(DriveTable, EveryNativeNameRoundTripsThroughTheDriveForm) {
     }
 }
 
-TEST_F(DriveTable, ReadingDropsTrailingDotsAndSpacesAndNeverClimbsInDisguise) {
+TEST_F(DriveTable, ReadingDropsTrailingDotsAndSpacesOfTheLastNameAndNeverClimbsInDisguise) {
     use("C=/srv/c");
     const NativeCase cases[] = {
         {"C:\\a\\b.", "/srv/c/a/b"},
-        {"C:\\a. \\b  ", "/srv/c/a/b"},
-        {"C:\\a\\...\\b", "/srv/c/a/b"},                      // nothing left: skipped
+        {"C:\\a\\b. .", "/srv/c/a/b"},
+        {"C:\\a\\b  ", "/srv/c/a/b"},
+        {"C:\\a\\...", "/srv/c/a"}, // nothing left: skipped
+        // A component inside the path keeps its trailing spaces and loses one trailing dot.
+        {"C:\\a \\b", "/srv/c/a /b"},
+        {"C:\\a \\", "/srv/c/a /"},
+        {"C:\\a.\\b", "/srv/c/a/b"},
+        {"C:\\a..\\b", "/srv/c/a./b"},
+        {"C:\\a. \\b  ", "/srv/c/a. /b"},
+        {"C:\\ \\b", "/srv/c/ /b"},
+        {"C:\\a\\...\\b", std::nullopt},                      // "..." loses one dot: ".." names no entry
         {"C:\\a\\\xef\x80\xae\xef\x80\xae\\x", std::nullopt}, // ".." in stand-ins names no entry
         {"C:\\a\\\xef\x80\xae", std::nullopt},                // nor does "."
         {"C:\\a\xef\x81\x9c..\xef\x81\x9c"

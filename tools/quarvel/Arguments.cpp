@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include "Console.h"
+#include "HabitHints.h"
 #include "NearestName.h"
 
 #include <algorithm>
@@ -39,7 +40,9 @@ std::string unknownOption(const Command& command, std::string_view name) {
         names.push_back(option.name);
     }
     std::string text = "unknown option '" + std::string(name) + "'";
-    if (const auto meant = nearestName(name, names)) {
+    if (const auto hint = habitHint(command.name, name)) {
+        text += "; " + *hint;
+    } else if (const auto meant = nearestName(name, names)) {
         text += "; did you mean " + std::string(*meant) + "?";
     }
     return text;

@@ -6,11 +6,13 @@
 #include "Console.h"
 #include "DriveSetting.h"
 #include "ExitStatus.h"
+#include "HabitHints.h"
 #include "NearestName.h"
 #include "SignatureFolder.h"
 #include "quarvel_build/BuildConfig.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,15 +36,21 @@ void printVersion() {
     console.out(lines(kWhatAScanReads));
 }
 
-// "unknown command 'scna'; did you mean 'scan'?"
+// "unknown command 'scna'; did you mean 'scan'?", "... '--verison'; did you mean '--version'?",
+// and for a clamscan habit or a path what quarvel does instead.
 void unknownCommand(const std::string& name) {
-    std::vector<std::string_view> names;
+    std::vector<std::string_view> names{"--help", "--version", "-h", "-V"};
     for (const Command* command : allCommands()) {
         names.push_back(command->name);
     }
     std::string text = "quarvel: unknown command '" + name + "'";
-    if (const auto meant = nearestName(name, names)) {
+    std::error_code error;
+    if (const auto hint = habitHint("", name)) {
+        text += "; " + *hint;
+    } else if (const auto meant = nearestName(name, names)) {
         text += "; did you mean '" + std::string(*meant) + "'?";
+    } else if (!name.starts_with('-') && std::filesystem::exists(name, error)) {
+        text += "; to scan it: quarvel scan " + name;
     }
     Console::instance().err(text + " (see quarvel --help)");
 }

@@ -84,7 +84,10 @@ bool isRootFolder(std::string_view folderText, const fs::path& native) {
 bool findFolderItself(std::string_view spec, std::string_view folderText,
                       std::vector<DirectoryEntry>& entries) {
     const auto native = toNativePath(spec);
-    if (!native || native->empty()) {
+    if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         return fail(ENOENT);
     }
     const fs::path folder = withoutTrailingSeparators(fs::path(*native).lexically_normal());

@@ -128,6 +128,7 @@ std::optional<std::string> nativePathOf(std::string_view text) {
         const auto end =
             static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isSeparator) - rest.begin());
         const std::string_view part = rest.substr(0, end);
+        const bool last = end >= rest.size();
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (part == "..") {
             if (!parts.empty()) {
@@ -138,7 +139,7 @@ std::optional<std::string> nativePathOf(std::string_view text) {
         if (part.empty() || part == ".") {
             continue;
         }
-        auto name = nameFromDriveForm(part);
+        auto name = nameFromDriveForm(part, last);
         if (!name) {
             return std::nullopt; // "." or ".." in disguise names no entry
         }

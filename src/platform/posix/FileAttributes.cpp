@@ -1,23 +1,20 @@
-// Attributes live in the extended attribute user.DOSATTRIB as the text "0x27", the form other
-// programs that emulate these attributes on this system read and write.
+// Attributes live in the extended attribute of AttributeStore.h as a hexadecimal text.
 #include "platform/FileAttributes.h"
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/AttributeStore.h"
 #include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace quarvel::platform {
-namespace {
-
-constexpr const char* kAttributeName = "user.DOSATTRIB";
-
-} // namespace
+using posix::kAttributesName;
 
 namespace {
 
@@ -44,7 +41,7 @@ bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     if (!text) {
         return fail(EINVAL);
     }
-    return ::setxattr(native->c_str(), kAttributeName, text->data(), text->size(), 0) == 0 || fail(errno);
+    return ::setxattr(native->c_str(), kAttributesName, text->data(), text->size(), 0) == 0 || fail(errno);
 }
 
 bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
@@ -57,7 +54,7 @@ bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
     if (!fd.valid()) {
         return fail(errno);
     }
-    return ::fsetxattr(fd.get(), kAttributeName, text->data(), text->size(), 0) == 0 || fail(errno);
+    return ::fsetxattr(fd.get(), kAttributesName, text->data(), text->size(), 0) == 0 || fail(errno);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
@@ -65,13 +62,18 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     if (!native) {
         return std::nullopt;
     }
-    char text[64];
-    const ssize_t size = ::getxattr(native->c_str(), kAttributeName, text, sizeof text);
-    if (size < 0) {
-        return fail(errno, std::nullopt); // ENODATA: none recorded
+    struct stat status {};
+    if (native->empty() || ::stat(native->c_str(), &status) != 0) {
+        return fail(native->empty() ? ENOENT : errno, std::optional<std::uint32_t>());
     }
+    const bool folder = S_ISDIR(status.st_mode);
+    // With nothing recorded (or nothing readable), what a file system without attributes of its
+    // own reports: a file waiting to be archived, or a folder.
+    const std::uint32_t none = folder ? kAttributeDirectory : kAttributeArchive;
+    char text[64];
+    const ssize_t size = ::getxattr(native->c_str(), kAttributesName, text, sizeof text);
     if (size < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return fail(EINVAL, std::nullopt);
+        return none;
     }
     std::size_t length = static_cast<std::size_t>(size);
     while (length > 2 && text[length - 1] == '\0') {
@@ -80,9 +82,9 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text + 2, text + length, value, 16);
     if (ec != std::errc() || end != text + length) {
-        return fail(EINVAL, std::nullopt);
+        return none;
     }
-    return value;
+    return folder ? value | kAttributeDirectory : value;
 }
 
 } // namespace quarvel::platform
