@@ -52,6 +52,16 @@ struct MarnIsolateFile {
     std::string info;          // the text given to isolateFile with it
 };
 
+// One file for isolateFiles, and what became of it.
+struct MarnIsolateRequest {
+    std::string path; // in drive form, as for isolateFile
+    std::string info;
+};
+struct MarnIsolateResult {
+    bool isolated = false; // what isolateFile would have returned
+    int error = 0;         // the errno isolateFile would have left
+};
+
 class QUARVEL_EXPORT Quarvel {
 public:
     // Sets up the library's log and the engine on the first call (and pins the process, see
@@ -94,6 +104,13 @@ public:
     // go, EISDIR a folder at the path, EIO an index file that cannot be read, ENAMETOOLONG,
     // ENOSPC, EACCES, ... from the system.
     static bool unisolateFile(const std::string& path);
+    // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
+    // their order: the store is locked once, and each batch of copies costs one index save and one flush
+    // (concurrent flushes of the copies, which the file system joins) before any source of it is
+    // deleted. A file on another drive than the first file's fails with EXDEV. Raises like
+    // isolateFile, before any file is copied.
+    static std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files,
+                                                       bool deleteSource);
     // Deletes a quarantined file for good: its record and its stored copy. The path as
     // unisolateFile takes it. False with the reason in errno: ENOENT nothing quarantined under the
     // path, EINVAL no drive holds it, or the system's reason (the store cannot be locked, the index

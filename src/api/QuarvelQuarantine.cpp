@@ -1,4 +1,5 @@
 #include "platform/LastError.h"
+#include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantinePath.h"
@@ -37,6 +38,15 @@ bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool
 bool Quarvel::unisolateFile(const std::string& path) {
     // On success errno says why the record stays (0: it went).
     return delivered(quarvel::quarantine::unisolateFile(quarantineText(path)));
+}
+
+std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
+                                                     bool deleteSource) {
+    std::vector<MarnIsolateRequest> inDriveForm = files;
+    for (MarnIsolateRequest& file : inDriveForm) {
+        file.path = quarantineText(file.path);
+    }
+    return quarvel::quarantine::isolateFiles(inDriveForm, deleteSource);
 }
 
 bool Quarvel::purgeFile(const std::string& path) {

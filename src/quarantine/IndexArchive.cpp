@@ -90,12 +90,10 @@ void appendText(std::string& out, std::string_view text) {
 } // namespace
 
 std::string writeIndexArchive(const IndexEntries& entries) {
-    std::size_t size = 64;
-    for (const auto& [key, entry] : entries) {
-        size += 3 * 22 + key.size() + entry.path.size() + entry.info.size();
-    }
+    // One walk of the map: a large index is mostly the time its nodes take to reach, and the
+    // text grows geometrically at the cost of a copy, which is cheaper than a second walk.
     std::string out;
-    out.reserve(size);
+    out.reserve(64 + entries.size() * 48);
     out.append("22 serialization::archive ");
     appendNumber(out, kLibraryVersion);
     out.append(" 0 0 0 0 "); // the index and its map: untracked, class version 0

@@ -131,3 +131,23 @@ TEST_F(QuarantineApi, PurgeLeavesAnUnreadableIndexAsItIs) {
 }
 
 } // namespace
+
+// Several files at once: a result and an errno per file, native paths as their drive form.
+TEST_F(QuarantineApi, IsolateFilesGivesEachFileItsResultAndErrno) {
+    TempDir::writeFile(root / "a.txt", "a");
+    TempDir::writeFile(root / "b.txt", "b");
+    const auto results = Quarvel::isolateFiles(
+        {{(root / "a.txt").string(), "A"}, {text("missing.txt"), ""}, {text("b.txt"), "B"}, {"Q", ""}}, true);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_TRUE(results[0].isolated);
+    EXPECT_EQ(results[0].error, 0);
+    EXPECT_FALSE(results[1].isolated);
+    EXPECT_EQ(results[1].error, ENOENT);
+    EXPECT_TRUE(results[2].isolated);
+    EXPECT_FALSE(results[3].isolated);
+    EXPECT_EQ(results[3].error, EINVAL);
+    EXPECT_FALSE(fs::exists(root / "b.txt"));
+    EXPECT_EQ(listedPaths(), (std::vector<std::string>{text("a.txt"), text("b.txt")}));
+    ASSERT_TRUE(Quarvel::unisolateFile(text("b.txt")));
+    EXPECT_EQ(TempDir::read(root / "b.txt"), "b");
+}

@@ -413,6 +413,35 @@ TEST_F(QuarantineCommands, ScanMoveWithJsonSaysOfEveryResultWhetherItWasMoved) {
     EXPECT_THAT(run.err, IsEmpty());
 }
 
+// Detections are moved in batches: every one is moved and recorded, and the results still
+// come out one per file in the scan's order, clean files among them.
+TEST_F(QuarantineCommands, ScanMoveOfManyDetectionsMovesEachAndKeepsTheOrder) {
+    constexpr int kMarked = 150;
+    for (int i = 0; i < kMarked; ++i) {
+        file("tree/m" + std::to_string(i) + ".bin", std::string(kMarkerText) + std::to_string(i));
+        file("tree/c" + std::to_string(i) + ".txt");
+    }
+    const auto run = quarvel({"scan", "--move", "--json", path("tree")});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    long expected = 1;
+    int moved = 0;
+    for (const auto& line : linesOf(run.out)) {
+        const auto object = nlohmann::json::parse(line);
+        if (object["type"] == "summary") {
+            EXPECT_EQ(object["moved"], kMarked);
+            continue;
+        }
+        EXPECT_EQ(object["index"], expected++);
+        EXPECT_EQ(object["moved"], object["status"] == "infected") << line;
+        moved += object["moved"] == true ? 1 : 0;
+    }
+    EXPECT_EQ(expected, 2 * kMarked + 1);
+    EXPECT_EQ(moved, kMarked);
+    EXPECT_THAT(linesOf(quarvel({"list", "--json", "Q"}).out), SizeIs(kMarked));
+    EXPECT_EQ(quarvel({"restore", path("tree/m7.bin")}).exitStatus, 0);
+    EXPECT_EQ(readFile(path("tree/m7.bin")), std::string(kMarkerText) + "7");
+}
+
 TEST_F(QuarantineCommands, ListWithNothingQuarantinedPrintsNoRows) {
     const auto run = quarvel({"list", "Q"});
     EXPECT_EQ(run.exitStatus, 0);
