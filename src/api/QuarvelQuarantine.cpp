@@ -13,11 +13,14 @@ namespace {
 // The one place where the quarantine's results meet the host: a folder that cannot be created or
 // queried raises the file-system library's error, as isolate and restore promise; anything else
 // is the result, its reason in errno, which the host shares with the library.
-bool delivered(const quarvel::quarantine::Outcome& outcome) {
-    if (outcome.failure) {
-        quarvel::util::raiseFileSystemError(outcome.failure->operation, outcome.failure->path,
-                                            outcome.failure->code);
+void raiseIfAny(const std::optional<quarvel::quarantine::FolderFailure>& failure) {
+    if (failure) {
+        quarvel::util::raiseFileSystemError(failure->operation, failure->path, failure->code);
     }
+}
+
+bool delivered(const quarvel::quarantine::Outcome& outcome) {
+    raiseIfAny(outcome.failure);
     errno = quarvel::platform::lastError();
     return outcome.done;
 }
@@ -46,7 +49,10 @@ std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsola
     for (MarnIsolateRequest& file : inDriveForm) {
         file.path = quarantineText(file.path);
     }
-    return quarvel::quarantine::isolateFiles(inDriveForm, deleteSource);
+    std::optional<quarvel::quarantine::FolderFailure> failure;
+    auto results = quarvel::quarantine::isolateFiles(inDriveForm, deleteSource, &failure);
+    raiseIfAny(failure);
+    return results;
 }
 
 bool Quarvel::purgeFile(const std::string& path) {
