@@ -35,20 +35,7 @@ const fs::path& drive() {
 
 bool readable(const std::string& indexBytes) {
     quarantine::MarnIsolateList list;
-    try {
-        list.fromArchiveText(quarvel::platform::fromTextMode(indexBytes));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
-// Runs an operation; a folder that cannot be made or queried may raise, as documented.
-template <class Operation> void tolerateFolderErrors(Operation operation) {
-    try {
-        operation();
-    } catch (const boost::filesystem::filesystem_error&) {
-    }
+    return list.fromArchiveText(quarvel::platform::fromTextMode(indexBytes));
 }
 
 } // namespace
@@ -130,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool isolated = false;
     bool restored = false;
-    tolerateFolderErrors([] { quarantine::getIsolateFiles("Q"); });
-    tolerateFolderErrors([&] { isolated = quarantine::isolateFile(kSource, "info", true); });
-    tolerateFolderErrors([] { quarantine::getIsolateFiles("q"); });
-    tolerateFolderErrors([&] { restored = quarantine::unisolateFile(kSource); });
-    tolerateFolderErrors([] { quarantine::getIsolateFiles("Q"); });
+    quarantine::getIsolateFiles("Q");
+    isolated = static_cast<bool>(quarantine::isolateFile(kSource, "info", true));
+    quarantine::getIsolateFiles("q");
+    restored = static_cast<bool>(quarantine::unisolateFile(kSource));
+    quarantine::getIsolateFiles("Q");
 
     if (!whole) {
         require(standsAsPlaced(index, shape, indexBytes), "an index that does not read was overwritten");
