@@ -246,11 +246,17 @@ Outcome unisolateFile(const std::string& path) {
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     std::vector<MarnIsolateFile> result;
+    // Stays 0 for a whole listing (a missing store included); otherwise says why it is not.
+    platform::setLastError(0);
     if (holdsNul(drive)) {
+        platform::setLastError(EINVAL);
         return result;
     }
     auto store = holdStore(drive, StoreUse::existing); // a listing never fails
     if (!store) {
+        if (platform::lastError() == ENOENT) {
+            platform::setLastError(0); // nothing quarantined on this drive
+        }
         return result; // none, or not this user's own: nothing is read or written
     }
     MarnIsolateList& index = store->index;
@@ -263,6 +269,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     // One status query per entry, relative to the folder; a link is no stored file.
     std::vector<platform::FolderFile> files;
     const bool complete = platform::listFolderFiles(store->folder, files);
+    const int listingError = platform::lastError();
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;
         if (!file.regular || util::isIndexFile(pathText)) {
@@ -283,6 +290,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                                          entry.path, entry.info});
     }
     if (!complete) {
+        platform::setLastError(listingError);
         return result; // not read to its end: what was not seen is neither purged nor saved
     }
     if (tidy) {
@@ -293,6 +301,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
             index.save(store->folder, kIndexName);
         }
     }
+    platform::setLastError(tidy ? 0 : EIO); // a failed save is silent
     return result;
 }
 
