@@ -85,6 +85,7 @@ private:
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one
     int m_fd = -1;
+    int m_openError = 0; // why the new file could not be created
     int m_replaced = -1; // the file the commit replaced, held until this object goes
     bool m_unnamed = false;
     bool m_failed = false;

@@ -8,7 +8,6 @@
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
-#include <boost/filesystem/exception.hpp>
 #include <cerrno>
 
 namespace quarvel::quarantine {
@@ -27,33 +26,28 @@ bool purgeFile(const std::string& path) {
     if (drive.empty() || path.find('\0') != std::string::npos) {
         return failWith(EINVAL);
     }
-    try {
-        auto store = holdStore(drive, StoreUse::existing);
-        if (!store) {
-            return false; // no store (ENOENT), or one that is not this user's own
-        }
-        const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
-        const platform::InputFile stored(store->folder, storedName);
-        if (!stored.isOpen()) {
-            return false; // ENOENT when nothing is stored for the path, or it went meanwhile
-        }
-        if (store->state != IndexFileState::unreadable) {
-            const std::string key = util::md5Text(path);
-            const MarnIsolateModel entry = store->index.find(key);
-            store->index.erase(key);
-            if (!store->index.save(store->folder, kIndexName)) {
-                const int error = platform::lastError();
-                if (!entry.path.empty()) {
-                    store->index.put(key, entry); // the file keeps it: so does the index in memory
-                }
-                return failWith(error);
-            }
-        }
-        return platform::removeFileIfSame(store->folder, storedName, stored.identity());
-    } catch (const boost::filesystem::filesystem_error& error) {
-        return failWith(error.code().value() != 0 ? error.code().value()
-                                                  : EIO); // a folder not queried or locked
+    auto store = holdStore(drive, StoreUse::existing);
+    if (!store) {
+        return false; // no store (ENOENT), or one that is not this user's own
     }
+    const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
+    const platform::InputFile stored(store->folder, storedName);
+    if (!stored.isOpen()) {
+        return false; // ENOENT when nothing is stored for the path, or it went meanwhile
+    }
+    if (store->state != IndexFileState::unreadable) {
+        const std::string key = util::md5Text(path);
+        const MarnIsolateModel entry = store->index.find(key);
+        store->index.erase(key);
+        if (!store->index.save(store->folder, kIndexName)) {
+            const int error = platform::lastError();
+            if (!entry.path.empty()) {
+                store->index.put(key, entry); // the file keeps it: so does the index in memory
+            }
+            return failWith(error);
+        }
+    }
+    return platform::removeFileIfSame(store->folder, storedName, stored.identity());
 }
 
 } // namespace quarvel::quarantine

@@ -6,7 +6,9 @@
 #include "support/ScopedEnv.h"
 #include "support/StressRounds.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
@@ -213,6 +215,61 @@ TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
     EXPECT_THAT(strayFiles(), ::testing::IsEmpty());
 }
 
+// Forced restores over an existing file killed at any moment: the folder holds the old file or the
+// restored one and nothing else (no temporary, readable or not), and a copy not in place is
+// still stored and restorable.
+TEST_F(SharedStore, KilledForcedRestoresLeaveTheOldFileOrTheNewAndNoTemporary) {
+    std::mt19937 random(24680);
+    std::string quarantined = "quarantined\n";
+    quarantined.resize(2 << 20, 'q');
+    const std::string old = "the file written since\n";
+    const std::string native = file("over/f", quarantined);
+    const std::string text = driveForm(native, root());
+    m_contents[native] = quarantined;
+    ASSERT_TRUE(Quarvel::isolateFile(text, "", false));
+    const auto restoreTime = wholeRun({"restore", "--force", native});
+    int keptOld = 0;
+    int restored = 0;
+    int between = 0;
+    for (int round = 0, n = stressRounds(40); round < n; ++round) {
+        const auto listed = Quarvel::getIsolateFiles("Q");
+        if (std::ranges::find(listed, text, &MarnIsolateFile::path) == listed.end()) {
+            ASSERT_TRUE(Quarvel::isolateFile(text, "", false)) << "round " << round;
+        }
+        file("over/f", old);
+        CliProcess child({"restore", "--force", native}, onDriveQ());
+        std::this_thread::sleep_for(killPoint(random, restoreTime));
+        child.signal(SIGKILL);
+        child.finish();
+
+        std::set<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(path("over"))) {
+            names.insert(item.path().filename().string());
+        }
+        EXPECT_TRUE(names.empty() || names == std::set<std::string>{"f"}) << "round " << round;
+        const bool stands = std::filesystem::exists(native);
+        const std::string now = stands ? readFile(native) : "";
+        EXPECT_TRUE(!stands || now == old || now == quarantined) << "round " << round;
+        const auto after = Quarvel::getIsolateFiles("Q");
+        const bool stored = std::ranges::find(after, text, &MarnIsolateFile::path) != after.end();
+        if (stands && now == quarantined) {
+            ++restored;
+        } else {
+            EXPECT_TRUE(stored) << "round " << round << ": neither in place nor stored";
+            ++(stands ? keptOld : between);
+        }
+    }
+    std::printf("[ killed restores ] %d kept the old file, %d restored, %d between removing the old and "
+                "linking the new (the copy stored)\n",
+                keptOld, restored, between);
+    // What is stored comes back whole.
+    if (!Quarvel::getIsolateFiles("Q").empty()) {
+        std::filesystem::remove(native);
+        ASSERT_TRUE(Quarvel::unisolateFile(text));
+    }
+    EXPECT_TRUE(readFile(native) == quarantined) << "not the quarantined bytes";
+}
+
 // Commands killed while they replace the stored copy of a path with a newer one (the older copy
 // is swapped out and freed off the command's path), then one listing: the store holds the older
 // copy or the newer one, whole, and nothing else.
@@ -329,8 +386,9 @@ TEST_F(SharedStore, ASourceThatCannotBeDeletedIsNotCalledMoved) {
     const auto run = runCli({"isolate", "--delete", stuck}, onDriveQ());
     std::system(("chattr -i '" + stuck + "'").c_str());
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_THAT(run.out,
-                HasSubstr("copied to quarantine; the source could not be deleted: operation not permitted"));
+    EXPECT_EQ(run.err, "quarvel isolate: " + stuck +
+                           ": copied to quarantine, but the source could not be deleted: operation not "
+                           "permitted; both are kept\n");
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr("moved")));
     EXPECT_EQ(readFile(stuck), "stuck\n");
 }

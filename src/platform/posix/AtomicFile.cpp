@@ -36,6 +36,7 @@ AtomicFile::AtomicFile(std::string_view target) {
         if (native) {
             setLastError(ENOENT);
         }
+        m_openError = lastError();
         return;
     }
     const auto slash = native->rfind('/');
@@ -43,7 +44,8 @@ AtomicFile::AtomicFile(std::string_view target) {
     m_name = slash == std::string::npos ? *native : native->substr(slash + 1);
     const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        setLastError(errno);
+        m_openError = errno;
+        setLastError(m_openError);
         return;
     }
     m_folder = ConfinedFolder::adopt(fd);
@@ -53,6 +55,7 @@ AtomicFile::AtomicFile(std::string_view target) {
 AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name)
     : m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find('/') != std::string::npos) {
+        m_openError = EINVAL;
         setLastError(EINVAL);
         return;
     }
@@ -68,7 +71,8 @@ void AtomicFile::create() {
         return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-        setLastError(errno);
+        m_openError = errno;
+        setLastError(m_openError);
         return;
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -79,10 +83,12 @@ void AtomicFile::create() {
             return;
         }
         if (errno != EEXIST) {
-            setLastError(errno);
+            m_openError = errno;
+            setLastError(m_openError);
             return;
         }
     }
+    m_openError = EEXIST;
     setLastError(EEXIST);
 }
 
@@ -164,9 +170,9 @@ void AtomicFile::removeLeftovers() const {
     ::closedir(dir);
 }
 
-// Marks the file failed, keeping the system's code (or EBADF when it never opened).
+// Marks the file failed, keeping the system's code (or why it never opened).
 bool AtomicFile::fail() {
-    setLastError(m_fd < 0 ? EBADF : errno);
+    setLastError(m_fd >= 0 ? errno : m_openError != 0 ? m_openError : EBADF);
     m_failed = true;
     return false;
 }
@@ -287,7 +293,7 @@ int AtomicFile::replaceTarget() {
 bool AtomicFile::commit(Durability durability) {
     if (m_fd < 0 || m_failed) {
         if (m_fd < 0) {
-            setLastError(EBADF);
+            setLastError(m_openError != 0 ? m_openError : EBADF);
         }
         discard();
         return false;
