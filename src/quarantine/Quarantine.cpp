@@ -217,8 +217,7 @@ Outcome unisolateFile(const std::string& path) {
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
     // nothing of it is readable outside the store before it is in place.
-    platform::AtomicFile restored(std::move(*folder), name);
-    restored.replaceByRemoving();
+    platform::AtomicFile restored(std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced);
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied || !restored.commit(platform::Durability::flushed)) {
