@@ -30,13 +30,12 @@ std::mutex& quarantineLock() {
 namespace {
 
 Outcome failWith(int error) {
-    platform::setLastError(error);
-    return {};
+    return platform::fail(error, Outcome{});
 }
 
 Outcome folderFailed(const std::string& folder, int error) {
-    platform::setLastError(error);
-    return {false, FolderFailure{"boost::filesystem::create_directories", folder, error}};
+    return platform::fail(
+        error, Outcome{false, FolderFailure{"boost::filesystem::create_directories", folder, error}});
 }
 
 } // namespace
