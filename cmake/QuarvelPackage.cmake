@@ -12,7 +12,8 @@ quarantines files into a hidden store at the root of their drive, and
 restores and lists them; quarvel makes the same operations available on the
 command line. The package holds the library, its header, CMake package and
 pkg-config file, and quarvel with its man page and bash completion.
-Licence: GPL-2.0-or-later.")
+Run as root from the system's folders, the library logs to /var/log/quarvel;
+run by another user, to ~/.local/state/quarvel. Licence: GPL-2.0-or-later.")
 set(CPACK_PACKAGE_CONTACT "Quarvel developers <maintainers@quarvel.invalid>")
 set(CPACK_STRIP_FILES ON)
 # The licence: LICENSE for CPack, and the machine-readable copyright file in the package's

@@ -4,10 +4,26 @@
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantinePath.h"
 #include "quarvel/Quarvel.h"
+#include "util/FileSystemError.h"
 
 #include <cerrno>
 
 namespace {
+
+// The one place where the quarantine's results meet the host: a folder that cannot be created or
+// queried raises the file-system library's error, as isolate and restore promise; anything else
+// is the result, its reason in errno, which the host shares with the library.
+void raiseIfAny(const std::optional<quarvel::quarantine::FolderFailure>& failure) {
+    if (failure) {
+        quarvel::util::raiseFileSystemError(failure->operation, failure->path, failure->code);
+    }
+}
+
+bool delivered(const quarvel::quarantine::Outcome& outcome) {
+    raiseIfAny(outcome.failure);
+    errno = quarvel::platform::lastError();
+    return outcome.done;
+}
 
 // The drive form of a native path; any other text goes on as it is and fails as it always did
 // (a missing file ENOENT, a text without a drive EINVAL).
@@ -18,15 +34,13 @@ std::string quarantineText(const std::string& path) {
 } // namespace
 
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
-    const bool isolated = quarvel::quarantine::isolateFile(quarantineText(path), info, deleteSource);
-    errno = quarvel::platform::lastError(); // on success, why the source was not deleted (0: it was)
-    return isolated;
+    // On success errno says why the source was not deleted (0: it was).
+    return delivered(quarvel::quarantine::isolateFile(quarantineText(path), info, deleteSource));
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
-    const bool restored = quarvel::quarantine::unisolateFile(quarantineText(path));
-    errno = quarvel::platform::lastError(); // on success, why the record stays (0: it went)
-    return restored;
+    // On success errno says why the record stays (0: it went).
+    return delivered(quarvel::quarantine::unisolateFile(quarantineText(path)));
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
@@ -35,7 +49,10 @@ std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsola
     for (MarnIsolateRequest& file : inDriveForm) {
         file.path = quarantineText(file.path);
     }
-    return quarvel::quarantine::isolateFiles(inDriveForm, deleteSource);
+    std::optional<quarvel::quarantine::FolderFailure> failure;
+    auto results = quarvel::quarantine::isolateFiles(inDriveForm, deleteSource, &failure);
+    raiseIfAny(failure);
+    return results;
 }
 
 bool Quarvel::purgeFile(const std::string& path) {
@@ -45,5 +62,7 @@ bool Quarvel::purgeFile(const std::string& path) {
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {
-    return quarvel::quarantine::getIsolateFiles(drive);
+    auto files = quarvel::quarantine::getIsolateFiles(drive);
+    errno = quarvel::platform::lastError(); // 0 for a whole listing
+    return files;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Descriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,14 +31,25 @@ class AtomicFile {
 public:
     // Creates the new file beside the target (a path text).
     explicit AtomicFile(std::string_view target);
-    // Creates the new file in a folder opened already, to be named name (no '/') there.
-    AtomicFile(ConfinedFolder folder, std::string_view name);
+    // How much of the new file others may see before it is in place.
+    enum class Exposure {
+        asCreated,      // a temporary name where needed, with the default permissions
+        noneUntilPlaced // for a target outside a store (a restored file), as told below
+    };
+    // Creates the new file in a folder opened already, to be named name (no '/') there. With
+    // Exposure::noneUntilPlaced nothing of it is readable by others before it is in place, and a
+    // kill leaves the old target or the new one: an unnamed file replaces an existing target by
+    // removing it and then being linked in (a kill between leaves no file at the target). A
+    // temporary name, where the file system needs one, is created with mode 0000 and keeps it
+    // until the file is in place, and such temporaries that killed writers of the running user
+    // left in the folder are removed first. The caller sets the permissions (0600 otherwise).
+    AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure = Exposure::asCreated);
     // Removes the temporary file unless it was committed.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd.valid(); }
     // Gives the new file these permission bits (as InputFile::permissions reports them) in place
     // of the defaults; its owner keeps reading and writing it. False on failure, after which
     // commit fails.
@@ -59,13 +71,6 @@ public:
     // that a rename over an existing file starts on some file systems. A kill between the two
     // leaves the older file under a temporary name.
     void replaceByExchange() { m_exchange = true; }
-    // For a target outside a store (a restored file): nothing of the new file is readable by
-    // others before it is in place, and a kill leaves the old target or the new one. An unnamed
-    // file replaces an existing target by removing it and then being linked in (a kill between
-    // leaves no file at the target). A temporary name, where the file system needs one, has mode
-    // 0000 until the file is in place, and this call removes such temporaries that killed writers
-    // of the running user left in the folder. The caller sets the permissions (0600 otherwise).
-    void replaceByRemoving();
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on
@@ -84,15 +89,15 @@ private:
     std::optional<ConfinedFolder> m_folder;
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one
-    int m_fd = -1;
-    int m_openError = 0; // why the new file could not be created
-    int m_replaced = -1; // the file the commit replaced, held until this object goes
+    Descriptor m_fd;
+    int m_openError = 0;   // why the new file could not be created
+    Descriptor m_replaced; // the file the commit replaced, held until this object goes
     bool m_unnamed = false;
     bool m_failed = false;
     bool m_flushWhileWriting = false;
     bool m_exchange = false;
     bool m_removeFirst = false;
-    unsigned m_deferredMode = 0600;    // for a temporary name under replaceByRemoving
+    unsigned m_deferredMode = 0600;    // for a temporary name under Exposure::noneUntilPlaced
     std::uint64_t m_written = 0;       // bytes written so far
     std::uint64_t m_writtenBackTo = 0; // write-back started for the bytes before this
 };

@@ -5,6 +5,7 @@
 
 #include "platform/ConfinedFolder.h"
 #include "platform/FolderLock.h"
+#include "quarantine/FolderFailure.h"
 #include "quarantine/MarnIsolateList.h"
 #include "quarantine/QuarantineStore.h"
 
@@ -29,8 +30,9 @@ extern const std::string kIndexName;
 
 // Opens the drive's store (openStore), locks it (the process's lock is held already) and brings
 // its index up to date with the file. Nothing, with lastError(), for a store that is missing
-// (StoreUse::existing) or refused; a folder that cannot be created, queried or locked raises
-// boost::filesystem::filesystem_error.
-std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use);
+// (StoreUse::existing), refused or cannot be locked; `failure`, when given, is set when the store
+// folder cannot be created or queried (what isolate and restore raise).
+std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
+                                   std::optional<FolderFailure>* failure = nullptr);
 
 } // namespace quarvel::quarantine

@@ -205,7 +205,8 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
 
 } // namespace
 
-std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource) {
+std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
+                                            std::optional<FolderFailure>* folderFailure) {
     std::vector<MarnIsolateResult> results(files.size());
     if (files.empty()) {
         return results;
@@ -228,7 +229,7 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
     if (accepted.empty()) {
         return results;
     }
-    auto store = holdStore(drive, StoreUse::create);
+    auto store = holdStore(drive, StoreUse::create, folderFailure);
     if (!store) {
         const int error = platform::lastError(); // another user's store, a link, a file: untouched
         for (const std::size_t i : accepted) {

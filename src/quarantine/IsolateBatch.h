@@ -2,8 +2,10 @@
 // otherwise lock the store, save the whole index and flush once per file.
 #pragma once
 
+#include "quarantine/FolderFailure.h"
 #include "quarvel/Quarvel.h"
 
+#include <optional>
 #include <vector>
 
 namespace quarvel::quarantine {
@@ -15,8 +17,10 @@ inline constexpr std::size_t kIsolateBatchSize = 64;
 // each batch are written, the index recording them saved once, the copies flushed together and
 // put in place, and only then the sources of that batch deleted. A kill at any point leaves each
 // source in place or recorded with its copy. Files on another drive than the first file's fail
-// with EXDEV. A store folder that cannot be created or locked raises
-// boost::filesystem::filesystem_error before anything is copied.
-std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource);
+// with EXDEV. A store folder that cannot be created, queried or locked fails every file with its
+// error before anything is copied; `folderFailure`, when given, is set when the folder cannot be created
+// or queried (what the exported operation raises, as isolateFile's).
+std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
+                                            std::optional<FolderFailure>* folderFailure = nullptr);
 
 } // namespace quarvel::quarantine

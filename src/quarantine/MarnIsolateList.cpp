@@ -68,13 +68,14 @@ std::string MarnIsolateList::toArchiveText() const {
     return writeIndexArchive(m_messageList);
 }
 
-void MarnIsolateList::fromArchiveText(const std::string& text) {
+bool MarnIsolateList::fromArchiveText(const std::string& text) {
     auto read = readIndexArchive(text);
     if (!read) {
-        throw std::runtime_error("the index archive is not whole");
+        return false;
     }
     std::lock_guard lock(m_lock);
     m_messageList = std::move(*read);
+    return true;
 }
 
 IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, const std::string& name) {

@@ -46,10 +46,10 @@ public:
     bool save(const std::string& file);
 
     // The index as the archive text (line feeds, before text mode) and back; fromArchiveText
-    // throws, leaving the entries as they were, on a text that is not one whole index archive
-    // (IndexArchive.h).
+    // gives false, leaving the entries as they were, for a text that is not one whole index
+    // archive (IndexArchive.h).
     std::string toArchiveText() const;
-    void fromArchiveText(const std::string& text);
+    bool fromArchiveText(const std::string& text);
 
 private:
     mutable std::mutex m_lock;

@@ -4,56 +4,46 @@
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
+#include "quarantine/StoredPath.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
-#include <boost/filesystem/exception.hpp>
 #include <cerrno>
 
 namespace quarvel::quarantine {
-namespace {
-
-bool failWith(int error) {
-    platform::setLastError(error);
-    return false;
-}
-
-} // namespace
 
 bool purgeFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
-    const std::string drive = util::driveLetter(path);
-    if (drive.empty() || path.find('\0') != std::string::npos) {
-        return failWith(EINVAL);
+    if (path.find('\0') != std::string::npos) {
+        return platform::fail(EINVAL);
     }
-    try {
-        auto store = holdStore(drive, StoreUse::existing);
-        if (!store) {
-            return false; // no store (ENOENT), or one that is not this user's own
-        }
-        const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
-        const platform::InputFile stored(store->folder, storedName);
-        if (!stored.isOpen()) {
-            return false; // ENOENT when nothing is stored for the path, or it went meanwhile
-        }
-        if (store->state != IndexFileState::unreadable) {
-            const std::string key = util::md5Text(path);
-            const MarnIsolateModel entry = store->index.find(key);
-            store->index.erase(key);
-            if (!store->index.save(store->folder, kIndexName)) {
-                const int error = platform::lastError();
-                if (!entry.path.empty()) {
-                    store->index.put(key, entry); // the file keeps it: so does the index in memory
-                }
-                return failWith(error);
+    const StoredPath resolved = storedPathOf(path);
+    if (resolved.drive.empty()) {
+        return platform::fail(EINVAL);
+    }
+    auto store = holdStore(resolved.drive, StoreUse::existing);
+    if (!store) {
+        return false; // no store (ENOENT), or one that is not this user's own
+    }
+    const std::string& storedName = resolved.storedName;
+    const platform::InputFile stored(store->folder, storedName);
+    if (!stored.isOpen()) {
+        return false; // ENOENT when nothing is stored for the path, or it went meanwhile
+    }
+    if (store->state != IndexFileState::unreadable) {
+        const std::string& key = resolved.key;
+        const MarnIsolateModel entry = store->index.find(key);
+        store->index.erase(key);
+        if (!store->index.save(store->folder, kIndexName)) {
+            const int error = platform::lastError();
+            if (!entry.path.empty()) {
+                store->index.put(key, entry); // the file keeps it: so does the index in memory
             }
+            return platform::fail(error);
         }
-        return platform::removeFileIfSame(store->folder, storedName, stored.identity());
-    } catch (const boost::filesystem::filesystem_error& error) {
-        return failWith(error.code().value() != 0 ? error.code().value()
-                                                  : EIO); // a folder not queried or locked
     }
+    return platform::removeFileIfSame(store->folder, storedName, stored.identity());
 }
 
 } // namespace quarvel::quarantine

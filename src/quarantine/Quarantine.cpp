@@ -10,12 +10,12 @@
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "quarantine/StoredPath.h"
 #include "util/FileHelpers.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
-#include <boost/filesystem/exception.hpp>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -29,32 +29,35 @@ std::mutex& quarantineLock() {
 
 namespace {
 
-bool failWith(int error) {
-    platform::setLastError(error);
-    return false;
+Outcome failWith(int error) {
+    return platform::fail(error, Outcome{});
 }
 
-[[noreturn]] void raise(const char* operation, const std::string& path, int error) {
-    throw boost::filesystem::filesystem_error(
-        operation, path, boost::system::error_code(error, boost::system::system_category()));
+Outcome folderFailed(const std::string& folder, int error) {
+    return platform::fail(
+        error, Outcome{false, FolderFailure{"boost::filesystem::create_directories", folder, error}});
 }
 
 } // namespace
 
 const std::string kIndexName(util::kIndexFileName);
 
-std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use) {
-    auto folder = openStore(drive, use);
-    if (!folder) {
+std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
+                                   std::optional<FolderFailure>* failure) {
+    auto opened = openStore(drive, use);
+    if (failure != nullptr) {
+        *failure = std::move(opened.failure);
+    }
+    if (!opened.folder) {
         return std::nullopt;
     }
-    auto lock = platform::FolderLock::lock(*folder);
+    auto lock = platform::FolderLock::lock(*opened.folder);
     if (!lock) {
-        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
+        return std::nullopt;
     }
     MarnIsolateList& index = indexOfDrive(drive);
-    const IndexFileState state = index.load(*folder, kIndexName);
-    return HeldStore{std::move(*folder), std::move(*lock), index, state};
+    const IndexFileState state = index.load(*opened.folder, kIndexName);
+    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state};
 }
 
 namespace {
@@ -65,7 +68,7 @@ bool holdsNul(const std::string& text) {
 
 } // namespace
 
-bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
+Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
     if (holdsNul(path)) {
         return failWith(EINVAL);
@@ -74,7 +77,7 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     // that the name deleted below is the one copied, in the folder the walk pinned.
     const auto named = platform::ConfinedFolder::openEntry(path, false);
     if (!named) {
-        return false;
+        return {};
     }
     std::optional<platform::InputFile> input;
     input.emplace(named->folder, named->name);
@@ -84,17 +87,17 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
         // The last part is a link: read through it when root or the running user owns it.
         const auto target = platform::ConfinedFolder::openEntry(path, true);
         if (!target) {
-            return false;
+            return {};
         }
         input.emplace(target->folder, target->name);
         resolved = target->resolvedPath();
         throughLink = true;
     }
     if (!input->isOpen()) {
-        return false;
+        return {};
     }
-    const std::string drive = util::driveLetter(path);
-    if (drive.empty()) {
+    const StoredPath stored = storedPathOf(path);
+    if (stored.drive.empty()) {
         return failWith(EINVAL);
     }
     // A file of a store (the index, a stored copy), however the path reaches it: isolating it
@@ -102,9 +105,11 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     if (util::isInsideStore(resolved)) {
         return failWith(EPERM);
     }
-    auto store = holdStore(drive, StoreUse::create);
+    std::optional<FolderFailure> storeFailure;
+    auto store = holdStore(stored.drive, StoreUse::create, &storeFailure);
     if (!store) {
-        return false; // another user's store, a link, a file: nothing of it is touched
+        return {false,
+                std::move(storeFailure)}; // another user's store, a link, a file: nothing of it is touched
     }
     // An index file that cannot be read would be overwritten by the save below and take every
     // record of the store with it: refuse before anything is copied.
@@ -112,22 +117,22 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
         return failWith(EIO);
     }
 
-    const std::string key = util::md5Text(path);
+    const std::string& key = stored.key;
     // The new copy replaces an older one of the same path only once its record is saved, so a
     // failure at any step leaves the store and the index as they were. The quarantine time is the
     // copy's birth time; where the file system keeps none, its modification time is that time.
     auto copyFolder = store->folder.duplicate();
     if (!copyFolder) {
-        return false;
+        return {};
     }
-    platform::AtomicFile copy(std::move(*copyFolder), key + std::string(util::kStoredFileExtension));
+    platform::AtomicFile copy(std::move(*copyFolder), stored.storedName);
     copy.replaceByExchange(); // a listing tidies what a kill leaves
     if (deleteSource) {
         copy.flushWhileWriting();
     }
     const auto copied = scrambleInto(*input, copy, kScrambleKey, {copy.hasBirthTime(), true});
     if (!copied) {
-        return false;
+        return {};
     }
 
     MarnIsolateList& index = store->index;
@@ -167,30 +172,30 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
             platform::removeFileIfSame(named->folder, named->name, *copied);
         }
     }
-    return true;
+    return {true, std::nullopt};
 }
 
-bool unisolateFile(const std::string& path) {
+Outcome unisolateFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
     if (holdsNul(path)) {
         return failWith(EINVAL);
     }
-    const std::string drive = util::driveLetter(path);
-    if (drive.empty()) {
+    const StoredPath resolved = storedPathOf(path);
+    if (resolved.drive.empty()) {
         return failWith(EINVAL);
     }
-    auto store = holdStore(drive, StoreUse::existing);
+    std::optional<FolderFailure> storeFailure;
+    auto store = holdStore(resolved.drive, StoreUse::existing, &storeFailure);
     if (!store) {
-        return false; // no store (ENOENT), or one that is not this user's own
+        return {false, std::move(storeFailure)}; // no store (ENOENT), or one that is not this user's own
     }
-    const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
-    platform::InputFile stored(store->folder, storedName);
+    platform::InputFile stored(store->folder, resolved.storedName);
     if (!stored.isOpen()) {
-        return false; // ENOENT when nothing is stored for the path, or restored by another process
+        return {}; // ENOENT when nothing is stored for the path, or restored by another process
     }
     const std::string folderText = util::directoryPart(path, "\\");
     if (folderText.empty()) {
-        raise("boost::filesystem::create_directories", folderText, EINVAL);
+        return folderFailed(folderText, EINVAL);
     }
     const auto native = platform::toNativePath(path);
     const std::string name = native ? native->substr(native->rfind('/') + 1) : std::string();
@@ -203,94 +208,98 @@ bool unisolateFile(const std::string& path) {
     if (!folder) {
         const int error = platform::lastError();
         if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG) {
-            return false; // a link the restore does not follow, a path no folder has; the copy stays
+            return {}; // a link the restore does not follow, a path no folder has; the copy stays
         }
-        raise("boost::filesystem::create_directories", folderText, error);
+        return folderFailed(folderText, error);
     }
     if (util::isInsideStore(folder->resolvedPath() + "/" + name)) {
         return failWith(EPERM);
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
     // nothing of it is readable outside the store before it is in place.
-    platform::AtomicFile restored(std::move(*folder), name);
-    restored.replaceByRemoving();
+    platform::AtomicFile restored(std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced);
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied || !restored.commit(platform::Durability::flushed)) {
-        return false;
+        return {};
     }
     // The restore stands whatever follows; why its record or copy could not be removed is left in
     // lastError() (the next listing drops an entry without a copy).
     int recordError = 0;
     if (store->state != IndexFileState::unreadable) {
-        store->index.erase(util::md5Text(path));
+        store->index.erase(resolved.key);
         if (!store->index.save(store->folder, kIndexName)) {
             recordError = platform::lastError();
         }
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
-    if (!platform::removeFileIfSame(store->folder, storedName, *copied) && recordError == 0) {
+    if (!platform::removeFileIfSame(store->folder, resolved.storedName, *copied) && recordError == 0) {
         recordError = platform::lastError();
     }
     platform::setLastError(recordError);
-    return true;
+    return {true, std::nullopt};
 }
 
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     std::vector<MarnIsolateFile> result;
+    // Stays 0 for a whole listing (a missing store included); otherwise says why it is not.
+    platform::setLastError(0);
     if (holdsNul(drive)) {
+        platform::setLastError(EINVAL);
         return result;
     }
-    try {
-        auto store = holdStore(drive, StoreUse::existing);
-        if (!store) {
-            return result; // none, or not this user's own: nothing is read or written
+    auto store = holdStore(drive, StoreUse::existing); // a listing never fails
+    if (!store) {
+        if (platform::lastError() == ENOENT) {
+            platform::setLastError(0); // nothing quarantined on this drive
         }
-        MarnIsolateList& index = store->index;
-        // An unreadable index says nothing about which stored files are orphans: list what is
-        // known, delete and save nothing.
-        const bool tidy = store->state != IndexFileState::unreadable;
-        index.clearMarks();
-
-        const std::string folder = util::storeFolder(drive);
-        // One status query per entry, relative to the folder; a link is no stored file.
-        std::vector<platform::FolderFile> files;
-        const bool complete = platform::listFolderFiles(store->folder, files);
-        for (const auto& file : files) {
-            const std::string pathText = folder + "\\" + file.name;
-            if (!file.regular || util::isIndexFile(pathText)) {
-                continue;
-            }
-            const std::string key = util::fileNamePart(pathText, "\\", false);
-            const MarnIsolateModel entry = index.find(key);
-            if (entry.path.empty()) {
-                if (tidy) {
-                    // The entry itself, by its name in the folder: a name here may hold a
-                    // backslash, which in a path text is a separator and would name another file.
-                    platform::removeFolderFile(store->folder, file.name);
-                }
-                continue;
-            }
-            index.mark(key, true);
-            result.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime), file.size,
-                                             entry.path, entry.info});
-        }
-        if (!complete) {
-            return result; // not read to its end: what was not seen is neither purged nor saved
-        }
-        if (tidy) {
-            const bool purged = index.purgeUnmarked();
-            // An unchanged index file already holds these very bytes: writing it again would
-            // only make every other process read it again.
-            if (purged || store->state == IndexFileState::missing) {
-                index.save(store->folder, kIndexName);
-            }
-        }
-    } catch (const boost::filesystem::filesystem_error&) {
-        // the entries gathered so far
+        return result; // none, or not this user's own: nothing is read or written
     }
+    MarnIsolateList& index = store->index;
+    // An unreadable index says nothing about which stored files are orphans: list what is
+    // known, delete and save nothing.
+    const bool tidy = store->state != IndexFileState::unreadable;
+    index.clearMarks();
+
+    const std::string folder = util::storeFolder(drive);
+    // One status query per entry, relative to the folder; a link is no stored file.
+    std::vector<platform::FolderFile> files;
+    const bool complete = platform::listFolderFiles(store->folder, files);
+    const int listingError = platform::lastError();
+    for (const auto& file : files) {
+        const std::string pathText = folder + "\\" + file.name;
+        if (!file.regular || util::isIndexFile(pathText)) {
+            continue;
+        }
+        const std::string key = util::fileNamePart(pathText, "\\", false);
+        const MarnIsolateModel entry = index.find(key);
+        if (entry.path.empty()) {
+            if (tidy) {
+                // The entry itself, by its name in the folder: a name here may hold a
+                // backslash, which in a path text is a separator and would name another file.
+                platform::removeFolderFile(store->folder, file.name);
+            }
+            continue;
+        }
+        index.mark(key, true);
+        result.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime), file.size,
+                                         entry.path, entry.info});
+    }
+    if (!complete) {
+        platform::setLastError(listingError);
+        return result; // not read to its end: what was not seen is neither purged nor saved
+    }
+    if (tidy) {
+        const bool purged = index.purgeUnmarked();
+        // An unchanged index file already holds these very bytes: writing it again would
+        // only make every other process read it again.
+        if (purged || store->state == IndexFileState::missing) {
+            index.save(store->folder, kIndexName);
+        }
+    }
+    platform::setLastError(tidy ? 0 : EIO); // a failed save is silent
     return result;
 }
 

@@ -2,12 +2,22 @@
 // time in the process (one quarantine lock) on the caller's thread.
 #pragma once
 
+#include "quarantine/FolderFailure.h"
 #include "quarvel/Quarvel.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quarvel::quarantine {
+
+// What an isolate or a restore gives: done or not (the reason in platform::lastError()), and the
+// failure of a folder that the exported operation raises (FolderFailure.h) when there is one.
+struct Outcome {
+    bool done = false;
+    std::optional<FolderFailure> failure;
+    explicit operator bool() const { return done; }
+};
 
 // Each operation holds the store folder locked against every other process for its whole run and
 // reads the index file again when it changed since this process last read or wrote it.
@@ -25,10 +35,9 @@ namespace quarvel::quarantine {
 // the walk pinned, and only while it is still the file copied. False, with the source untouched,
 // when the file is missing, has no drive letter, lies inside a store, cannot be copied in full,
 // the store is refused, or the index file exists but cannot be read or cannot be written. A store
-// folder that cannot be created or queried raises boost::filesystem::filesystem_error. Every
-// false leaves its reason in platform::lastError(); a true leaves 0 there, or why deleteSource
-// could not delete the file.
-bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
+// folder that cannot be created or queried is a FolderFailure. Every false leaves its reason in
+// platform::lastError(); a true leaves 0 there, or why deleteSource could not delete the file.
+Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource);
 
 // Restores the stored copy of the path (written exactly as it was isolated), replacing a file
 // there only once the restored copy is complete, then deletes the stored copy and its entry. The
@@ -38,8 +47,9 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
 // readable outside the store before it is in place, and a kill leaves the old file or the new one
 // (or, between the removal of the old and the linking of the new, none, with the copy still
 // stored). An unreadable index file is left as it is. A true leaves 0 in lastError(), or why the
-// record or the stored copy could not be removed. Raises like isolateFile for folders.
-bool unisolateFile(const std::string& path);
+// record or the stored copy could not be removed. A store folder, or a folder of the path, that
+// cannot be created or queried, and a path without a folder part, are FolderFailures.
+Outcome unisolateFile(const std::string& path);
 
 // Lists the store of a drive (the letter alone), in the order the folder lists its files, and
 // tidies it: stored files without an entry are deleted, entries without a stored file dropped.

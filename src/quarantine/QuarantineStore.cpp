@@ -4,20 +4,22 @@
 #include "platform/LastError.h"
 #include "quarvel_build/BuildConfig.h"
 
-#include <boost/filesystem/exception.hpp>
 #include <cerrno>
 
 namespace quarvel::quarantine {
 namespace {
 
-[[noreturn]] void raise(const std::string& folder, int error) {
-    throw boost::filesystem::filesystem_error(
-        "quarantine store", folder, boost::system::error_code(error, boost::system::system_category()));
+OpenedStore refuse(int error) {
+    platform::setLastError(error);
+    return {};
 }
 
-std::optional<platform::ConfinedFolder> refuse(int error) {
+// The store folder could not be created (creating) or queried: the exported operations raise it.
+OpenedStore folderFailed(const std::string& folder, int error, bool creating) {
     platform::setLastError(error);
-    return std::nullopt;
+    return {std::nullopt,
+            FolderFailure{creating ? "boost::filesystem::create_directories" : "boost::filesystem::status",
+                          folder, error}};
 }
 
 } // namespace
@@ -28,7 +30,7 @@ bool isStoreRefusal(int error) {
     return error == EACCES || error == ELOOP || error == ENOTDIR;
 }
 
-std::optional<platform::ConfinedFolder> openStore(const std::string& drive, StoreUse use) {
+OpenedStore openStore(const std::string& drive, StoreUse use) {
     const std::string folder = util::storeFolder(drive);
     const std::string name(util::kStoreFolderName);
     // The drive's root by the walk's rules: no other user's link on the way decides where it is.
@@ -38,13 +40,13 @@ std::optional<platform::ConfinedFolder> openStore(const std::string& drive, Stor
         if (isStoreRefusal(error) || error == EINVAL || (use == StoreUse::existing && error == ENOENT)) {
             return refuse(error);
         }
-        raise(folder, error);
+        return folderFailed(folder, error, false);
     }
     auto store = root->openOwnFolder(name);
     if (!store && platform::lastError() == ENOENT && use == StoreUse::create) {
         const bool created = root->createOwnFolder(name);
         if (!created && platform::lastError() != EEXIST) {
-            raise(folder, platform::lastError());
+            return folderFailed(folder, platform::lastError(), true);
         }
         store = root->openOwnFolder(name); // what stands there now, by the same rules
         if (store && created) {
@@ -59,9 +61,9 @@ std::optional<platform::ConfinedFolder> openStore(const std::string& drive, Stor
         if (isStoreRefusal(error) || error == ENOENT) {
             return refuse(error);
         }
-        raise(folder, error);
+        return folderFailed(folder, error, false);
     }
-    return store;
+    return {std::move(store), std::nullopt};
 }
 
 } // namespace quarvel::quarantine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "quarantine/FolderFailure.h"
 #include "util/StoreNames.h"
 
 #include <optional>
@@ -27,9 +28,13 @@ enum class StoreUse {
 // lastError() EACCES (another owner, or a drive root that cannot be entered), ELOOP (a link),
 // ENOTDIR (a file, a pipe). A store created here is for its owner alone and marked read-only,
 // hidden, system and archive (attributes the file system cannot keep are skipped); an existing
-// one keeps its attributes. A folder that cannot be created or queried raises
-// boost::filesystem::filesystem_error.
-std::optional<platform::ConfinedFolder> openStore(const std::string& drive, StoreUse use);
+// one keeps its attributes. A store folder that cannot be created or queried comes back as a
+// FolderFailure, which the exported operations raise.
+struct OpenedStore {
+    std::optional<platform::ConfinedFolder> folder; // nothing, with lastError(), on a failure
+    std::optional<FolderFailure> failure;
+};
+OpenedStore openStore(const std::string& drive, StoreUse use);
 
 // Whether an error of openStore is its refusal of what stands at the store's place.
 bool isStoreRefusal(int error);

@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(quarvel::fuzz::bytesOf(data, size));
     MarnIsolateList list;
     list.put("k", {});
-    try {
-        list.fromArchiveText(text);
-    } catch (const std::exception&) {
+    if (!list.fromArchiveText(text)) {
         require(list.entries().size() == 1 && list.find("k").path.empty(),
                 "a refused text changed the index");
         return 0;
@@ -41,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a whole text is not saved back byte for byte");
     }
     MarnIsolateList again;
-    again.fromArchiveText(saved); // throws, and so crashes, when a saved text cannot be read
+    require(again.fromArchiveText(saved), "a saved text cannot be read back");
     const auto back = again.entries();
     require(back.size() == entries.size(), "a saved text reads back other entries");
     for (auto one = entries.begin(), other = back.begin(); one != entries.end(); ++one, ++other) {

@@ -3,7 +3,6 @@
 #include "quarantine/QuarantineStore.h"
 #include "support/TempDrives.h"
 
-#include <boost/filesystem/exception.hpp>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -33,7 +32,7 @@ TEST(QuarantineStore, AFreshStoreIsMarkedAndItsOwnersAlone) {
     TempDrives drives;
     const char c = drives.add();
     const std::string folder = storeFolder(std::string(1, c));
-    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create));
+    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create).folder);
     const auto native = drives.folder(c) / ".KVXISOLateDrive";
     ASSERT_TRUE(std::filesystem::is_directory(native));
     EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x37u); // a folder: 0x27 recorded
@@ -49,18 +48,22 @@ TEST(QuarantineStore, AnExistingStoreKeepsItsAttributesAndLosesOthersAccess) {
     std::filesystem::create_directories(native);
     std::filesystem::permissions(native, std::filesystem::perms::all);
     ASSERT_TRUE(quarvel::platform::setFileAttributes(folder, quarvel::platform::kAttributeArchive));
-    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create));
+    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create).folder);
     EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x30u); // a folder: 0x20 recorded
     EXPECT_EQ(std::filesystem::status(native).permissions(), std::filesystem::perms::owner_all);
 }
 
-TEST(QuarantineStore, AMissingStoreIsNothingUnlessCreatedAndAMissingDriveRaises) {
+TEST(QuarantineStore, AMissingStoreIsNothingUnlessCreatedAndAMissingDriveIsAFolderFailure) {
     TempDrives drives;
     const char c = drives.add();
-    EXPECT_FALSE(openStore(std::string(1, c), StoreUse::existing));
+    EXPECT_FALSE(openStore(std::string(1, c), StoreUse::existing).folder);
     EXPECT_EQ(quarvel::platform::lastError(), ENOENT);
     EXPECT_FALSE(std::filesystem::exists(drives.folder(c) / ".KVXISOLateDrive"));
-    EXPECT_THROW(openStore("Q", StoreUse::create), boost::filesystem::filesystem_error); // no such drive
+    const auto noDrive = openStore("Q", StoreUse::create); // a folder that cannot be created
+    EXPECT_FALSE(noDrive.folder);
+    ASSERT_TRUE(noDrive.failure);
+    EXPECT_EQ(noDrive.failure->path, "Q:\\.KVXISOLateDrive");
+    EXPECT_EQ(noDrive.failure->code, ENOENT);
 }
 
 // What stands at the store's place and is not the user's own real folder is refused, and left
@@ -101,7 +104,9 @@ TEST(QuarantineStore, AnythingButTheUsersOwnFolderIsRefusedAndLeftAlone) {
         item.make(store);
         const auto before = fs::symlink_status(store);
         for (const StoreUse use : {StoreUse::existing, StoreUse::create}) {
-            EXPECT_FALSE(openStore(std::string(1, c), use));
+            const auto refused = openStore(std::string(1, c), use);
+            EXPECT_FALSE(refused.folder);
+            EXPECT_FALSE(refused.failure) << "a refusal is reported, not raised";
             EXPECT_EQ(quarvel::platform::lastError(), item.error);
         }
         EXPECT_EQ(fs::symlink_status(store).type(), before.type());

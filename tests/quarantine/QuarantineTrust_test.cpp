@@ -131,7 +131,7 @@ TEST_F(QuarantineTrust, AStoreAnotherUserMadeOrPlantedIsRefused) {
 // "..<NUL>" passes every text check as a name, and the system reads it as "..".
 TEST_F(QuarantineTrust, NoPathHoldingNulReachesTheSystem) {
     const std::string escaping = text(std::string("..\0\\escaped\\a.txt", 17));
-    ASSERT_TRUE(openStore(drive, StoreUse::create));
+    ASSERT_TRUE(openStore(drive, StoreUse::create).folder);
     TempDrives::write(native("source"), "stored bytes");
     ASSERT_TRUE(scrambleCopy(native("source").string(), (store() / (md5Text(escaping) + ".isofile")).string(),
                              kScrambleKey));

@@ -8,7 +8,6 @@
 #include "util/Md5Text.h"
 
 #include <algorithm>
-#include <boost/filesystem/exception.hpp>
 #include <climits>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -174,12 +173,17 @@ TEST_F(QuarantineTest, RestoreWithoutAStoredFileFails) {
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, ""}}));
 }
 
-TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartRaises) {
+// A failure the exported restore raises comes up as a folder failure, the copy kept.
+TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartIsAFolderFailure) {
     // "C:f.txt" has no backslash: its folder part is empty.
     const std::string path = std::string(1, c) + ":f.txt";
     TempDrives::write(native("f.txt"), "x");
     ASSERT_TRUE(isolateFile(path, "", true));
-    EXPECT_THROW(unisolateFile(path), boost::filesystem::filesystem_error);
+    const auto outcome = unisolateFile(path);
+    EXPECT_FALSE(outcome);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->path, "");
+    EXPECT_EQ(outcome.failure->code, EINVAL);
     EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
 
