@@ -1,0 +1,57 @@
+// A folder is locked through a mutex of the session named after the folder's identity (volume
+// and file index), whatever path reached it. The system abandons the mutex when its holder
+// ends, and the next waiter takes it.
+#include "platform/FolderLock.h"
+
+#include "platform/FileIdentity.h"
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <windows.h>
+
+namespace quarvel::platform {
+
+std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
+    const std::string path(folder);
+    if (path.empty() || (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        setLastError(path.empty() || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES
+                         ? ENOENT
+                         : ENOTDIR);
+        return std::nullopt;
+    }
+    const auto identity = fileIdentity(path);
+    if (!identity) {
+        return std::nullopt;
+    }
+    char name[96];
+    std::snprintf(name, sizeof name, "Local\\quarvel-folder-%016llx-%016llx",
+                  static_cast<unsigned long long>(identity->device), static_cast<unsigned long long>(identity->file));
+    win32::Handle mutex(::CreateMutexA(nullptr, FALSE, name));
+    if (!mutex.valid()) {
+        return win32::failWithSystemError(std::optional<FolderLock>());
+    }
+    const DWORD waited = ::WaitForSingleObject(mutex.get(), INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        return win32::failWithSystemError(std::optional<FolderLock>());
+    }
+    // Kernel handles have 32 significant bits (so 32- and 64-bit processes can share them): the
+    // int holds the handle's value.
+    return FolderLock(static_cast<int>(reinterpret_cast<std::intptr_t>(mutex.release())));
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FolderLock::~FolderLock() {
+    if (m_fd >= 0) {
+        const HANDLE mutex = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(m_fd));
+        ::ReleaseMutex(mutex);
+        ::CloseHandle(mutex);
+    }
+}
+
+} // namespace quarvel::platform
