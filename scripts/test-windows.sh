@@ -53,7 +53,8 @@ fi
 cmake --preset windows -DQUARVEL_BOOST_SOURCE="$boost" >/dev/null
 cmake --build --preset windows -j"$jobs"
 
-# A private Wine prefix, with drives D: to Y: on empty folders for the suites' drive texts.
+# A private Wine prefix, with drives D: to P: on empty folders for the suites' drive texts (Q: and
+# later letters stay unmapped: the suites use them as missing drives).
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
@@ -64,7 +65,7 @@ cleanup() {
 trap cleanup EXIT
 wineboot --init >/dev/null 2>&1
 wineserver -w
-for letter in d e f g h i j k l m n o p q r s t u v w x y; do
+for letter in d e f g h i j k l m n o p; do
     mkdir -p "$scratch/drives/$letter"
     rm -f "$WINEPREFIX/dosdevices/$letter:" "$WINEPREFIX/dosdevices/$letter::"
     ln -s "$scratch/drives/$letter" "$WINEPREFIX/dosdevices/$letter:"
@@ -72,13 +73,13 @@ done
 
 passed=0
 failed=0
-while IFS= read -r suite; do
+while read -r suite filter; do
     [ -n "$suite" ] || continue
     name=$(basename "$suite")
     out=$scratch/$name.txt
     echo "test-windows: $name"
     status=0
-    (cd "$scratch" && wine "$suite" --gtest_brief=1 >"$out" 2>&1) || status=$?
+    (cd "$scratch" && timeout 900 wine "$suite" --gtest_brief=1 "$filter" >"$out" 2>&1) || status=$?
     grep -E '^\[  FAILED  \] [A-Za-z]|^\[==========\]' "$out" | sort -u || true
     ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$out" | tail -n 1)
     bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$out" | tail -n 1)

@@ -1,7 +1,7 @@
 // Loading a configuration from real option files in a temporary directory.
 #include "log/Log_Cfg_T.h"
-#include "support/SystemCalls.h"
 #include "support/ScopedEnv.h"
+#include "support/SystemCalls.h"
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 

@@ -1,6 +1,6 @@
 #include "platform/FileStatus.h"
-#include "support/SystemCalls.h"
 #include "support/ScopedEnv.h"
+#include "support/SystemCalls.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

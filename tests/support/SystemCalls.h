@@ -16,7 +16,7 @@ void setEnvironmentVariable(const std::string& name, const std::optional<std::st
 // Gives a file the modification (and access) time, seconds and nanoseconds since 1970; false
 // when the system refuses.
 // The drive letter of the n-th drive a test maps (a drive table entry here; on Windows one of the
-// drives D: to Y: that scripts/test-windows.sh maps for the run, taken in turn).
+// drives D: to P: that scripts/test-windows.sh maps for the run, taken in turn).
 char testDriveLetter(int n);
 // A new empty folder that the drive letter stands for: a folder under root with a drive table,
 // the drive's own root (emptied) where the system has the drives.

@@ -24,8 +24,9 @@ std::string randomName() {
     const auto guid = newGuid().value_or(Guid{});
     char text[40];
     std::snprintf(text, sizeof text, "%08lx%04x%04x%02x%02x%02x%02x%02x%02x%02x%02x",
-                  static_cast<unsigned long>(guid.data1), guid.data2, guid.data3, guid.data4[0], guid.data4[1],
-                  guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6], guid.data4[7]);
+                  static_cast<unsigned long>(guid.data1), guid.data2, guid.data3, guid.data4[0],
+                  guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6],
+                  guid.data4[7]);
     return std::string(kTemporaryNamePrefix) + text;
 }
 
@@ -57,7 +58,8 @@ AtomicFile::AtomicFile(std::string_view target) {
     }
 }
 
-AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name) : m_folder(std::move(folder)), m_name(name) {
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name)
+    : m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find_first_of("\\/") != std::string::npos) {
         setLastError(EINVAL);
         return;
@@ -69,8 +71,8 @@ void AtomicFile::create() {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
         const std::string path = inFolder(*m_folder, candidate);
-        win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             if (::GetLastError() == ERROR_FILE_EXISTS) {
                 continue;
@@ -200,7 +202,8 @@ bool AtomicFile::commit(Durability durability) {
     m_fd = -1;
     const std::string from = inFolder(*m_folder, m_temporary);
     const std::string to = inFolder(*m_folder, m_name);
-    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
+    const DWORD flags =
+        MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
     if (!::MoveFileExA(from.c_str(), to.c_str(), flags)) {
         win32::setLastSystemError();
         const int error = lastError();

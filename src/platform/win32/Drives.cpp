@@ -35,6 +35,9 @@ std::optional<std::string> driveRoot(char letter) {
 }
 
 std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '\\' && isSeparator(text[1])) {
+        return std::nullopt; // network names are not used, as on every system
+    }
     return std::string(text);
 }
 

@@ -40,8 +40,8 @@ std::optional<std::string> resolvedPath(std::string_view path) {
     }
     std::string resolved(MAX_PATH, '\0');
     for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleA(file.get(), resolved.data(),
-                                                         static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+        const DWORD length = ::GetFinalPathNameByHandleA(
+            file.get(), resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
         if (length == 0) {
             return win32::failWithSystemError(std::optional<std::string>());
         }
@@ -53,7 +53,8 @@ std::optional<std::string> resolvedPath(std::string_view path) {
     }
     // \\?\C:\dir -> C:\dir; a network name keeps its long form.
     constexpr std::string_view kLocal = "\\\\?\\";
-    if (resolved.starts_with(kLocal) && resolved.size() >= kLocal.size() + 2 && resolved[kLocal.size() + 1] == ':') {
+    if (resolved.starts_with(kLocal) && resolved.size() >= kLocal.size() + 2 &&
+        resolved[kLocal.size() + 1] == ':') {
         resolved.erase(0, kLocal.size());
     }
     return resolved;
@@ -81,7 +82,8 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0 ||
+    return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) !=
+               0 ||
            win32::failWithSystemError(false);
 }
 

@@ -22,15 +22,16 @@ std::optional<FileStamp> fileStamp(std::string_view path) {
         !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) {
         return win32::failWithSystemError(std::optional<FileStamp>());
     }
-    const bool regular = (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-                         ::GetFileType(file.get()) == FILE_TYPE_DISK;
-    return FileStamp{{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
-                     regular,
-                     static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
-                                               info.nFileSizeLow),
-                     win32::nanosecondsOfTicks(win32::ticksOf(info.ftLastWriteTime)),
-                     win32::nanosecondsOfTicks(basic.ChangeTime.QuadPart)};
+    const bool regular =
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        ::GetFileType(file.get()) == FILE_TYPE_DISK;
+    return FileStamp{
+        {info.dwVolumeSerialNumber,
+         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
+        regular,
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+        win32::nanosecondsOfTicks(win32::ticksOf(info.ftLastWriteTime)),
+        win32::nanosecondsOfTicks(basic.ChangeTime.QuadPart)};
 }
 
 } // namespace quarvel::platform

@@ -8,8 +8,8 @@
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <windows.h>
@@ -19,9 +19,8 @@ namespace quarvel::platform {
 std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
     const std::string path(folder);
     if (path.empty() || (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        setLastError(path.empty() || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES
-                         ? ENOENT
-                         : ENOTDIR);
+        setLastError(path.empty() || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ENOENT
+                                                                                                   : ENOTDIR);
         return std::nullopt;
     }
     const auto identity = fileIdentity(path);
@@ -30,7 +29,8 @@ std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
     }
     char name[96];
     std::snprintf(name, sizeof name, "Local\\quarvel-folder-%016llx-%016llx",
-                  static_cast<unsigned long long>(identity->device), static_cast<unsigned long long>(identity->file));
+                  static_cast<unsigned long long>(identity->device),
+                  static_cast<unsigned long long>(identity->file));
     win32::Handle mutex(::CreateMutexA(nullptr, FALSE, name));
     if (!mutex.valid()) {
         return win32::failWithSystemError(std::optional<FolderLock>());

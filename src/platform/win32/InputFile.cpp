@@ -18,12 +18,14 @@ InputFile::InputFile(std::string_view path) {
     }
     const std::string native(path);
     // Others may go on reading, writing, renaming and deleting the file meanwhile.
-    win32::Handle file(::CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::Handle file(::CreateFileA(native.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesA(native.c_str());
-        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool folder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         setLastError(folder ? EISDIR : win32::errnoOf(error));
         return;
     }
@@ -32,7 +34,8 @@ InputFile::InputFile(std::string_view path) {
         win32::setLastSystemError();
         return;
     }
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         setLastError((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EINVAL);
         return;
     }
@@ -47,7 +50,8 @@ InputFile::InputFile(std::string_view path) {
     // The C runtime's reading of the attributes as permission bits.
     m_permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     m_modifiedNs = win32::nanosecondsOfTicks(win32::ticksOf(info.ftLastWriteTime));
-    m_identity = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    m_identity = {info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 InputFile::~InputFile() {

@@ -21,8 +21,8 @@ using Prefetch = BOOL(WINAPI*)(HANDLE, ULONG_PTR, MemoryRange*, ULONG);
 
 // Windows 8 and later have it; elsewhere nothing can be asked.
 Prefetch prefetchCall() {
-    static const auto call = reinterpret_cast<Prefetch>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "PrefetchVirtualMemory")));
+    static const auto call = reinterpret_cast<Prefetch>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "PrefetchVirtualMemory")));
     return call;
 }
 

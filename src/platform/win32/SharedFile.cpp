@@ -63,8 +63,8 @@ HANDLE openHandle(const std::string& path, const ParsedMode& mode, bool append) 
     const bool writes = mode.kind != 'r' || mode.plus;
     if (mode.kind == 'w') {
         // Cut to length 0 first: a handle that may only append cannot cut.
-        win32::Handle created(
-            ::CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        win32::Handle created(::CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!created.valid() || !::SetEndOfFile(created.get())) {
             return INVALID_HANDLE_VALUE;
         }
@@ -74,7 +74,8 @@ HANDLE openHandle(const std::string& path, const ParsedMode& mode, bool append) 
         access |= append ? FILE_APPEND_DATA : GENERIC_WRITE;
     }
     const DWORD disposition = mode.kind == 'a' ? OPEN_ALWAYS : OPEN_EXISTING;
-    return ::CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
 }
 
 std::size_t countLineFeeds(const char* begin, const char* end) {
@@ -97,7 +98,8 @@ bool failWithErrno() {
 
 } // namespace
 
-std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_view mode, bool appendEveryWrite) {
+std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_view mode,
+                                           bool appendEveryWrite) {
     const std::optional<ParsedMode> parsed = parseMode(mode);
     if (!parsed) {
         setLastError(EINVAL);
@@ -121,8 +123,9 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         return std::nullopt;
     }
     const int access = parsed->plus ? _O_RDWR : (parsed->kind == 'r' ? _O_RDONLY : _O_WRONLY);
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()),
-                                     access | (cookie->text ? _O_TEXT : _O_BINARY) | (cookie->append ? _O_APPEND : 0));
+    const int fd =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()),
+                          access | (cookie->text ? _O_TEXT : _O_BINARY) | (cookie->append ? _O_APPEND : 0));
     if (fd < 0) {
         setLastError(EMFILE);
         return std::nullopt;
@@ -279,8 +282,8 @@ bool SharedFile::truncate() {
         return false;
     }
     // Through a handle of its own: an appending handle may not cut.
-    const win32::Handle cutter(::CreateFileA(m_cookie->path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::Handle cutter(::CreateFileA(m_cookie->path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return (cutter.valid() && ::SetEndOfFile(cutter.get())) || win32::failWithSystemError(false);
 }
 

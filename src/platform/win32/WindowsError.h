@@ -2,10 +2,9 @@
 // boundary, and the owner of a kernel handle.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <utility>
+#include <windows.h>
 
 namespace quarvel::platform::win32 {
 
@@ -58,7 +57,8 @@ HANDLE openForQuery(const char* path, bool followLinks = true) noexcept;
 
 // A FILETIME as one 64-bit count of 100 ns ticks since 1601.
 inline std::int64_t ticksOf(const FILETIME& time) noexcept {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
 }
 inline FILETIME fileTimeOf(std::int64_t ticks) noexcept {
     const auto value = static_cast<std::uint64_t>(ticks);

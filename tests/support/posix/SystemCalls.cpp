@@ -36,7 +36,8 @@ std::filesystem::path freshDriveFolder(char letter, const std::filesystem::path&
 }
 
 bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds, long nanoseconds) {
-    const timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds}, {static_cast<time_t>(seconds), nanoseconds}};
+    const timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds},
+                               {static_cast<time_t>(seconds), nanoseconds}};
     return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
 }
 
