@@ -52,6 +52,11 @@ if(TARGET quarvel_cli)
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
   install(FILES ${QUARVEL_COMPLETION}
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quarvel COMPONENT runtime)
+  # A host in a system folder (quarvel in /usr/bin) run by root logs there; an install for the
+  # system (the package) owns the folder.
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    install(DIRECTORY DESTINATION ${CMAKE_INSTALL_FULL_LOCALSTATEDIR}/log/quarvel COMPONENT runtime)
+  endif()
 endif()
 # The copyright file and a changelog entry for this version (dated SOURCE_DATE_EPOCH when set).
 string(TIMESTAMP QUARVEL_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)

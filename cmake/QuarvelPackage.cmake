@@ -11,9 +11,14 @@ set(CPACK_PACKAGE_DESCRIPTION
 quarantines files into a hidden store at the root of their drive, and
 restores and lists them; quarvel makes the same operations available on the
 command line. The package holds the library, its header, CMake package and
-pkg-config file, and quarvel with its man page and bash completion.")
+pkg-config file, and quarvel with its man page and bash completion.
+Run as root from the system's folders, the library logs to /var/log/quarvel;
+run by another user, to ~/.local/state/quarvel. Licence: GPL-2.0-or-later.")
 set(CPACK_PACKAGE_CONTACT "Quarvel developers <maintainers@quarvel.invalid>")
 set(CPACK_STRIP_FILES ON)
+# The licence: LICENSE for CPack, and the machine-readable copyright file in the package's
+# /usr/share/doc/quarvel, which names it (GPL-2+, with the text in /usr/share/common-licenses).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the demo and the benchmarks need.
+# Installs every Debian package the build, the tests, the demo and the benchmarks need (strace:
+# the quarantine benchmark counts system calls with it).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
@@ -7,8 +8,8 @@ packages=(
   libboost-thread-dev libboost-filesystem-dev libboost-serialization-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libspdlog-dev
-  attr util-linux hyperfine time
-  ninja-build dpkg-dev file groff-base
+  attr util-linux hyperfine time strace
+  ninja-build dpkg-dev file groff-base lintian
   clang libclang-rt-14-dev locales clang-format-16
 )
 missing=()
@@ -18,6 +19,15 @@ done
 if ((${#missing[@]})); then
   SUDO=""
   [[ $(id -u) -ne 0 ]] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Quiet unless something fails: then the package manager's whole output.
+  log="$(mktemp)"
+  trap 'rm -f "$log"' EXIT
+  if ! { $SUDO apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+    >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps.sh: installing ${missing[*]} failed" >&2
+    exit 1
+  fi
+  echo "install-deps.sh: installed ${missing[*]}"
 fi

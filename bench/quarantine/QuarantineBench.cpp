@@ -2,10 +2,13 @@
 //
 //   bench_quarantine [FOLDER] [MIB] [ROUNDS]      (defaults: a new folder under $TMPDIR, 512, 5)
 //
-// FOLDER is mapped as drive B for the run. Each round runs every case once, in an order rotated
-// from one round to the next; each case is set up (and its source read into the cache) outside
-// the timing and starts on a quiet disk. Prints the median of the rounds for each case, its ratio
-// to what a user would run instead and the target beside it. Then builds a store of 1,000 entries
+// FOLDER is mapped as drive B for the run. Each round runs every case once in each of two states
+// of memory, in an order rotated from one round to the next: right after cache pages as large as
+// the copy were freed, and warm, right after a cp of the same file whose copy stays cached
+// (written back, so that no case waits for the disk to take it). Each
+// case is set up (and its source read into the cache) outside the timing and starts on a quiet
+// disk. Prints, for each state, the median of the rounds for each case, its ratio to what a user
+// would run instead and the target beside it. Then builds a store of 1,000 entries
 // and times isolations into it and listings of it. BENCH_VERBOSE=1 prints each time as it is
 // taken, with the processor time it took.
 #include "quarvel/Quarvel.h"
@@ -159,8 +162,13 @@ struct Case {
     double target;       // the ratio it must stay under; 0 for none
     std::function<void()> setUp;
     std::function<void()> work;
-    std::vector<double> times;
+    std::vector<double> times[2]; // per state of memory, as kStates lists them
 };
+
+// The states of memory a case may start in.
+enum State { kFreedPages, kWarm };
+constexpr const char* kStates[] = {"cache pages freed right before",
+                                   "warm: right after cp of the same file, its copy cached"};
 
 } // namespace
 
@@ -273,9 +281,11 @@ int main(int argc, char** argv) {
          restoring,
          {}},
     };
+    const fs::path warmCopy = folder / "warm.bin";
     for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            Case& c = cases[(i + static_cast<std::size_t>(round)) % cases.size()];
+        for (std::size_t i = 0; i < 2 * cases.size(); ++i) {
+            Case& c = cases[(i / 2 + static_cast<std::size_t>(round)) % cases.size()];
+            const State state = static_cast<State>((i + static_cast<std::size_t>(round)) % 2);
             source(true); // every case reads big.bin or the stored copy made from it
             c.setUp();
             std::vector<std::unique_ptr<CachedFile>> cached;
@@ -288,39 +298,52 @@ int main(int argc, char** argv) {
                 }
             }
             quiet(folder);
-            recycleCacheMemory(folder / "scratch.bin", (mebibytes + 64) << 20);
+            if (state == kFreedPages) {
+                recycleCacheMemory(folder / "scratch.bin", (mebibytes + 64) << 20);
+            } else {
+                // As a host that copied the file a moment before; the copy written back, so that
+                // the case does not wait for the disk to take 512 MiB of someone else's.
+                run({"cp", pristine.string(), warmCopy.string()});
+                run({"sync", warmCopy.string()});
+            }
             cached.clear(); // held no longer: a file the case deletes or replaces is the case's to free
             const double processor = processorSeconds();
-            c.times.push_back(seconds(c.work));
+            c.times[state].push_back(seconds(c.work));
             if (verbose) {
-                std::printf("  round %d  %-40s %.3f s (processor %.3f s)\n", round, c.name, c.times.back(),
+                std::printf("  round %d  %-5s %-40s %.3f s (processor %.3f s)\n", round,
+                            state == kWarm ? "warm" : "freed", c.name, c.times[state].back(),
                             processorSeconds() - processor);
             }
+            fs::remove(warmCopy);
         }
     }
-    const auto medianOf = [&](const char* name) {
-        for (const Case& c : cases) {
-            if (std::string(c.name) == name) {
-                return median(c.times);
-            }
-        }
-        return 0.0;
-    };
-    std::printf("%-40s %8s %15s  %-16s %6s  %s\n", "case", "median", "(min..max)", "against", "ratio",
-                "target");
     bool allMet = true;
-    for (const Case& c : cases) {
-        const double t = median(c.times);
-        const auto [low, high] = std::minmax_element(c.times.begin(), c.times.end());
-        std::printf("%-40s %7.3fs  (%.3f..%.3f)", c.name, t, *low, *high);
-        if (c.against == nullptr) {
-            std::printf("\n");
-            continue;
+    for (const State state : {kFreedPages, kWarm}) {
+        const auto medianOf = [&](const char* name) {
+            for (const Case& c : cases) {
+                if (std::string(c.name) == name) {
+                    return median(c.times[state]);
+                }
+            }
+            return 0.0;
+        };
+        std::printf("%s:\n", kStates[state]);
+        std::printf("%-40s %8s %15s  %-16s %6s  %s\n", "case", "median", "(min..max)", "against", "ratio",
+                    "target");
+        for (const Case& c : cases) {
+            const std::vector<double>& times = c.times[state];
+            const double t = median(times);
+            const auto [low, high] = std::minmax_element(times.begin(), times.end());
+            std::printf("%-40s %7.3fs  (%.3f..%.3f)", c.name, t, *low, *high);
+            if (c.against == nullptr) {
+                std::printf("\n");
+                continue;
+            }
+            const double ratio = t / medianOf(c.against);
+            const bool met = ratio <= c.target;
+            allMet = allMet && met;
+            std::printf("  %-16s %6.2f  <= %.2f %s\n", c.against, ratio, c.target, met ? "met" : "NOT MET");
         }
-        const double ratio = t / medianOf(c.against);
-        const bool met = ratio <= c.target;
-        allMet = allMet && met;
-        std::printf("  %-16s %6.2f  <= %.2f %s\n", c.against, ratio, c.target, met ? "met" : "NOT MET");
     }
     source(false);
     fs::remove(pristine);

@@ -2,7 +2,8 @@
 // Quarvel::scanFolder (listing, worker thread, one callback per file) against the sum of plain
 // cl_scanfile calls on the same files with the same options and the same databases, in one run.
 //
-// Both sides use a compiled engine of their own, loaded from libclamav's default folder; both
+// Both sides use a compiled engine of their own, loaded from libclamav's default folder, with
+// their scratch folder in the same place (on a memory file system where Quarvel finds one); both
 // are warmed once so that the file cache and libclamav's clean-file cache are equally warm.
 // Prints medians of several alternating rounds. Run it in the namespace that run.sh sets up.
 //
@@ -10,11 +11,14 @@
 //
 // With "cold" (root only) the page cache is dropped before every round, so both sides read the
 // files from the disk: the folder scan with its read-ahead, the plain calls one file after another.
+#include "platform/MemoryFolder.h"
+
 #include <algorithm>
 #include <chrono>
 #include <clamav.h>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <quarvel/Quarvel.h>
@@ -44,6 +48,17 @@ struct PlainEngine {
     cl_engine* engine = nullptr;
     PlainEngine() {
         engine = cl_engine_new();
+        // Where Quarvel's engine makes its scratch folders, so that only the library's own work differs.
+        int status = CL_SUCCESS;
+        const long long largestScan = cl_engine_get_num(engine, CL_ENGINE_MAX_SCANSIZE, &status);
+        const char* chosen = std::getenv("TMPDIR");
+        const auto memory =
+            chosen == nullptr || chosen[0] == '\0'
+                ? quarvel::platform::memoryFolderWithRoom(4 * static_cast<std::uint64_t>(largestScan))
+                : std::nullopt;
+        if (memory) {
+            cl_engine_set_str(engine, CL_ENGINE_TMPDIR, memory->c_str());
+        }
         unsigned int signatures = 0;
         if (engine == nullptr || cl_load(cl_retdbdir(), engine, &signatures, CL_DB_STDOPT) != CL_SUCCESS ||
             cl_engine_compile(engine) != CL_SUCCESS) {

@@ -157,7 +157,7 @@ if [[ -w /proc/sys/vm/drop_caches ]]; then
 fi
 
 echo "== ratios against their targets"
-ratios warm 1.0
+ratios warm 0.9
 if [[ -f "$work/cold.csv" ]]; then
   ratios cold 0.9
 else

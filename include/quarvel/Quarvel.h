@@ -4,8 +4,31 @@
 //   Quarvel::scanFolder("C:\\Users\\me\\Downloads",
 //       [](int code, std::string text, std::string path, long index, long total) { ... });
 //
-// Results arrive on the library's worker threads. Paths are narrow texts in drive form
-// (C:\dir\file) or native paths.
+// Paths are narrow texts, in drive form (C:\dir\file; a drive letter stands for a folder of the
+// drive table, QUARVEL_DRIVES, with Z for / and, while the variable is unset, H for the home
+// folder) or native (/home/me/file). Scans report paths in the form they were given. The
+// quarantine keys a file by the exact text of its path in drive form: a native absolute path is
+// turned into that form through the drive table first, so /home/me/f and H:\f are one file there,
+// while the drive form is taken byte for byte (c:\f and C:\f are two texts).
+//
+// The process: the first init pins every thread of the host process, the host's own included, to
+// logical processor 3 (counting from 0), and the pin stays until the process ends; where the
+// machine has fewer than four logical processors nothing changes. A host that needs its other
+// threads elsewhere moves them back after that first init (sched_setaffinity, or
+// SetThreadAffinityMask on Windows); threads it starts later inherit the pin otherwise.
+//
+// Threads: init and uninit must not run while another thread calls init, uninit, scanFile or
+// scanFolder (the engine they share is not locked); the host calls init first. scanFile,
+// scanFolder and stopScanFolder may then be called from any thread, also at once. getErrorMsg may
+// be called from any thread at any time. The quarantine operations may be called from any thread
+// at any time, without init: they run one at a time in the process, on the caller's thread, and
+// lock each store against other processes that use it.
+//
+// Exceptions that remain: scanFile and scanFolder raise boost::thread_resource_error when the
+// system cannot start a thread; isolateFile and unisolateFile raise
+// boost::filesystem::filesystem_error (a std::runtime_error) when a store folder, or a folder of the
+// path being restored, cannot be created, queried or locked. purgeFile and getIsolateFiles never
+// raise; a callback that throws ends only its own scan.
 #pragma once
 
 #include "quarvel/QuarvelExport.h"
@@ -25,14 +48,25 @@ struct MarnIsolateFile {
     // Creation time of the stored copy in ms since 1970-01-01 UTC, whole seconds; 0 unknown.
     std::int64_t isolateTime = 0;
     std::int64_t fileSize = 0; // bytes; 0 unknown
-    std::string path;          // where the file came from, as given to isolateFile
+    std::string path;          // where the file came from, in drive form (what restore and purge take)
     std::string info;          // the text given to isolateFile with it
+};
+
+// One file for isolateFiles, and what became of it.
+struct MarnIsolateRequest {
+    std::string path; // in drive form, as for isolateFile
+    std::string info;
+};
+struct MarnIsolateResult {
+    bool isolated = false; // what isolateFile would have returned
+    int error = 0;         // the errno isolateFile would have left
 };
 
 class QUARVEL_EXPORT Quarvel {
 public:
-    // Sets up the engine on the first call; every call loads and compiles the signature
-    // databases when they are not loaded. True when they are loaded.
+    // Sets up the library's log and the engine on the first call (and pins the process, see
+    // above); every call loads and compiles the signature databases when they are not loaded.
+    // True when they are loaded.
     static bool init();
     // Frees the compiled databases; scans still running finish their files first. False before
     // any init.
@@ -41,7 +75,8 @@ public:
     // Both return at once. scanFile reports once; scanFolder once per file under the folder
     // (index from 1 to total), or once with (0, "", folder, 0, 0) when there is nothing to scan.
     // Code 1: virus found, text the signature name; 0 clean; -1 databases not loaded; -2 stopped;
-    // others: the file could not be scanned. A callback that throws ends its own scan.
+    // others: the file could not be scanned. Callbacks run on the library's threads, several at
+    // once: guard what they share. Before any init neither does anything.
     static void scanFile(const std::string& path, const ScanCallback& callback);
     static void scanFolder(const std::string& folder, const FolderScanCallback& callback);
     // Ends the folder scans that are scanning, before their next file (code -2 for that file).
@@ -50,18 +85,39 @@ public:
     // The engine library's text for a status code; static text, never freed by the caller.
     static const char* getErrorMsg(int code);
 
-    // Quarantine; no init needed. Paths in drive form (C:\dir\file), the drive's store being
-    // C:\.KVXISOLateDrive. isolateFile stores a scrambled copy of the file with the text info and,
-    // when deleteSource is set, deletes the file once the copy and its record are written.
+    // Quarantine; no init needed. The store of drive C is C:\.KVXISOLateDrive. A store has one
+    // owner: it is used only when it is a real folder of the process's effective user (EACCES for
+    // another owner's, ELOOP for a link, ENOTDIR for a file there, which stays untouched).
+    // isolateFile stores a scrambled copy of the file with the text info and, when deleteSource is
+    // set, deletes the file once the copy and its record are written; a native path is recorded
+    // in its drive form. Paths are walked folder by folder from the root, and a link on the way
+    // is followed only when root or the running user owns it (ELOOP otherwise); a last part that
+    // is such a link is read through and is not deleted. A path holding NUL is refused (EINVAL).
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
-    // Restores a quarantined file to its path, written exactly as it was given to isolateFile.
-    // Folders on the way are opened one by one; a link among them is followed only when root or
-    // the running user owns it (ELOOP otherwise, the stored copy kept).
-    // Both return false with the reason in errno (isolateFile, when true, leaves 0 there, or why
-    // deleteSource could not delete the file): ENOENT nothing to quarantine or restore, EPERM
-    // a path inside a store, EISDIR a folder at the path, EIO an index file that cannot be read,
-    // ENOSPC, EACCES, ... from the system. Several processes may use one store at once.
+    // Restores a quarantined file to its path: the drive form exactly as it was recorded (as
+    // getIsolateFiles lists it), or the same file's native absolute path; folders on the way are
+    // created when missing.
+    // Both return false with the reason in errno; when true, errno is 0 or why deleteSource could
+    // not delete the file (isolateFile), or why the record or the stored copy could not be removed
+    // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
+    // (relative, a network name), EPERM a path inside a store or a file the system does not let
+    // go, EISDIR a folder at the path, EIO an index file that cannot be read, ENAMETOOLONG,
+    // ENOSPC, EACCES, ... from the system.
     static bool unisolateFile(const std::string& path);
-    // The quarantined files of a drive, given by its letter ("C").
+    // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
+    // their order: the store is locked once, and each batch of copies costs one index save and one flush
+    // (concurrent flushes of the copies, which the file system joins) before any source of it is
+    // deleted. A file on another drive than the first file's fails with EXDEV. Raises like
+    // isolateFile, before any file is copied.
+    static std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files,
+                                                       bool deleteSource);
+    // Deletes a quarantined file for good: its record and its stored copy. The path as
+    // unisolateFile takes it. False with the reason in errno: ENOENT nothing quarantined under the
+    // path, EINVAL no drive holds it, or the system's reason (the store cannot be locked, the index
+    // cannot be written: then nothing changed). A crash midway leaves a copy without a record,
+    // which the next listing deletes.
+    static bool purgeFile(const std::string& path);
+    // The quarantined files of a drive, given by its letter ("C"). Listing tidies the store:
+    // copies without a record are deleted, records without a copy dropped.
     static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
 };

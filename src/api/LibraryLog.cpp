@@ -1,25 +1,12 @@
 #include "api/LibraryLog.h"
 
+#include "api/LibraryLogFile.h"
 #include "log/Log_Bootstrap.h"
 #include "log/Log_Facade.h"
-#include "util/PathHelpers.h"
 
 #include <string>
 
 namespace quarvel::api {
-
-namespace {
-
-// <host directory>\log\<host base name>.Quarvel.log, in drive form: C:\App\host.exe gives
-// C:\App\log\host.Quarvel.log. A host that no drive holds keeps its native name:
-// /opt/app/host gives /opt/app/log/host.Quarvel.log.
-std::string libraryLogFile() {
-    const std::string separator(1, util::hostExecutableSeparator());
-    return util::hostExecutableDirectory() + separator + "log" + separator + util::hostExecutableBaseName() +
-           ".Quarvel.log";
-}
-
-} // namespace
 
 void openLibraryLog() {
     try {

@@ -1,4 +1,4 @@
-// Opens the library's own log beside the host executable; called once, by the first init.
+// Opens the library's own log (LibraryLogFile.h says where); called once, by the first init.
 #pragma once
 
 namespace quarvel::api {

@@ -4,8 +4,10 @@
 #include "platform/Directory.h"
 #include "platform/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -13,7 +15,43 @@ bool is_separator(char c) {
     return c == '/' || c == '\\';
 }
 
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 } // namespace
+
+bool made_before(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (is_digit(a[i]) && is_digit(b[j])) {
+            // Two numbers: without their leading zeros, the longer is the larger; of two of one
+            // length, the first digit that differs decides.
+            const std::size_t a_end = a.find_first_not_of("0123456789", i);
+            const std::size_t b_end = b.find_first_not_of("0123456789", j);
+            const std::string_view x = std::string_view(a).substr(i, a_end - i);
+            const std::string_view y = std::string_view(b).substr(j, b_end - j);
+            const std::string_view x_digits = x.substr(std::min(x.find_first_not_of('0'), x.size()));
+            const std::string_view y_digits = y.substr(std::min(y.find_first_not_of('0'), y.size()));
+            if (x_digits.size() != y_digits.size()) {
+                return x_digits.size() < y_digits.size();
+            }
+            if (x_digits != y_digits) {
+                return x_digits < y_digits;
+            }
+            i += x.size();
+            j += y.size();
+            continue;
+        }
+        if (a[i] != b[j]) {
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        }
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 bool is_directory(const char* path) {
     return path != nullptr && quarvel::platform::isDirectory(path);
@@ -95,6 +133,9 @@ int find_files(const char* dir, const char* pattern, std::vector<std::string>& l
         return quarvel::platform::lastError();
     }
     for (const auto& entry : entries) {
+        if (entry.name == "." || entry.name == "..") {
+            continue; // found, so the search went well, but no entries of their own
+        }
         std::string path = std::string(dir) + "/" + entry.name;
         normalise_separators(path, '/');
         if (path.size() > log_dir_path_max) {

@@ -29,8 +29,14 @@ const std::string& file_name_of(std::string& out, const char* path, char sep);
 // The last component without its last extension: C:/log/host.Quarvel.log -> host.Quarvel.
 const std::string& stem_of(std::string& out, const char* path, char sep);
 
+// Backups of one log by age: a is older than b. Names compare byte by byte except that runs of
+// digits compare as numbers, so a second's numbered backups follow the first one in the order
+// they were made: x_<time>.log < x_<time>_2.log < x_<time>_10.log.
+bool made_before(const std::string& a, const std::string& b);
+
 // Appends "dir/name" (normalised with '/') of every file in dir whose name matches the wildcard
 // pattern and, when recursive, of the matching files in subdirectories whose names match it too.
-// Paths longer than log_dir_path_max are left out. 0, or the error number of the search (2 when
-// nothing matches); a subdirectory search that fails ends the whole search with its result.
+// Paths longer than log_dir_path_max are left out; "." and ".." are matches but never listed or
+// entered. 0, or the error number of the search (2 when nothing matches, not even "." or "..");
+// a subdirectory search that fails ends the whole search with its result.
 int find_files(const char* dir, const char* pattern, std::vector<std::string>& list, bool recursive);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Outputs selected by the configuration's `output` bits.
@@ -95,10 +96,10 @@ public:
 
 protected:
     CFG cfg;
-    Log_IO* io = nullptr; // an IO when owns_io
-    bool owns_io = true;
-    Log_Mutex* mutex = nullptr; // a LOCK when owns_mutex
-    bool owns_mutex = false;
+    Log_IO* io = nullptr;         // the output in use: owned_io's, or one the caller lent
+    std::unique_ptr<IO> owned_io; // the output the logger made; close closes and deletes it
+    Log_Mutex* mutex = nullptr;   // the lock in use: owned_mutex's, or the lent output's
+    std::unique_ptr<LOCK> owned_mutex;
     // Read by every writer without the lock.
     std::atomic<std::int64_t> last_reload_check{0};
     bool console_allocated = false;

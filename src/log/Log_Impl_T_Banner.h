@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace log_banner {
@@ -44,6 +47,27 @@ static_assert(std::char_traits<char>::length(header_format) + title_max + path_m
 
 // A second of backups holds at most this many names ("_1" ... before ".log").
 inline constexpr int backups_per_second = 9999;
+
+// The number of a backup name of this second: 0 for "<base>.log", n for "<base>_<n>.log";
+// nothing for any other name.
+inline std::optional<int> backup_number(std::string_view name, std::string_view base) {
+    if (!name.starts_with(base) || !name.ends_with(".log") || name.size() < base.size() + 4) {
+        return std::nullopt;
+    }
+    const std::string_view rest = name.substr(base.size(), name.size() - base.size() - 4);
+    if (rest.empty()) {
+        return 0;
+    }
+    if (rest.size() < 2 || rest.front() != '_' || rest[1] == '0') {
+        return std::nullopt;
+    }
+    int n = 0;
+    const auto [end, error] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), n);
+    if (end != rest.data() + rest.size()) {
+        return std::nullopt;
+    }
+    return error == std::errc() ? n : backups_per_second; // a number past any limit fills the second
+}
 
 } // namespace log_banner
 
@@ -94,9 +118,10 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write
     write_banner(banner);
 }
 
-// The file itself with `overwrite`; otherwise "<file up to its last '.'>_<time>.log", with "_1",
-// "_2", ... before ".log" while the name is taken, so a second rollover within one second keeps
-// the first backup. Empty when no name of at most name_max characters is free.
+// The file itself with `overwrite`; otherwise "<file up to its last '.'>_<time>.log", and when
+// that second has backups already, "_<n>.log" with n one above the highest of them, so that a
+// second rollover within one second keeps the first backup and the names keep the order in which
+// the backups were made. Empty when no name of at most name_max characters is free.
 template <class IO, class LOCK, class CFG> std::string Log_Impl_T<IO, LOCK, CFG>::backup_name() {
     const std::string file = cfg.file();
     if (cfg.overwrite()) {
@@ -106,18 +131,25 @@ template <class IO, class LOCK, class CFG> std::string Log_Impl_T<IO, LOCK, CFG>
     char when[log_time_text_size];
     time_text(when, true, false);
     const std::string base = stem + "_" + when;
-    std::string name = base + ".log";
-    for (int n = 1; quarvel::platform::pathExists(name); ++n) {
-        if (n > log_banner::backups_per_second) {
-            return {};
+    const std::size_t cut = base.find_last_of("/\\");
+    const std::string base_name = cut == std::string::npos ? base : base.substr(cut + 1);
+    std::vector<quarvel::platform::DirectoryEntry> taken;
+    quarvel::platform::findEntries(base + "*.log", taken); // none taken when nothing matches
+    int next = 0;
+    for (const auto& entry : taken) {
+        if (const auto n = log_banner::backup_number(entry.name, base_name)) {
+            next = std::max(next, *n + 1);
         }
-        name = base + "_" + std::to_string(n) + ".log";
     }
+    if (next > log_banner::backups_per_second) {
+        return {};
+    }
+    const std::string name = next == 0 ? base + ".log" : base + "_" + std::to_string(next) + ".log";
     return name.size() <= name_max ? name : std::string();
 }
 
-// Deletes one backup once there are maxcount of them: the second oldest by name (the oldest when
-// it is the only one).
+// Deletes one backup once there are maxcount of them: the second oldest (the oldest when it is
+// the only one). Age is the order the names give with their numbers compared as numbers.
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::prune_backups() const {
     std::string directory;
     directory_of(directory, cfg.file(), '/');
@@ -129,7 +161,7 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::prune
     pattern += "_*.log";
     std::vector<std::string> backups;
     find_files(directory.c_str(), pattern.c_str(), backups, true);
-    std::sort(backups.begin(), backups.end());
+    std::sort(backups.begin(), backups.end(), made_before);
     if (backups.size() < static_cast<std::size_t>(cfg.maxcount())) {
         return;
     }

@@ -59,7 +59,6 @@ int Log_Impl_T<IO, LOCK, CFG>::open(const CFG* settings, Log_IO* output, int res
 
     if (output != nullptr && output->get_lock() != nullptr) {
         mutex = output->get_lock();
-        owns_mutex = false;
     } else {
         open_lock();
     }
@@ -68,10 +67,9 @@ int Log_Impl_T<IO, LOCK, CFG>::open(const CFG* settings, Log_IO* output, int res
         Log_Lock_Guard guard(mutex);
         if (output != nullptr) {
             io = output;
-            owns_io = false;
         } else {
-            io = new IO();
-            owns_io = true;
+            owned_io = std::make_unique<IO>();
+            io = owned_io.get();
             io->set_lock(mutex);
             std::string directory;
             directory_of(directory, cfg.file(), '/');
@@ -104,8 +102,8 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::open_
     const std::string base = std::string(prefix) + title;
     const std::string full = base + "_" + make_guid_text();
 
-    mutex = new LOCK();
-    owns_mutex = true; // also when the open fails: close deletes it
+    owned_mutex = std::make_unique<LOCK>(); // kept also when the open fails: close deletes it
+    mutex = owned_mutex.get();
     if (const int rc = mutex->open(full.c_str()); rc != 0) {
         std::printf("Log_Impl_T::open open lock name %s failed, error = %d.\n", base.c_str(), rc);
     }
@@ -114,12 +112,12 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::open_
 template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::close() {
     if (io != nullptr) {
         Log_Lock_Guard guard(mutex);
-        if (owns_io) {
+        if (owned_io != nullptr) { // a lent output is neither closed nor deleted
             if (cfg.head()) {
                 write_trailer(true);
             }
             io->close();
-            delete static_cast<IO*>(io);
+            owned_io.reset();
             io = nullptr;
         }
     }
@@ -131,9 +129,9 @@ template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::close(
 }
 
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::release_lock() {
-    if (mutex != nullptr && owns_mutex) {
-        mutex->close(0);
-        delete static_cast<LOCK*>(mutex);
+    if (owned_mutex != nullptr) { // a lent lock is left alone
+        owned_mutex->close(0);
+        owned_mutex.reset();
         mutex = nullptr;
     }
 }

@@ -50,17 +50,22 @@ int Log_Win32_Process_Mutex::lock(int timeout_ms) {
         quarvel::platform::setLastError(EBADF);
         return EBADF;
     }
-    // An abandoned lock is owned all the same: the logger goes on.
+    // An abandoned lock is owned all the same, and a wait whose time ran out ends the wait like
+    // any other: only a wait that failed stops the caller. The logger itself always waits
+    // without limit.
     if (m_handle->lock(timeout_ms)) {
         return 0;
     }
     const int error = quarvel::platform::lastError();
+    if (error == ETIMEDOUT) {
+        return 0;
+    }
     return error != 0 ? error : EBADF;
 }
 
 int Log_Win32_Process_Mutex::unlock() {
     if (m_handle) {
-        m_handle->unlock();
+        m_handle->unlock(); // refused, changing nothing, for a thread that does not own it
     }
     return 0;
 }

@@ -24,8 +24,10 @@ public:
     int open(const char* name) override;
     // Drops the lock; 0.
     int close(int ignored) override;
-    // Waits for ownership, timeout_ms < 0 without limit. 0 when owned (also when the previous
-    // owner thread ended without unlocking); ETIMEDOUT when the time ran out; EBADF when closed.
+    // Waits for ownership, timeout_ms < 0 without limit; EBADF when closed, otherwise 0. 0 also
+    // when the previous owner thread ended without unlocking (the lock is then owned), and when
+    // the time ran out: the caller goes on as it would with the lock, unserialised, and the
+    // unlock that matches gives nothing up, since the thread owns nothing.
     int lock(int timeout_ms) override;
     // Gives up one level of ownership; 0.
     int unlock() override;

@@ -59,6 +59,13 @@ public:
     // that a rename over an existing file starts on some file systems. A kill between the two
     // leaves the older file under a temporary name.
     void replaceByExchange() { m_exchange = true; }
+    // For a target outside a store (a restored file): nothing of the new file is readable by
+    // others before it is in place, and a kill leaves the old target or the new one. An unnamed
+    // file replaces an existing target by removing it and then being linked in (a kill between
+    // leaves no file at the target). A temporary name, where the file system needs one, has mode
+    // 0000 until the file is in place, and this call removes such temporaries that killed writers
+    // of the running user left in the folder. The caller sets the permissions (0600 otherwise).
+    void replaceByRemoving();
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on
@@ -71,17 +78,21 @@ private:
     void discard();
     bool linkIntoPlace();
     int replaceTarget();
+    void removeLeftovers() const;
     void startWriteBack();
 
     std::optional<ConfinedFolder> m_folder;
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one
     int m_fd = -1;
+    int m_openError = 0; // why the new file could not be created
     int m_replaced = -1; // the file the commit replaced, held until this object goes
     bool m_unnamed = false;
     bool m_failed = false;
     bool m_flushWhileWriting = false;
     bool m_exchange = false;
+    bool m_removeFirst = false;
+    unsigned m_deferredMode = 0600;    // for a temporary name under replaceByRemoving
     std::uint64_t m_written = 0;       // bytes written so far
     std::uint64_t m_writtenBackTo = 0; // write-back started for the bytes before this
 };

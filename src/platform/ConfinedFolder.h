@@ -19,7 +19,8 @@ public:
 
     // Opens the folder a path text names, creating missing folders when asked. Nothing, with
     // lastError(), on failure: ELOOP for a link refused (refusedLink, when given, names it, or
-    // for too many links), ENOTDIR where a file stands in the way, ENOENT, EACCES, ...
+    // for too many links), ENOTDIR where a file stands in the way, EINVAL for a text holding NUL,
+    // ENAMETOOLONG for a path the system could not name, ENOENT, EACCES, ...
     static std::optional<ConfinedFolder> open(std::string_view folder, Missing missing,
                                               std::string* refusedLink = nullptr);
 
@@ -28,6 +29,24 @@ public:
     ConfinedFolder(const ConfinedFolder&) = delete;
     ConfinedFolder& operator=(const ConfinedFolder&) = delete;
     ~ConfinedFolder();
+
+    // The entry a path text names, as the folder that holds it (walked as open walks) and its name
+    // there. A last part that is a link is followed by the same rules when followLink, so that the
+    // name is what the path leads to; otherwise it is the link itself. The entry itself may be
+    // missing. Fails like open, and with EISDIR for a path that ends in a folder (/, ., ..).
+    struct Entry;
+    static std::optional<Entry> openEntry(std::string_view path, bool followLink,
+                                          std::string* refusedLink = nullptr);
+
+    // A folder in this one that the running user alone uses: opened without following a link
+    // (ELOOP for one), a folder (ENOTDIR for anything else) owned by the process's effective user
+    // (EACCES for another owner), group and others' access taken away. ENOENT when missing.
+    std::optional<ConfinedFolder> openOwnFolder(std::string_view name) const;
+    // Creates a folder in this one for the running user alone (mode 0700). False, with lastError()
+    // (EEXIST when something stands there already), when it is not created.
+    bool createOwnFolder(std::string_view name) const;
+    // A second handle on the same folder, for an object that takes one of its own.
+    std::optional<ConfinedFolder> duplicate() const;
 
     // Takes ownership of a folder descriptor opened some other way (the platform layer's own);
     // its resolved path is unknown (empty).
@@ -43,6 +62,15 @@ private:
     ConfinedFolder(int fd, std::string resolvedPath) : m_fd(fd), m_resolvedPath(std::move(resolvedPath)) {}
     int m_fd = -1;
     std::string m_resolvedPath;
+};
+
+struct ConfinedFolder::Entry {
+    ConfinedFolder folder;
+    std::string name;
+    // The native path of the entry, links on the way resolved.
+    std::string resolvedPath() const {
+        return folder.resolvedPath() + (folder.resolvedPath() == "/" ? "" : "/") + name;
+    }
 };
 
 // The first link on the way to a path text's folder that ConfinedFolder::open refuses, as a

@@ -31,10 +31,13 @@ struct DirectoryEntry {
 
 // Lists the entries of a directory whose names match a wildcard, as a find-first search takes
 // it: `spec` is the directory, a separator ('/' or '\'), then the pattern, which names match as
-// matchesWildcard takes it (letter case as the native file system has it). "." and ".." are
-// never listed. Entries come in the directory's own order and are appended to `entries`. True when at
-// least one matched; false with lastError() ENOENT when none did or the directory is missing, another
-// error number when it cannot be read.
+// matchesWildcard takes it (letter case as the native file system has it) once it lost its
+// trailing dots and spaces ("ab." finds "ab"). Every folder but a drive's root lists "." and ".."
+// first, as folders when the pattern matches them, so "*" finds something in an empty folder. A
+// pattern that is "." or ".." finds the folder itself or its parent, under its own name (nothing
+// for a drive's root). The other entries come in the directory's own order; all are appended to
+// `entries`. True when at least one matched; false with lastError() ENOENT when none did or the
+// directory is missing, another error number when it cannot be read.
 bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries);
 
 } // namespace quarvel::platform

@@ -79,8 +79,12 @@ std::string nameToDriveForm(std::string_view nativeName) {
     return out;
 }
 
-std::optional<std::string> nameFromDriveForm(std::string_view component) {
-    while (!component.empty() && (component.back() == '.' || component.back() == ' ')) {
+std::optional<std::string> nameFromDriveForm(std::string_view component, bool last) {
+    if (last) {
+        while (!component.empty() && (component.back() == '.' || component.back() == ' ')) {
+            component.remove_suffix(1);
+        }
+    } else if (component.ends_with('.')) {
         component.remove_suffix(1);
     }
     std::string out;

@@ -24,8 +24,9 @@ bool isDriveForm(std::string_view text);
 std::optional<std::string> driveRoot(char letter);
 
 // The native path a path text names. Drive form goes through the drive table; a network
-// name (\\server\share) and a drive missing from the table give nothing; any other text is a
-// native path and comes back unchanged.
+// name (\\server\share) and a drive missing from the table give nothing, with lastError() ENOENT,
+// and so does a text holding NUL (EINVAL), which the system would read only up to it; any other
+// text is a native path and comes back unchanged.
 std::optional<std::string> toNativePath(std::string_view text);
 
 // The drive form of a native absolute path, through the drive whose root is its longest

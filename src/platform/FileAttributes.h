@@ -2,6 +2,8 @@
 // bits: a read-only folder stays writable.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -11,13 +13,18 @@ namespace quarvel::platform {
 inline constexpr std::uint32_t kAttributeReadOnly = 0x01;
 inline constexpr std::uint32_t kAttributeHidden = 0x02;
 inline constexpr std::uint32_t kAttributeSystem = 0x04;
+inline constexpr std::uint32_t kAttributeDirectory = 0x10; // reported, never recorded
 inline constexpr std::uint32_t kAttributeArchive = 0x20;
 
 // Records the attributes of a file or folder (a path text). False when the path is not found or
 // its file system cannot keep attributes; callers that only mark a file may ignore that.
 bool setFileAttributes(std::string_view path, std::uint32_t attributes);
+// The same for a folder opened already.
+bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes);
 
-// The recorded attributes; nothing when none are recorded or the path is not found.
+// The attributes as the system's attribute query reports them: those recorded, with the
+// directory attribute for a folder; with none recorded, archive for a file and directory for a
+// folder. Nothing when the path is not found.
 std::optional<std::uint32_t> fileAttributes(std::string_view path);
 
 } // namespace quarvel::platform

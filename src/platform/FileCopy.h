@@ -5,8 +5,9 @@
 
 namespace quarvel::platform {
 
-// Copies the content, permission bits and modification time of source to target (drive form or
-// native paths), replacing an existing target. The copy is written beside the target under a
+// Copies the content, permission bits, modification time and recorded attributes (FileAttributes.h;
+// where the target's file system keeps them) of source to target (drive form or native paths),
+// replacing an existing target. The copy is written beside the target under a
 // temporary name and renamed over it, so the target is either the old file or the whole copy,
 // and a link standing at the target is replaced, not followed. False (lastError() set) when the
 // source cannot be read, the target is a folder or the source itself under another name

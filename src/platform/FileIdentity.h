@@ -1,6 +1,8 @@
 // What makes a file or folder itself, whatever path reaches it.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,5 +29,9 @@ std::optional<std::string> resolvedPath(std::string_view path);
 // file expected: a file put in its place since is left alone (lastError() EBUSY). False, with
 // lastError(), when it is not removed.
 bool removeFileIfSame(std::string_view path, const FileIdentity& expected);
+// The same for the entry name of a folder opened already: removed only while the entry itself
+// (a link is not followed) is the file expected, so nothing that a path could be made to lead
+// to meanwhile is removed.
+bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const FileIdentity& expected);
 
 } // namespace quarvel::platform

@@ -1,6 +1,7 @@
 // What a file is and when it last changed, to tell whether someone wrote it since it was read.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
 #include "platform/FileIdentity.h"
 
 #include <cstdint>
@@ -22,5 +23,7 @@ struct FileStamp {
 // The stamp of what a path text names, a link itself rather than what it points to. Nothing,
 // with lastError() (ENOENT when it does not exist), when it cannot be queried.
 std::optional<FileStamp> fileStamp(std::string_view path);
+// The stamp of the entry name of a folder opened already, a link itself.
+std::optional<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name);
 
 } // namespace quarvel::platform

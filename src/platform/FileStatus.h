@@ -1,4 +1,4 @@
-// File status queries.
+// File status queries. Paths are drive form or native.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +11,15 @@ namespace quarvel::platform {
 // Nothing when it cannot be examined: a missing drive or file, or a name that ends in a
 // separator, which the system this was designed for refuses.
 std::optional<std::int64_t> modificationTime(std::string_view path);
+
+enum class PathKind { missing, folder, regularFile, other };
+
+// What stands at the path, links followed: `missing` when the path, or a folder or drive on the
+// way to it, does not exist (a dangling link included). Nothing, with lastError(), when the
+// status query fails for another reason (EACCES on the way, ELOOP, ...).
+std::optional<PathKind> pathKind(std::string_view path);
+
+// The size in bytes of what the path names, links followed; nothing with lastError().
+std::optional<std::int64_t> fileSize(std::string_view path);
 
 } // namespace quarvel::platform

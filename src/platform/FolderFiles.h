@@ -2,6 +2,8 @@
 // status query per entry relative to the folder (no path walk per entry).
 #pragma once
 
+#include "platform/ConfinedFolder.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@ namespace quarvel::platform {
 struct FolderFile {
     std::string name;                  // the entry's name, without folder
     bool regular = false;              // a regular file, links followed
+    bool folder = false;               // a folder, links followed
     std::int64_t size = 0;             // in bytes, for a regular file
     std::int64_t creationFileTime = 0; // as fileCreationFileTime gives it, for a regular file
 };
@@ -20,5 +23,12 @@ struct FolderFile {
 // order. False, with lastError(), when the folder cannot be opened or read to its end; what was
 // read before stays appended.
 bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files);
+// The same for a folder opened already, where links are not followed: a link is not regular,
+// whatever it points to.
+bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files);
+
+// Removes the entry name of a folder opened already, a link itself and never what it points to;
+// folders are not removed (EISDIR). False, with lastError(), when it is not removed.
+bool removeFolderFile(const ConfinedFolder& folder, std::string_view name);
 
 } // namespace quarvel::platform

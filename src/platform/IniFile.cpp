@@ -2,11 +2,16 @@
 #include "platform/IniFile.h"
 
 #include "platform/AsciiText.h"
+#include "platform/Directory.h"
+#include "platform/Drives.h"
+#include "platform/LastError.h"
 #include "platform/TextFile.h"
 #include "platform/WideText.h"
 
 #include <algorithm>
 #include <array>
+#include <clocale>
+#include <cstring>
 #include <optional>
 
 namespace quarvel::platform {
@@ -27,8 +32,15 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// A name or a value ends at its first NUL, as a C string does, and loses its blanks.
+// A name or a value of the file loses the blanks around it on its line, then ends at its first
+// NUL, as a C string does: in "k=x <NUL>y" the value is "x ".
 std::string_view entryText(std::string_view text) {
+    const std::string_view kept = trimmed(text);
+    return kept.substr(0, kept.find('\0'));
+}
+
+// A section or key name the caller gives: a C string without its blanks.
+std::string_view wantedName(std::string_view text) {
     return trimmed(text.substr(0, text.find('\0')));
 }
 
@@ -45,53 +57,154 @@ std::string_view withoutQuotes(std::string_view value) {
     return value;
 }
 
-// UTF-16LE code units (after the byte-order mark) in the narrow form; an odd last byte is dropped.
-std::string narrowFromUtf16(std::string_view bytes) {
-    std::wstring wide;
-    wide.reserve(bytes.size() / 2);
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isSurrogate(char32_t c) {
+    return c >= 0xD800 && c < 0xE000;
+}
+
+// UTF-16LE code units (after the byte-order mark) as characters; a lone surrogate stays as it is
+// (it has no narrow form) and an odd last byte is dropped.
+std::u32string fromUtf16(std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size() / 2);
     auto unitAt = [&](std::size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
     };
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t unit = unitAt(i);
-        if constexpr (sizeof(wchar_t) >= 4) {
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-                const char16_t low = unitAt(i + 2);
-                if (low >= 0xDC00 && low < 0xE000) {
-                    wide += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                    i += 2;
-                    continue;
-                }
+        const char32_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                text += 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+                continue;
             }
         }
-        wide += static_cast<wchar_t>(unit); // a lone surrogate turns into '?' below
+        text += unit;
+    }
+    return text;
+}
+
+// UTF-8 (after the byte-order mark) as characters; every byte that does not belong to a
+// well-formed character (overlong forms and surrogates included) is U+FFFD.
+std::u32string fromUtf8(std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool wellFormed = length != 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; wellFormed && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            wellFormed = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!wellFormed || c < least[length] || c > 0x10FFFF || isSurrogate(c)) {
+            text += kReplacement;
+            ++i;
+            continue;
+        }
+        text += c;
+        i += length;
+    }
+    return text;
+}
+
+void appendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Characters in the narrow form the caller reads: the multibyte form of the current locale, or
+// UTF-8 under the "C" locale, which has no form for anything beyond ASCII (as the system's file
+// names and texts are UTF-8). A character the form cannot hold becomes '?'.
+std::string toNarrowForm(std::u32string_view text) {
+    const char* const locale = std::setlocale(LC_CTYPE, nullptr);
+    if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
+        std::string out;
+        out.reserve(text.size());
+        for (const char32_t c : text) {
+            if (isSurrogate(c)) {
+                out += '?';
+            } else {
+                appendUtf8(c, out);
+            }
+        }
+        return out;
+    }
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (const char32_t c : text) {
+        if (isSurrogate(c)) {
+            wide += L'?';
+        } else if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+            wide += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            wide += static_cast<wchar_t>(c);
+        }
     }
     return toMultibyte(wide);
 }
 
 // The file's text in the narrow form; nothing when it cannot be read (missing, a folder, ...).
+// A file with a byte-order mark (UTF-16LE or UTF-8) is decoded and turned into the narrow form;
+// any other file is taken as the narrow form already, byte for byte.
 std::optional<std::string> readContent(std::string_view file) {
     std::optional<std::string> read = readFileBytes(file);
     if (!read) {
         return std::nullopt;
     }
-    std::string& bytes = *read;
+    const std::string_view bytes = *read;
     if (bytes.starts_with("\xFF\xFE")) {
-        return narrowFromUtf16(std::string_view(bytes).substr(2));
+        return toNarrowForm(fromUtf16(bytes.substr(2)));
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.erase(0, 3);
+        return toNarrowForm(fromUtf8(bytes.substr(3)));
     }
-    return bytes;
+    return read;
+}
+
+// A file that is not there, in a folder that is, reads as an empty one; any other file that
+// cannot be read (a folder, one in a missing folder, no name at all) is not opened at all.
+bool isMissingFromItsFolder(std::string_view file) {
+    if (file.empty() || !isNotFound(lastError())) {
+        return false;
+    }
+    const std::size_t cut = file.find_last_of("/\\");
+    if (cut != std::string_view::npos) {
+        return isDirectory(file.substr(0, cut + 1));
+    }
+    return isDirectory(isDriveForm(file) ? std::string(file.substr(0, 2)) + "\\" : std::string("."));
 }
 
 // The raw value of the first matching key in the first matching section. Nothing when the key
 // is missing or its first occurrence has no '=' (both give the default).
 std::optional<std::string_view> findValue(std::string_view content, std::string_view section,
                                           std::string_view key) {
-    const std::string_view wantedSection = entryText(section);
-    const std::string_view wantedKey = entryText(key);
+    const std::string_view wantedSection = wantedName(section);
+    const std::string_view wantedKey = wantedName(key);
     // Lines before the first header form the section "", which always comes first.
     bool inSection = wantedSection.empty();
     while (!content.empty()) {
@@ -134,11 +247,19 @@ std::string readIniString(std::string_view file, std::string_view section, std::
         return {};
     }
     const std::optional<std::string> content = readContent(file);
-    std::optional<std::string_view> value;
-    if (content) {
-        value = findValue(*content, section, key);
+    std::string result;
+    if (const std::optional<std::string_view> value =
+            content ? findValue(*content, section, key) : std::nullopt) {
+        result = withoutQuotes(*value);
+    } else {
+        // The default is a C string that loses its trailing spaces (only those); it is unquoted
+        // as a value is when the file was opened, or would be made, but not when it could not be.
+        std::string_view fallback = defaultValue.substr(0, defaultValue.find('\0'));
+        while (!fallback.empty() && fallback.back() == ' ') {
+            fallback.remove_suffix(1);
+        }
+        result = content || isMissingFromItsFolder(file) ? withoutQuotes(fallback) : fallback;
     }
-    std::string result(withoutQuotes(value ? *value : entryText(defaultValue)));
     if (result.size() > bufferSize - 1) {
         result.resize(bufferSize - 1);
     }

@@ -4,6 +4,8 @@
 // drive) does not exist.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
+#include "platform/Descriptor.h"
 #include "platform/FileIdentity.h"
 
 #include <cstddef>
@@ -16,13 +18,14 @@ namespace quarvel::platform {
 class InputFile {
 public:
     explicit InputFile(std::string_view path);
-    ~InputFile();
+    // The entry name of a folder opened already, never through a link (ELOOP for one).
+    InputFile(const ConfinedFolder& folder, std::string_view name);
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd.valid(); }
     // The open descriptor (-1 when not open), for readers that take one; the file still owns it.
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
     // Reads up to size bytes: the number read, 0 at the end, nothing on a read error (lastError()).
     std::optional<std::size_t> read(void* data, std::size_t size);
     // For a file read once from start to end: the system reads further ahead, and the next few
@@ -38,7 +41,9 @@ public:
     FileIdentity identity() const { return m_identity; }
 
 private:
-    int m_fd = -1;
+    void take(int fd);
+
+    Descriptor m_fd;
     unsigned m_permissions = 0;
     unsigned m_owner = 0;
     unsigned m_group = 0;

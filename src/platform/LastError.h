@@ -17,4 +17,11 @@ void setLastError(int code) noexcept;
 // The code means the path, or a folder or drive on the way to it, does not exist.
 bool isNotFound(int code) noexcept;
 
+// A failure's return: sets lastError() to `code` and gives `result` (false by default), as in
+// `return fail(errno);`, `return fail(ENOENT, std::nullopt);` or `return fail(EINVAL, -1);`.
+template <class Result = bool> Result fail(int code, Result result = Result{}) noexcept {
+    setLastError(code);
+    return result;
+}
+
 } // namespace quarvel::platform

@@ -8,8 +8,9 @@
 
 namespace quarvel::platform {
 
-std::optional<std::string> readFileBytes(std::string_view path) {
-    InputFile file(path);
+namespace {
+
+std::optional<std::string> readAll(InputFile& file) {
     if (!file.isOpen()) {
         return std::nullopt;
     }
@@ -28,6 +29,19 @@ std::optional<std::string> readFileBytes(std::string_view path) {
     return bytes;
 }
 
+bool writeWhole(AtomicFile& file, std::string_view text, FileAccess access) {
+    const std::string bytes = toTextMode(text);
+    return (access == FileAccess::everyone || file.setExactPermissions(0600)) &&
+           file.write(bytes.data(), bytes.size()) && file.commit();
+}
+
+} // namespace
+
+std::optional<std::string> readFileBytes(std::string_view path) {
+    InputFile file(path);
+    return readAll(file);
+}
+
 std::optional<std::string> readTextFile(std::string_view path) {
     const std::optional<std::string> bytes = readFileBytes(path);
     if (!bytes) {
@@ -36,11 +50,28 @@ std::optional<std::string> readTextFile(std::string_view path) {
     return fromTextMode(*bytes);
 }
 
+std::optional<std::string> readTextFile(const ConfinedFolder& folder, std::string_view name) {
+    InputFile file(folder, name);
+    const std::optional<std::string> bytes = readAll(file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return fromTextMode(*bytes);
+}
+
 bool writeTextFileAtomically(std::string_view path, std::string_view text, FileAccess access) {
     AtomicFile file(path);
-    const std::string bytes = toTextMode(text);
-    return (access == FileAccess::everyone || file.setExactPermissions(0600)) &&
-           file.write(bytes.data(), bytes.size()) && file.commit();
+    return writeWhole(file, text, access);
+}
+
+bool writeTextFileAtomically(const ConfinedFolder& folder, std::string_view name, std::string_view text,
+                             FileAccess access) {
+    auto own = folder.duplicate();
+    if (!own) {
+        return false;
+    }
+    AtomicFile file(std::move(*own), name);
+    return writeWhole(file, text, access);
 }
 
 } // namespace quarvel::platform

@@ -1,6 +1,7 @@
 // Whole files, read at once and replaced whole; text mode as TextMode.h has it.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
 #include "platform/TextMode.h"
 
 #include <optional>
@@ -15,6 +16,8 @@ std::optional<std::string> readFileBytes(std::string_view path);
 // The text of a whole file (a path text) read in text mode. Nothing on failure, with lastError():
 // isNotFound(lastError()) when the path or its drive does not exist; EISDIR for a folder, ...
 std::optional<std::string> readTextFile(std::string_view path);
+// The same for the entry name of a folder opened already, never through a link (ELOOP).
+std::optional<std::string> readTextFile(const ConfinedFolder& folder, std::string_view name);
 
 enum class FileAccess {
     everyone, // the permission bits a new file gets by default
@@ -24,6 +27,9 @@ enum class FileAccess {
 // Writes a whole file in text mode through an AtomicFile: the old file stays whole until the new
 // one is complete. False on any failure.
 bool writeTextFileAtomically(std::string_view path, std::string_view text,
+                             FileAccess access = FileAccess::everyone);
+// The same as the entry name of a folder opened already; a link standing there is replaced.
+bool writeTextFileAtomically(const ConfinedFolder& folder, std::string_view name, std::string_view text,
                              FileAccess access = FileAccess::everyone);
 
 } // namespace quarvel::platform

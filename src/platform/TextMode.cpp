@@ -24,11 +24,18 @@ void appendTextMode(std::string& bytes, std::string_view text) {
 std::string fromTextMode(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            continue;
+    // Whole runs between carriage returns: an index file is read at the speed of a copy.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t cr = bytes.find('\r', at);
+        if (cr == std::string_view::npos) {
+            text.append(bytes.substr(at));
+            break;
         }
-        text += bytes[i];
+        text.append(bytes.substr(at, cr - at));
+        if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') {
+            text += '\r';
+        }
+        at = cr + 1;
     }
     return text;
 }

@@ -24,7 +24,7 @@ bool matchesWildcard(std::string_view name, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') {
+    while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '.')) {
         ++p;
     }
     return p == pattern.size();

@@ -2,14 +2,10 @@
 
 #include "platform/LastError.h"
 #include "platform/TextFile.h"
-#include "quarantine/IndexArchiveCheck.h"
+#include "quarantine/IndexArchive.h"
 
-#include <boost/archive/text_iarchive.hpp>
-#include <boost/archive/text_oarchive.hpp>
 #include <cerrno>
-#include <exception>
-#include <locale>
-#include <sstream>
+#include <new>
 #include <stdexcept>
 
 namespace quarvel::quarantine {
@@ -68,33 +64,22 @@ std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
 }
 
 std::string MarnIsolateList::toArchiveText() const {
-    std::ostringstream stream;
-    // Numbers in the layout are plain digits whatever locale the host made global.
-    stream.imbue(std::locale::classic());
-    {
-        boost::archive::text_oarchive archive(stream);
-        std::lock_guard lock(m_lock);
-        const MarnIsolateList& self = *this;
-        archive << self;
-    } // the archive's destructor ends the text with a line break
-    return std::move(stream).str();
-}
-
-void MarnIsolateList::fromArchiveText(const std::string& text) {
-    // Checked whole first: the archive reader would pad a cut text, allocate what a length says
-    // and ignore what follows the object. A text that fails leaves the entries as they were.
-    if (!isWholeIndexArchive(text)) {
-        throw std::runtime_error("the index archive is not whole");
-    }
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    boost::archive::text_iarchive archive(stream);
     std::lock_guard lock(m_lock);
-    archive >> *this;
+    return writeIndexArchive(m_messageList);
 }
 
-IndexFileState MarnIsolateList::load(const std::string& file) {
-    const auto stamp = platform::fileStamp(file);
+bool MarnIsolateList::fromArchiveText(const std::string& text) {
+    auto read = readIndexArchive(text);
+    if (!read) {
+        return false;
+    }
+    std::lock_guard lock(m_lock);
+    m_messageList = std::move(*read);
+    return true;
+}
+
+IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, const std::string& name) {
+    const auto stamp = platform::fileStamp(folder, name);
     if (!stamp) {
         if (platform::lastError() != ENOENT) {
             return IndexFileState::unreadable;
@@ -115,37 +100,57 @@ IndexFileState MarnIsolateList::load(const std::string& file) {
             return IndexFileState::loaded;
         }
     }
-    const std::optional<std::string> text = platform::readTextFile(file);
+    const std::optional<std::string> text = platform::readTextFile(folder, name);
     if (!text) {
         return IndexFileState::unreadable;
     }
-    MarnIsolateList read;
-    try {
-        read.fromArchiveText(*text);
-    } catch (const std::exception&) {
+    auto read = readIndexArchive(*text);
+    if (!read) {
         return IndexFileState::unreadable;
     }
     std::lock_guard lock(m_lock);
-    m_messageList = std::move(read.m_messageList);
+    m_messageList = std::move(*read);
     m_stamp = stamp;
     return IndexFileState::loaded;
 }
 
-bool MarnIsolateList::save(const std::string& file) {
+bool MarnIsolateList::save(const platform::ConfinedFolder& folder, const std::string& name) {
     std::string text;
     try {
         text = toArchiveText();
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        platform::setLastError(ENOMEM);
         return false;
     }
     // Which files were quarantined, and why, is the owner's business alone.
-    if (!platform::writeTextFileAtomically(file, text, platform::FileAccess::ownerOnly)) {
+    if (!platform::writeTextFileAtomically(folder, name, text, platform::FileAccess::ownerOnly)) {
         return false;
     }
-    const auto stamp = platform::fileStamp(file);
+    const auto stamp = platform::fileStamp(folder, name);
     std::lock_guard lock(m_lock);
     m_stamp = stamp;
     return true;
+}
+
+IndexFileState MarnIsolateList::load(const std::string& file) {
+    const auto entry = platform::ConfinedFolder::openEntry(file, false);
+    if (!entry) {
+        if (!platform::isNotFound(platform::lastError())) {
+            return IndexFileState::unreadable;
+        }
+        std::lock_guard lock(m_lock);
+        if (m_stamp) { // no folder for it any more: as a deleted file, an empty index
+            m_messageList.clear();
+            m_stamp.reset();
+        }
+        return IndexFileState::missing;
+    }
+    return load(entry->folder, entry->name);
+}
+
+bool MarnIsolateList::save(const std::string& file) {
+    const auto entry = platform::ConfinedFolder::openEntry(file, false);
+    return entry && save(entry->folder, entry->name);
 }
 
 } // namespace quarvel::quarantine

@@ -1,13 +1,11 @@
 // The quarantine index of one store: stored-file key (md5Text of the path) -> entry, kept in
-// memory and in the store's index file as a Boost.Serialization text archive in text mode.
+// memory and in the store's index file as a text archive in text mode (IndexArchive.h).
 #pragma once
 
+#include "platform/ConfinedFolder.h"
 #include "platform/FileStamp.h"
 #include "quarantine/MarnIsolateModel.h"
 
-#include <boost/serialization/access.hpp>
-#include <boost/serialization/map.hpp>
-#include <boost/serialization/string.hpp>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,23 +37,21 @@ public:
     // times) since this index last read or wrote it, so that changes other processes made are
     // seen; otherwise the index in memory serves. A file that vanished after being read leaves
     // the index empty. An unreadable file leaves the index as it was.
-    IndexFileState load(const std::string& file);
+    IndexFileState load(const platform::ConfinedFolder& folder, const std::string& name);
     // Writes the whole index to the file through a temporary file and a rename. False when it
     // could not be written; the file is then as it was.
+    bool save(const platform::ConfinedFolder& folder, const std::string& name);
+    // The same for a file named by a path text, its folder reached as ConfinedFolder walks.
+    IndexFileState load(const std::string& file);
     bool save(const std::string& file);
 
     // The index as the archive text (line feeds, before text mode) and back; fromArchiveText
-    // throws, leaving the entries as they were, on a text that is not one whole archive
-    // (IndexArchiveCheck.h), and throws on any other text the archive cannot read.
+    // gives false, leaving the entries as they were, for a text that is not one whole index
+    // archive (IndexArchive.h).
     std::string toArchiveText() const;
-    void fromArchiveText(const std::string& text);
+    bool fromArchiveText(const std::string& text);
 
 private:
-    friend class boost::serialization::access;
-    template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
-        archive& m_messageList;
-    }
-
     mutable std::mutex m_lock;
     std::map<std::string, MarnIsolateModel> m_messageList;
     std::optional<platform::FileStamp> m_stamp; // the file as this index last read or wrote it

@@ -4,8 +4,9 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FolderFiles.h"
-#include "platform/FolderLock.h"
+#include "platform/InputFile.h"
 #include "platform/LastError.h"
+#include "quarantine/HeldStore.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -14,55 +15,86 @@
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
-#include <boost/filesystem/exception.hpp>
 #include <cerrno>
 #include <mutex>
 #include <optional>
 
 namespace quarvel::quarantine {
-namespace {
 
 std::mutex& quarantineLock() {
     static std::mutex lock;
     return lock;
 }
 
-bool failWith(int error) {
+namespace {
+
+Outcome failWith(int error) {
     platform::setLastError(error);
-    return false;
+    return {};
 }
 
-[[noreturn]] void raise(const char* operation, const std::string& path, int error) {
-    throw boost::filesystem::filesystem_error(
-        operation, path, boost::system::error_code(error, boost::system::system_category()));
-}
-
-// The store of a drive as one operation holds it: locked against every other process that uses
-// it (the lock of this process is held already), its index as its file holds it now.
-struct HeldStore {
-    platform::FolderLock lock;
-    MarnIsolateList& index;
-    std::string indexFile;
-    IndexFileState state;
-};
-
-std::optional<HeldStore> holdStore(const std::string& drive) {
-    auto lock = platform::FolderLock::lock(util::storeFolder(drive));
-    if (!lock) {
-        return std::nullopt;
-    }
-    MarnIsolateList& index = indexOfDrive(drive);
-    std::string indexFile = util::indexFileName(drive);
-    const IndexFileState state = index.load(indexFile);
-    return HeldStore{std::move(*lock), index, std::move(indexFile), state};
+Outcome folderFailed(const std::string& folder, int error) {
+    platform::setLastError(error);
+    return {false, FolderFailure{"boost::filesystem::create_directories", folder, error}};
 }
 
 } // namespace
 
-bool isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
+const std::string kIndexName(util::kIndexFileName);
+
+std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
+                                   std::optional<FolderFailure>* failure) {
+    auto opened = openStore(drive, use);
+    if (failure != nullptr) {
+        *failure = std::move(opened.failure);
+    }
+    if (!opened.folder) {
+        return std::nullopt;
+    }
+    auto lock = platform::FolderLock::lock(*opened.folder);
+    if (!lock) {
+        return std::nullopt;
+    }
+    MarnIsolateList& index = indexOfDrive(drive);
+    const IndexFileState state = index.load(*opened.folder, kIndexName);
+    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state};
+}
+
+namespace {
+
+bool holdsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
+} // namespace
+
+Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
-    if (!util::fileExists(path)) {
-        return failWith(ENOENT);
+    if (holdsNul(path)) {
+        return failWith(EINVAL);
+    }
+    // The source as restore reaches a target: folder by folder, no other user's link followed, so
+    // that the name deleted below is the one copied, in the folder the walk pinned.
+    const auto named = platform::ConfinedFolder::openEntry(path, false);
+    if (!named) {
+        return {};
+    }
+    std::optional<platform::InputFile> input;
+    input.emplace(named->folder, named->name);
+    std::string resolved = named->resolvedPath();
+    bool throughLink = false;
+    if (!input->isOpen() && platform::lastError() == ELOOP) {
+        // The last part is a link: read through it when root or the running user owns it.
+        const auto target = platform::ConfinedFolder::openEntry(path, true);
+        if (!target) {
+            return {};
+        }
+        input.emplace(target->folder, target->name);
+        resolved = target->resolvedPath();
+        throughLink = true;
+    }
+    if (!input->isOpen()) {
+        return {};
     }
     const std::string drive = util::driveLetter(path);
     if (drive.empty()) {
@@ -70,17 +102,14 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     }
     // A file of a store (the index, a stored copy), however the path reaches it: isolating it
     // would copy the store into itself and, with deleteSource, delete what the store holds.
-    const auto resolved = platform::resolvedPath(path);
-    if (!resolved) {
-        return false;
-    }
-    if (util::isInsideStore(*resolved)) {
+    if (util::isInsideStore(resolved)) {
         return failWith(EPERM);
     }
-    ensureStoreFolder(util::storeFolder(drive));
-    auto store = holdStore(drive);
+    std::optional<FolderFailure> storeFailure;
+    auto store = holdStore(drive, StoreUse::create, &storeFailure);
     if (!store) {
-        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
+        return {false,
+                std::move(storeFailure)}; // another user's store, a link, a file: nothing of it is touched
     }
     // An index file that cannot be read would be overwritten by the save below and take every
     // record of the store with it: refuse before anything is copied.
@@ -92,14 +121,18 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     // The new copy replaces an older one of the same path only once its record is saved, so a
     // failure at any step leaves the store and the index as they were. The quarantine time is the
     // copy's birth time; where the file system keeps none, its modification time is that time.
-    platform::AtomicFile copy(util::storedFileName(path));
+    auto copyFolder = store->folder.duplicate();
+    if (!copyFolder) {
+        return {};
+    }
+    platform::AtomicFile copy(std::move(*copyFolder), key + std::string(util::kStoredFileExtension));
     copy.replaceByExchange(); // a listing tidies what a kill leaves
     if (deleteSource) {
         copy.flushWhileWriting();
     }
-    const auto copied = scrambleInto(path, copy, kScrambleKey, {copy.hasBirthTime(), true});
+    const auto copied = scrambleInto(*input, copy, kScrambleKey, {copy.hasBirthTime(), true});
     if (!copied) {
-        return false;
+        return {};
     }
 
     MarnIsolateList& index = store->index;
@@ -115,7 +148,7 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     entry.path = path;
     entry.info = info;
     index.put(key, entry);
-    if (!index.save(store->indexFile)) {
+    if (!index.save(store->folder, kIndexName)) {
         const int error = platform::lastError();
         undoEntry(); // the copy is let go, the source stays
         return failWith(error);
@@ -124,38 +157,46 @@ bool isolateFile(const std::string& path, const std::string& info, bool deleteSo
     if (!copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached)) {
         const int error = platform::lastError();
         undoEntry();
-        index.save(store->indexFile); // if this fails too, the next listing drops the entry without a copy
+        index.save(store->folder,
+                   kIndexName); // if this fails too, the next listing drops the entry without a copy
         return failWith(error);
     }
     platform::setLastError(0);
     if (deleteSource) {
-        // Only the file copied: one put at the path since then stays. A failure is not reported
-        // by the result; its reason stays in lastError().
-        platform::removeFileIfSame(path, *copied);
+        // Only the file copied, by its name in the folder pinned above: one put there since stays,
+        // and so do a link at the path and the file it leads to. A failure is not reported by the
+        // result; its reason stays in lastError().
+        if (throughLink) {
+            platform::setLastError(ELOOP);
+        } else {
+            platform::removeFileIfSame(named->folder, named->name, *copied);
+        }
     }
-    return true;
+    return {true, std::nullopt};
 }
 
-bool unisolateFile(const std::string& path) {
+Outcome unisolateFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
+    if (holdsNul(path)) {
+        return failWith(EINVAL);
+    }
     const std::string drive = util::driveLetter(path);
     if (drive.empty()) {
         return failWith(EINVAL);
     }
-    const std::string stored = util::storedFileName(path);
-    if (!util::fileExists(stored)) {
-        return failWith(ENOENT);
-    }
-    auto store = holdStore(drive);
+    std::optional<FolderFailure> storeFailure;
+    auto store = holdStore(drive, StoreUse::existing, &storeFailure);
     if (!store) {
-        raise("quarantine store lock", util::storeFolder(drive), platform::lastError());
+        return {false, std::move(storeFailure)}; // no store (ENOENT), or one that is not this user's own
     }
-    if (!util::fileExists(stored)) {
-        return failWith(ENOENT); // restored by another process meanwhile
+    const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
+    platform::InputFile stored(store->folder, storedName);
+    if (!stored.isOpen()) {
+        return {}; // ENOENT when nothing is stored for the path, or restored by another process
     }
     const std::string folderText = util::directoryPart(path, "\\");
     if (folderText.empty()) {
-        raise("boost::filesystem::create_directories", folderText, EINVAL);
+        return folderFailed(folderText, EINVAL);
     }
     const auto native = platform::toNativePath(path);
     const std::string name = native ? native->substr(native->rfind('/') + 1) : std::string();
@@ -166,90 +207,91 @@ bool unisolateFile(const std::string& path) {
     // file lands in the folders its path names and nowhere else.
     auto folder = platform::ConfinedFolder::open(folderText, platform::ConfinedFolder::Missing::create);
     if (!folder) {
-        if (platform::lastError() == ELOOP) {
-            return false; // a link the restore does not follow; the stored copy stays
+        const int error = platform::lastError();
+        if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG) {
+            return {}; // a link the restore does not follow, a path no folder has; the copy stays
         }
-        raise("boost::filesystem::create_directories", folderText, platform::lastError());
+        return folderFailed(folderText, error);
     }
     if (util::isInsideStore(folder->resolvedPath() + "/" + name)) {
         return failWith(EPERM);
     }
-    // Replaces a file at the path only once complete, and on the disk before the stored copy goes.
+    // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
+    // nothing of it is readable outside the store before it is in place.
     platform::AtomicFile restored(std::move(*folder), name);
+    restored.replaceByRemoving();
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied || !restored.commit(platform::Durability::flushed)) {
-        return false;
+        return {};
     }
+    // The restore stands whatever follows; why its record or copy could not be removed is left in
+    // lastError() (the next listing drops an entry without a copy).
+    int recordError = 0;
     if (store->state != IndexFileState::unreadable) {
-        // The restore stands even if this save fails: the next listing drops the stale entry.
         store->index.erase(util::md5Text(path));
-        store->index.save(store->indexFile);
+        if (!store->index.save(store->folder, kIndexName)) {
+            recordError = platform::lastError();
+        }
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
-    platform::removeFileIfSame(stored, *copied);
-    return true;
+    if (!platform::removeFileIfSame(store->folder, storedName, *copied) && recordError == 0) {
+        recordError = platform::lastError();
+    }
+    platform::setLastError(recordError);
+    return {true, std::nullopt};
 }
 
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     std::vector<MarnIsolateFile> result;
-    try {
-        const std::string folder = util::storeFolder(drive);
-        if (!util::pathExists(folder) || !util::isDirectory(folder)) {
-            return result;
-        }
-        auto store = holdStore(drive);
-        if (!store) {
-            return result;
-        }
-        MarnIsolateList& index = store->index;
-        // An unreadable index says nothing about which stored files are orphans: list what is
-        // known, delete and save nothing.
-        const bool tidy = store->state != IndexFileState::unreadable;
-        index.clearMarks();
+    if (holdsNul(drive)) {
+        return result;
+    }
+    auto store = holdStore(drive, StoreUse::existing); // a listing never fails
+    if (!store) {
+        return result; // none, or not this user's own: nothing is read or written
+    }
+    MarnIsolateList& index = store->index;
+    // An unreadable index says nothing about which stored files are orphans: list what is
+    // known, delete and save nothing.
+    const bool tidy = store->state != IndexFileState::unreadable;
+    index.clearMarks();
 
-        const auto native = platform::toNativePath(folder);
-        if (!native) {
-            return result;
+    const std::string folder = util::storeFolder(drive);
+    // One status query per entry, relative to the folder; a link is no stored file.
+    std::vector<platform::FolderFile> files;
+    const bool complete = platform::listFolderFiles(store->folder, files);
+    for (const auto& file : files) {
+        const std::string pathText = folder + "\\" + file.name;
+        if (!file.regular || util::isIndexFile(pathText)) {
+            continue;
         }
-        // One status query per entry, relative to the folder.
-        std::vector<platform::FolderFile> files;
-        const bool complete = platform::listFolderFiles(folder, files);
-        for (const auto& file : files) {
-            const std::string pathText = folder + "\\" + file.name;
-            if (!file.regular || util::isIndexFile(pathText)) {
-                continue;
+        const std::string key = util::fileNamePart(pathText, "\\", false);
+        const MarnIsolateModel entry = index.find(key);
+        if (entry.path.empty()) {
+            if (tidy) {
+                // The entry itself, by its name in the folder: a name here may hold a
+                // backslash, which in a path text is a separator and would name another file.
+                platform::removeFolderFile(store->folder, file.name);
             }
-            const std::string key = util::fileNamePart(pathText, "\\", false);
-            const MarnIsolateModel entry = index.find(key);
-            // The entry itself, by its native path: a name here may hold a backslash, which in a
-            // path text is a separator, and the text would name another file, even outside the store.
-            const std::string itself = *native + "/" + file.name;
-            if (entry.path.empty()) {
-                if (tidy) {
-                    util::removePath(itself);
-                }
-                continue;
-            }
-            index.mark(key, true);
-            result.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime), file.size,
-                                             entry.path, entry.info});
+            continue;
         }
-        if (!complete) {
-            return result; // not read to its end: what was not seen is neither purged nor saved
+        index.mark(key, true);
+        result.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime), file.size,
+                                         entry.path, entry.info});
+    }
+    if (!complete) {
+        return result; // not read to its end: what was not seen is neither purged nor saved
+    }
+    if (tidy) {
+        const bool purged = index.purgeUnmarked();
+        // An unchanged index file already holds these very bytes: writing it again would
+        // only make every other process read it again.
+        if (purged || store->state == IndexFileState::missing) {
+            index.save(store->folder, kIndexName);
         }
-        if (tidy) {
-            const bool purged = index.purgeUnmarked();
-            // An unchanged index file already holds these very bytes: writing it again would
-            // only make every other process read it again.
-            if (purged || store->state == IndexFileState::missing) {
-                index.save(store->indexFile);
-            }
-        }
-    } catch (const boost::filesystem::filesystem_error&) {
-        // the entries gathered so far
     }
     return result;
 }

@@ -1,33 +1,69 @@
 #include "quarantine/QuarantineStore.h"
 
-#include "platform/Drives.h"
 #include "platform/FileAttributes.h"
+#include "platform/LastError.h"
 #include "quarvel_build/BuildConfig.h"
-#include "util/FileHelpers.h"
-#include "util/Md5Text.h"
-#include "util/PathHelpers.h"
-#include "util/StoreNames.h"
 
-#include <boost/filesystem/operations.hpp>
+#include <cerrno>
 
 namespace quarvel::quarantine {
+namespace {
+
+OpenedStore refuse(int error) {
+    platform::setLastError(error);
+    return {};
+}
+
+// The store folder could not be created (creating) or queried: the exported operations raise it.
+OpenedStore folderFailed(const std::string& folder, int error, bool creating) {
+    platform::setLastError(error);
+    return {std::nullopt,
+            FolderFailure{creating ? "boost::filesystem::create_directories" : "boost::filesystem::status",
+                          folder, error}};
+}
+
+} // namespace
 
 const char* const kScrambleKey = QUARVEL_SCRAMBLE_KEY_TEXT;
 
-void ensureStoreFolder(const std::string& folder) {
-    if (util::pathExists(folder)) {
-        return;
+bool isStoreRefusal(int error) {
+    return error == EACCES || error == ELOOP || error == ENOTDIR;
+}
+
+OpenedStore openStore(const std::string& drive, StoreUse use) {
+    const std::string folder = util::storeFolder(drive);
+    const std::string name(util::kStoreFolderName);
+    // The drive's root by the walk's rules: no other user's link on the way decides where it is.
+    const auto root = platform::ConfinedFolder::open(drive + ":\\", platform::ConfinedFolder::Missing::fail);
+    if (!root) {
+        const int error = platform::lastError();
+        if (isStoreRefusal(error) || error == EINVAL || (use == StoreUse::existing && error == ENOENT)) {
+            return refuse(error);
+        }
+        return folderFailed(folder, error, false);
     }
-    util::createDirectories(folder);
-    // Which files were quarantined, and why, is the owner's business alone.
-    if (const auto native = platform::toNativePath(folder)) {
-        boost::system::error_code ignored;
-        boost::filesystem::permissions(*native, boost::filesystem::owner_all, ignored);
+    auto store = root->openOwnFolder(name);
+    if (!store && platform::lastError() == ENOENT && use == StoreUse::create) {
+        const bool created = root->createOwnFolder(name);
+        if (!created && platform::lastError() != EEXIST) {
+            return folderFailed(folder, platform::lastError(), true);
+        }
+        store = root->openOwnFolder(name); // what stands there now, by the same rules
+        if (store && created) {
+            // A file system without attributes still holds the store: the result is ignored.
+            static_cast<void>(platform::setFileAttributes(
+                *store, platform::kAttributeReadOnly | platform::kAttributeHidden |
+                            platform::kAttributeSystem | platform::kAttributeArchive));
+        }
     }
-    // A file system without attributes still holds the store: the result is ignored.
-    static_cast<void>(
-        platform::setFileAttributes(folder, platform::kAttributeReadOnly | platform::kAttributeHidden |
-                                                platform::kAttributeSystem | platform::kAttributeArchive));
+    if (!store) {
+        const int error = platform::lastError();
+        if (isStoreRefusal(error) || error == ENOENT) {
+            return refuse(error);
+        }
+        return folderFailed(folder, error, false);
+    }
+    return {std::move(store), std::nullopt};
 }
 
 } // namespace quarvel::quarantine

@@ -1,9 +1,12 @@
-// A drive's quarantine store: the scramble key and the store folder's creation. The names on disk
-// are in util/StoreNames.h.
+// A drive's quarantine store: the scramble key and the store folder, opened for its owner alone.
+// The names on disk are in util/StoreNames.h.
 #pragma once
 
+#include "platform/ConfinedFolder.h"
+#include "quarantine/FolderFailure.h"
 #include "util/StoreNames.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +16,27 @@ namespace quarvel::quarantine {
 // another build of the same setting wrote.
 extern const char* const kScrambleKey;
 
-// Creates the store folder when missing, readable by its owner only, and marks it read-only,
-// hidden, system and archive; an existing folder keeps its attributes. A folder that cannot be
-// created raises boost::filesystem::filesystem_error; attributes the file system cannot keep are
-// skipped.
-void ensureStoreFolder(const std::string& folder);
+enum class StoreUse {
+    existing, // a missing store is nothing (ENOENT)
+    create    // a missing store is created
+};
+
+// Opens the store folder of a drive letter, everything in it to be reached through it. A store
+// has one owner: the folder is used only when it is a real folder (never reached through a link)
+// owned by the process's effective user, and one with access for group or others is tightened
+// to the owner's alone. Anything else there is refused and left untouched: nothing, with
+// lastError() EACCES (another owner, or a drive root that cannot be entered), ELOOP (a link),
+// ENOTDIR (a file, a pipe). A store created here is for its owner alone and marked read-only,
+// hidden, system and archive (attributes the file system cannot keep are skipped); an existing
+// one keeps its attributes. A store folder that cannot be created or queried comes back as a
+// FolderFailure, which the exported operations raise.
+struct OpenedStore {
+    std::optional<platform::ConfinedFolder> folder; // nothing, with lastError(), on a failure
+    std::optional<FolderFailure> failure;
+};
+OpenedStore openStore(const std::string& drive, StoreUse use);
+
+// Whether an error of openStore is its refusal of what stands at the store's place.
+bool isStoreRefusal(int error);
 
 } // namespace quarvel::quarantine

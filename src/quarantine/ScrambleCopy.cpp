@@ -34,6 +34,11 @@ void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, 
 std::optional<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
                                                    const std::string& key, KeptMetadata keep) {
     platform::InputFile input(source);
+    return scrambleInto(input, output, key, keep);
+}
+
+std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, platform::AtomicFile& output,
+                                                   const std::string& key, KeptMetadata keep) {
     // The copy is no more readable than its source: a private file stays private in the store and
     // comes back with the same permissions.
     if (!input.isOpen() || !output.isOpen() || !output.setPermissions(input.permissions()) ||

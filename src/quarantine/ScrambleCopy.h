@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/InputFile.h"
 
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct KeptMetadata {
 // copied; nothing, with lastError(), when the source cannot be opened or read or the output cannot
 // be written; the caller then lets the output go.
 std::optional<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
+                                                   const std::string& key, KeptMetadata keep = {});
+// The same from a source opened already (read from where it stands now to its end).
+std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, platform::AtomicFile& output,
                                                    const std::string& key, KeptMetadata keep = {});
 
 } // namespace quarvel::quarantine

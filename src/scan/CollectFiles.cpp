@@ -2,46 +2,42 @@
 
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderFiles.h"
 #include "util/StoreNames.h"
 
-#include <boost/filesystem.hpp>
 #include <set>
 #include <string_view>
 
 namespace quarvel::scan {
 namespace {
 
-namespace fs = boost::filesystem;
-
 class FileWalk {
 public:
     explicit FileWalk(std::vector<FoundFile>& found) : m_found(found) {}
 
     void walk(const std::string& text, const std::string& native) {
-        try {
-            if (util::mentionsStore(text) || !fs::is_directory(native)) {
-                return;
+        if (util::mentionsStore(text) || platform::pathKind(native) != platform::PathKind::folder) {
+            return;
+        }
+        const auto identity = platform::fileIdentity(native);
+        if (!identity || !m_entered.insert(*identity).second) {
+            return; // reached again through a link: walked already
+        }
+        // A folder that cannot be read to its end ends with what it gave.
+        std::vector<platform::FolderFile> entries;
+        static_cast<void>(platform::listFolderFiles(native, entries));
+        for (const platform::FolderFile& entry : entries) {
+            const std::string entryText = platform::joinPath(text, entry.name);
+            const std::string entryNative =
+                native.ends_with('/') ? native + entry.name : native + "/" + entry.name;
+            // Links are followed. An entry whose type cannot be read (a link loop, say) is
+            // neither file nor folder; the rest of the folder is still walked.
+            if (entry.regular) {
+                m_found.push_back({entryText, entryNative});
+            } else if (entry.folder) {
+                walk(entryText, entryNative);
             }
-            const auto identity = platform::fileIdentity(native);
-            if (!identity || !m_entered.insert(*identity).second) {
-                return; // reached again through a link: walked already
-            }
-            for (fs::directory_iterator it(native), end; it != end; ++it) {
-                const std::string name = it->path().filename().string();
-                const std::string entryText = platform::joinPath(text, name);
-                const std::string entryNative = it->path().string();
-                // Links are followed. An entry whose type cannot be read (a link loop, say) is
-                // neither file nor folder; the rest of the folder is still walked.
-                boost::system::error_code error;
-                const fs::file_status status = it->status(error);
-                if (fs::is_regular_file(status)) {
-                    m_found.push_back({entryText, entryNative});
-                } else if (fs::is_directory(status)) {
-                    walk(entryText, entryNative);
-                }
-            }
-        } catch (const fs::filesystem_error&) {
-            // This folder ends here; what it gave so far stays.
         }
     }
 

@@ -1,5 +1,6 @@
 #include "scan/ScanEngine.h"
 
+#include "platform/MemoryFolder.h"
 #include "platform/ProcessorAffinity.h"
 #include "scan/EngineReference.h"
 #include "scan/FileScanTask.h"
@@ -47,6 +48,28 @@ template <typename Task> void startDetached(Task task) {
     static_cast<void>(owned.release()); // the worker has it now; until here a failed start deletes it
 }
 
+// The engine library makes and removes a scratch folder for every file it scans, and unpacks
+// archives into it; on a disk file system that bookkeeping costs more than scanning a small file.
+// So, unless the user chose the folder (TMPDIR), it goes to a memory file system that has room
+// for a few scans' largest unpacking at once. What is scanned and reported stays the same.
+void useMemoryScratchFolder(cl_engine* engine) {
+    const char* chosen = std::getenv("TMPDIR");
+    if (engine == nullptr || (chosen != nullptr && chosen[0] != '\0')) {
+        return;
+    }
+    constexpr std::uint64_t kScansAtOnce = 4;
+    int status = CL_SUCCESS;
+    const long long largestScan = cl_engine_get_num(engine, CL_ENGINE_MAX_SCANSIZE, &status);
+    if (status != CL_SUCCESS || largestScan <= 0) {
+        return;
+    }
+    const auto folder =
+        platform::memoryFolderWithRoom(kScansAtOnce * static_cast<std::uint64_t>(largestScan));
+    if (folder) {
+        cl_engine_set_str(engine, CL_ENGINE_TMPDIR, folder->c_str()); // on failure the default stays
+    }
+}
+
 } // namespace
 
 ScanEngine::ScanEngine() {
@@ -65,6 +88,7 @@ bool ScanEngine::loadDatabases() {
         return false;
     }
     m_engine = cl_engine_new();
+    useMemoryScratchFolder(m_engine);
     unsigned signatures = 0;
     if (cl_load(folder, m_engine, &signatures, kLoadOptions) != CL_SUCCESS ||
         cl_engine_compile(m_engine) != CL_SUCCESS) {

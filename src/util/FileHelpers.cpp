@@ -1,85 +1,55 @@
 #include "util/FileHelpers.h"
 
-#include "platform/Drives.h"
+#include "platform/FileStatus.h"
 #include "platform/FileTimes.h"
-
-#include <boost/filesystem/exception.hpp>
-#include <boost/filesystem/operations.hpp>
-#include <boost/system/error_code.hpp>
-#include <optional>
-
-namespace fs = boost::filesystem;
+#include "platform/FolderTree.h"
+#include "platform/LastError.h"
+#include "util/FileSystemError.h"
 
 namespace quarvel::util {
 namespace {
 
-std::optional<fs::path> nativePath(const std::string& path) {
-    auto native = platform::toNativePath(path);
-    if (!native) {
-        return std::nullopt;
+// What stands at the path; a status query that fails for another reason than the path not
+// being found raises.
+platform::PathKind kindOrRaise(const std::string& path) {
+    const auto kind = platform::pathKind(path);
+    if (!kind) {
+        raiseFileSystemError("status", path, platform::lastError());
     }
-    return fs::path(*native);
-}
-
-[[noreturn]] void raiseNotFound(const char* operation, const std::string& path) {
-    throw fs::filesystem_error(
-        operation, fs::path(path),
-        boost::system::errc::make_error_code(boost::system::errc::no_such_file_or_directory));
+    return *kind;
 }
 
 } // namespace
 
 bool fileExists(const std::string& path) {
-    const auto native = nativePath(path);
-    boost::system::error_code ec;
-    return native && fs::exists(*native, ec);
+    const auto kind = platform::pathKind(path);
+    return kind && *kind != platform::PathKind::missing;
 }
 
 bool pathExists(const std::string& path) {
-    const auto native = nativePath(path);
-    return native && fs::exists(*native);
+    return kindOrRaise(path) != platform::PathKind::missing;
 }
 
 bool isDirectory(const std::string& path) {
-    const auto native = nativePath(path);
-    return native && fs::is_directory(*native);
+    return kindOrRaise(path) == platform::PathKind::folder;
 }
 
-bool isRegularFile(const fs::directory_entry& entry) {
-    boost::system::error_code ec;
-    return fs::is_regular_file(entry.status(ec));
+bool isRegularFile(const platform::FolderFile& entry) {
+    return entry.regular;
 }
 
 void createDirectories(const std::string& path) {
-    const auto native = nativePath(path);
-    if (!native) {
-        raiseNotFound("boost::filesystem::create_directories", path);
+    if (!platform::createDirectories(path)) {
+        raiseFileSystemError("create_directories", path, platform::lastError());
     }
-    if (native->empty()) {
-        throw fs::filesystem_error(
-            "boost::filesystem::create_directories", *native,
-            boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
-    }
-    fs::create_directories(*native);
 }
 
 void removePath(const std::string& path) {
-    const auto native = nativePath(path);
-    if (!native) {
-        return;
-    }
-    boost::system::error_code ec;
-    fs::remove_all(*native, ec);
+    static_cast<void>(platform::removeTree(path)); // failures are dropped
 }
 
 std::int64_t fileSize(const std::string& path) {
-    const auto native = nativePath(path);
-    if (!native) {
-        return 0;
-    }
-    boost::system::error_code ec;
-    const auto size = fs::file_size(*native, ec);
-    return ec ? 0 : static_cast<std::int64_t>(size);
+    return platform::fileSize(path).value_or(0);
 }
 
 std::int64_t fileTimeToMilliseconds(std::int64_t fileTime) {

@@ -1,8 +1,10 @@
-// File-system helpers on path texts (drive form or native). Every path goes through the drive
-// table first; a drive missing from it is "not found".
+// File-system helpers on path texts (drive form or native), on the platform layer's calls. Every
+// path goes through the drive table first; a drive missing from it is "not found". The helpers
+// that raise raise boost::filesystem::filesystem_error (FileSystemError.h).
 #pragma once
 
-#include <boost/filesystem/directory.hpp>
+#include "platform/FolderFiles.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,15 +12,14 @@ namespace quarvel::util {
 
 // True when the path exists, file or folder.
 bool fileExists(const std::string& path);
-// Boost.Filesystem's existence test: false when not found; any other failure of the status query
-// raises boost::filesystem::filesystem_error.
+// The existence test: false when not found; any other failure of the status query raises.
 bool pathExists(const std::string& path);
 // True when the path is a folder; failures as for pathExists.
 bool isDirectory(const std::string& path);
-// True when the entry (links followed) is a regular file.
-bool isRegularFile(const boost::filesystem::directory_entry& entry);
+// True when the folder entry (its status read with links followed) is a regular file.
+bool isRegularFile(const platform::FolderFile& entry);
 // Creates the folder and every missing folder above it. A failure, an empty path and a drive
-// that does not exist raise boost::filesystem::filesystem_error.
+// that does not exist raise.
 void createDirectories(const std::string& path);
 // Removes the path, a folder with everything in it; failures are dropped.
 void removePath(const std::string& path);

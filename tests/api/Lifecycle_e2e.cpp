@@ -2,13 +2,18 @@
 // and back. The tests of this file build on each other and run in the order written.
 #include "quarvel/Quarvel.h"
 #include "support/ScanRecorder.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestSignatures.h"
 
 #include <cstdlib>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sched.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +132,55 @@ TEST(Lifecycle, UninitFreesTheEngineAndInitLoadsANewOne) {
     if (unpinned) {
         EXPECT_GT(processorsOfThisThread(), 1) << "init after uninit set the affinity again";
     }
+}
+
+// Counts the folders made directly in a folder from now on, whoever makes and removes them.
+class FoldersMade {
+public:
+    explicit FoldersMade(const std::string& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(m_fd, folder.c_str(), IN_CREATE), 0) << folder;
+    }
+    ~FoldersMade() { ::close(m_fd); }
+    FoldersMade(const FoldersMade&) = delete;
+    FoldersMade& operator=(const FoldersMade&) = delete;
+    int count() const {
+        int made = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read(m_fd, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                made += (event->mask & IN_ISDIR) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return made;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST(Lifecycle, TheEngineScratchesInMemoryUnlessTmpdirNamesAFolder) {
+    struct statfs system {};
+    if (::statfs("/dev/shm", &system) != 0 || static_cast<unsigned long>(system.f_type) != TMPFS_MAGIC) {
+        GTEST_SKIP() << "no memory file system at /dev/shm";
+    }
+    Sample sample;
+    const TempDir memory("/dev/shm");
+    ASSERT_EQ(::chmod(memory.native().c_str(), 0700), 0);
+    const TempDir chosen;
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", memory.native());
+    const ScopedEnv tmpdir("TMPDIR", std::nullopt);
+    const auto scratchFolders = [&](const std::string& folder) {
+        EXPECT_TRUE(Quarvel::uninit());
+        EXPECT_TRUE(Quarvel::init());
+        const FoldersMade made(folder);
+        EXPECT_EQ(scanFileAndWait(sample.file).at(0).code, 1); // reported as before
+        return made.count();
+    };
+    EXPECT_GE(scratchFolders(memory.native()), 1) << "no scratch folder in the memory folder";
+    tmpdir.set(chosen.native());
+    EXPECT_GE(scratchFolders(chosen.native()), 1) << "TMPDIR not left to the engine library";
 }
 
 } // namespace

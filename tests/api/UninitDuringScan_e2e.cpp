@@ -2,6 +2,7 @@
 // with, which lives until the last of them ends; new scans see the engine not loaded.
 #include "quarvel/Quarvel.h"
 #include "support/ScanRecorder.h"
+#include "support/StressRounds.h"
 #include "support/TempDir.h"
 #include "support/TestSignatures.h"
 
@@ -110,7 +111,7 @@ TEST_F(UninitDuringScan, FileScansStartedJustBeforeAllFinish) {
     TempDir dir;
     const std::string infected = dir.write("infected", kInfected);
     const std::string clean = dir.write("clean", kClean);
-    constexpr int kScans = 16;
+    const int kScans = stressRounds(16);
     std::vector<FileScanRecorder> scans(kScans);
     for (int i = 0; i < kScans; ++i) {
         Quarvel::scanFile(i % 2 ? infected : clean, scans[i].callback());

@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 #include "quarantine/MarnIsolateList.h"
 
-#include <boost/archive/basic_archive.hpp>
 #include <exception>
 #include <string>
 
@@ -19,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(quarvel::fuzz::bytesOf(data, size));
     MarnIsolateList list;
     list.put("k", {});
-    try {
-        list.fromArchiveText(text);
-    } catch (const std::exception&) {
+    if (!list.fromArchiveText(text)) {
         require(list.entries().size() == 1 && list.find("k").path.empty(),
                 "a refused text changed the index");
         return 0;
@@ -35,13 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(bytes <= size, "the entries hold more bytes than the text");
 
     const std::string saved = list.toArchiveText();
-    const std::string current =
-        "22 serialization::archive " + std::to_string(boost::archive::BOOST_ARCHIVE_VERSION()) + " ";
-    if (text.starts_with(current)) { // the closing line break may be missing
-        require(saved == text || saved == text + "\n", "a whole text is not saved back byte for byte");
+    const std::string current = "22 serialization::archive 18 "; // the version the index writes
+    if (text.starts_with(current)) { // after the last token: any blanks and line breaks, or none
+        const std::string_view body(saved.data(), saved.size() - 1);
+        require(text.starts_with(body) && text.find_first_not_of(" \t\r\n", body.size()) == std::string::npos,
+                "a whole text is not saved back byte for byte");
     }
     MarnIsolateList again;
-    again.fromArchiveText(saved); // throws, and so crashes, when a saved text cannot be read
+    require(again.fromArchiveText(saved), "a saved text cannot be read back");
     const auto back = again.entries();
     require(back.size() == entries.size(), "a saved text reads back other entries");
     for (auto one = entries.begin(), other = back.begin(); one != entries.end(); ++one, ++other) {

@@ -91,6 +91,19 @@ int main(int argc, char** argv) {
     }
     const fs::path out(argv[1]);
     writeSeeds(out / "index_loader", indexArchives());
+    std::vector<std::string> codecSeeds = indexArchives();
+    // As entries: length bytes and texts, key, path and info in turn.
+    codecSeeds.push_back(std::string("\x10"
+                                     "0123456789abcdef"
+                                     "\x0b"
+                                     "C:\\in\\x.exe"
+                                     "\x06"
+                                     "sample"));
+    codecSeeds.push_back(std::string("\x01k\x03"
+                                     "a\nb\x02\xff\x00",
+                                     9) +
+                         std::string("\x01j\x00\x01 ", 5));
+    writeSeeds(out / "index_codec", codecSeeds);
     std::vector<std::string> indexFiles;
     for (const auto& text : indexArchives()) {
         indexFiles.push_back(quarvel::platform::toTextMode(text));

@@ -1,4 +1,4 @@
-// isolate, list and restore on a drive whose store holds an index file of any bytes, as a new
+// isolate, list, restore and purge on a drive whose store holds an index file of any bytes, as a new
 // process finds it. Nothing is ever lost: an index that does not read is neither overwritten
 // nor taken as a reason to delete a stored file, and the file being isolated is either back at
 // its path or safely in the store. An input that starts with "@link\n", "@dangling\n" or
@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "platform/TextFile.h"
 #include "quarantine/MarnIsolateList.h"
+#include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "support/TempDir.h"
@@ -34,20 +35,7 @@ const fs::path& drive() {
 
 bool readable(const std::string& indexBytes) {
     quarantine::MarnIsolateList list;
-    try {
-        list.fromArchiveText(quarvel::platform::fromTextMode(indexBytes));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
-// Runs an operation; a folder that cannot be made or queried may raise, as documented.
-template <class Operation> void tolerateFolderErrors(Operation operation) {
-    try {
-        operation();
-    } catch (const boost::filesystem::filesystem_error&) {
-    }
+    return list.fromArchiveText(quarvel::platform::fromTextMode(indexBytes));
 }
 
 } // namespace
@@ -129,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool isolated = false;
     bool restored = false;
-    tolerateFolderErrors([] { quarantine::getIsolateFiles("Q"); });
-    tolerateFolderErrors([&] { isolated = quarantine::isolateFile(kSource, "info", true); });
-    tolerateFolderErrors([] { quarantine::getIsolateFiles("q"); });
-    tolerateFolderErrors([&] { restored = quarantine::unisolateFile(kSource); });
-    tolerateFolderErrors([] { quarantine::getIsolateFiles("Q"); });
+    quarantine::getIsolateFiles("Q");
+    isolated = static_cast<bool>(quarantine::isolateFile(kSource, "info", true));
+    quarantine::getIsolateFiles("q");
+    restored = static_cast<bool>(quarantine::unisolateFile(kSource));
+    quarantine::getIsolateFiles("Q");
 
     if (!whole) {
         require(standsAsPlaced(index, shape, indexBytes), "an index that does not read was overwritten");
@@ -146,5 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool inStore = fs::exists(store / (quarvel::util::md5Text(kSource) + ".isofile"));
     require(TempDir::read(source) == kPayload || (isolated && !restored && inStore),
             "the isolated file was lost");
+
+    // Purging takes the one copy named and never the index or another copy with it.
+    if (!whole) {
+        quarantine::purgeFile("Q:\\kept.txt");
+        require(standsAsPlaced(index, shape, indexBytes), "a purge overwrote an index that does not read");
+        require(fs::exists(orphan), "a purge deleted a copy it was not asked for");
+    } else if (restored) {
+        require(quarantine::isolateFile(kSource, "again", false) && quarantine::purgeFile(kSource),
+                "isolate and purge failed with a whole index");
+        require(!fs::exists(store / (quarvel::util::md5Text(kSource) + ".isofile")), "a purge left the copy");
+        require(readable(TempDir::read(index)), "a purge left an index that does not read");
+        require(TempDir::read(source) == kPayload, "a purge touched the file itself");
+    }
     return 0;
 }

@@ -151,6 +151,8 @@ const FileRow file_rows[] = {
     {"CR LF lines", "[logger]\r\noutput=3\r\nlevel=0x10\r\nstyle=none\r\n", 3, 16, 256},
     {"a NUL value is empty, so absent", "[logger]\noutput=\0\nlevel=\0x\nstyle=\0\n"s, 1, 7, 255},
     {"a NUL ends the value", "[logger]\noutput=2\0x\nlevel=debug\0junk\nstyle=short\0\n"s, 2, 63, 61},
+    {"blanks before a NUL stay, so no word matches",
+     "[logger]\noutput=2 \0\nlevel=debug \0x\nstyle=short \0\n"s, 2, 0, 0},
     {"Ctrl-Z is a blank", "[logger]\r\noutput=2\x1A\r\nlevel=info\x1A\r\nstyle=short\x1A", 2, 15, 61},
     {"a closing Ctrl-Z line", "[logger]\r\noutput=2\r\nlevel=info\r\nstyle=short\r\n\x1A", 2, 15, 61},
     {"keys without = keep the defaults", "[logger]\noutput\nlevel\nstyle\noutput=0\nlevel=9\nstyle=7\n", 1, 7,

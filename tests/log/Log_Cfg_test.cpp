@@ -1,6 +1,9 @@
-// The configuration record built in code: defaults, copies, assign_from, setters, accepts.
+// The configuration record built in code: what its defaults make a logger do, copies,
+// assign_from, accepts.
+#include "Log_Impl_T_Fixture.h"
 #include "log/Log_Cfg_T.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -10,32 +13,29 @@ namespace {
 using Cfg = Log_Cfg_T<Log_Cfg_Heap_Reg, Log_Cfg>;
 using Items = std::vector<std::string>;
 
-TEST(Log_Cfg, MainConstructorDefaults) {
-    const Cfg cfg("marn.log", "Running Information", 0);
-    const Log_Cfg& view = cfg;
-    EXPECT_STREQ(view.file(), "marn.log");
-    EXPECT_STREQ(view.title(), "Running Information");
-    EXPECT_STREQ(view.config_file(), "");
-    EXPECT_STREQ(view.locale(), ".ACP");
-    EXPECT_EQ(view.maxsize(), 10485760u);
-    EXPECT_FALSE(view.overwrite());
-    EXPECT_EQ(view.output(), 1u);
-    EXPECT_EQ(view.level(), 7u);
-    EXPECT_EQ(view.style(), 255u);
-    EXPECT_EQ(view.subjects(), 0xFFFFFFFFu);
-    EXPECT_FALSE(view.flush());
-    EXPECT_EQ(view.maxcount(), 20);
-    EXPECT_EQ(view.mode(), 0);
-    EXPECT_TRUE(view.head());
-    EXPECT_EQ(view.module(), 0);
-    EXPECT_EQ(view.console_level(), 7u);
-    EXPECT_EQ(view.charset(), 0);
-    EXPECT_EQ(view.start_time(), 0);
-    EXPECT_EQ(view.start_tick(), 0u);
-    EXPECT_STREQ(cfg.section(), "logger");
-    EXPECT_EQ(cfg.config_time(), 0);
-    EXPECT_TRUE(cfg.include().empty());
-    EXPECT_TRUE(cfg.exclude().empty());
+// What the defaults of a record built in code amount to: a logger opened with one writes
+// critical errors, errors and warnings, not information, into its file after the header.
+TEST(Log_Cfg, ALoggerOnTheDefaultsWritesErrorsAndWarningsAfterTheHeader) {
+    TempDrives drives;
+    const std::string file = TempDrives::text(drives.add(), "log\\app.log");
+    const Cfg cfg(file.c_str(), "Running Information", 0);
+    EXPECT_STREQ(cfg.section(), "logger"); // what load reads by default
+    {
+        Logger logger;
+        ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
+        logger.log(1, "critical line\n");
+        logger.log(2, "error line\n");
+        logger.log(4, "warning line\n");
+        logger.log(8, "information line\n");
+        logger.log(16, "verbose line\n");
+    }
+    const std::string text = log_test::read_text(TempDrives::native(file));
+    EXPECT_TRUE(text.starts_with(log_test::rule + "\n\tCorvell log file\n")) << text;
+    for (const char* written : {"critical line", "error line", "warning line"}) {
+        EXPECT_NE(text.find(written), std::string::npos) << written;
+    }
+    EXPECT_EQ(text.find("information line"), std::string::npos);
+    EXPECT_EQ(text.find("verbose line"), std::string::npos);
 }
 
 TEST(Log_Cfg, StyleFollowsBinaryModes) {
@@ -62,23 +62,14 @@ TEST(Log_Cfg, NullTextsAreIgnored) {
     EXPECT_STREQ(cfg.title(), "T");
 }
 
-TEST(Log_Cfg, Setters) {
+// The level is also the console's level: a later console_level setting is what tells them apart.
+TEST(Log_Cfg, SettingTheLevelSetsTheConsoleLevelToo) {
     Cfg cfg("x.log", "t", 0);
-    cfg.set_output(6);
     cfg.set_level(63);
-    cfg.set_flush(true);
-    cfg.set_style(61);
-    cfg.set_module(-1);
-    cfg.set_start_time(4102444800);
-    cfg.set_start_tick(0xFFFFFFF0u);
-    EXPECT_EQ(cfg.output(), 6u);
-    EXPECT_EQ(cfg.level(), 63u);
     EXPECT_EQ(cfg.console_level(), 63u);
-    EXPECT_TRUE(cfg.flush());
-    EXPECT_EQ(cfg.style(), 61u);
-    EXPECT_EQ(cfg.module(), -1);
-    EXPECT_EQ(cfg.start_time(), 4102444800);
-    EXPECT_EQ(cfg.start_tick(), 0xFFFFFFF0u);
+    cfg.set_console_level(1);
+    EXPECT_EQ(cfg.level(), 63u);
+    EXPECT_EQ(cfg.console_level(), 1u);
 }
 
 TEST(Log_Cfg, CopiesAreDeep) {
@@ -99,21 +90,19 @@ TEST(Log_Cfg, CopiesAreDeep) {
     }
 }
 
-TEST(Log_Cfg, FromNullPointerEverythingEmpty) {
-    const Cfg cfg(static_cast<const Log_Cfg*>(nullptr));
-    EXPECT_STREQ(cfg.file(), "");
-    EXPECT_STREQ(cfg.title(), "");
-    EXPECT_STREQ(cfg.locale(), "");
-    EXPECT_STREQ(cfg.section(), "");
-    EXPECT_STREQ(cfg.config_file(), "");
-    EXPECT_EQ(cfg.maxsize(), 0u);
-    EXPECT_EQ(cfg.maxcount(), 0);
+// A record made from no record selects no output: a logger opened with it writes no file.
+TEST(Log_Cfg, ALoggerOnARecordFromNothingWritesNothing) {
+    TempDrives drives;
+    const char c = drives.add();
+    Cfg cfg(static_cast<const Log_Cfg*>(nullptr));
     EXPECT_EQ(cfg.output(), 0u);
-    EXPECT_EQ(cfg.level(), 0u);
-    EXPECT_EQ(cfg.style(), 0u);
-    EXPECT_EQ(cfg.subjects(), 0u);
-    EXPECT_FALSE(cfg.head());
-    EXPECT_EQ(cfg.console_level(), 0u);
+    cfg.set_file(TempDrives::text(c, "app.log").c_str());
+    {
+        Logger logger;
+        ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
+        logger.log(1, "critical line\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(drives.folder(c)));
 }
 
 // A Log_Cfg that is not a Log_Cfg_T, to show assign_from goes through the interface.

@@ -114,4 +114,17 @@ TEST(Log_Dir_Helpers, FindFilesCollectsMatchesWithForwardSlashes) {
     EXPECT_TRUE(none.empty());
 }
 
+// An empty folder is no failure: every folder holds "." and "..", which "*" matches.
+TEST(Log_Dir_Helpers, FindFilesGoesOnPastEmptyFolders) {
+    TempDrives drives;
+    const char c = drives.add();
+    const fs::path root = drives.folder(c);
+    fs::create_directories(root / "d" / "e");
+    TempDrives::write(root / "d" / "f", "x");
+    const std::string dir = std::string(1, c) + ":/d";
+    Strings found;
+    EXPECT_EQ(find_files(dir.c_str(), "*", found, true), 0);
+    EXPECT_EQ(found, (Strings{dir + "/f"}));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "Log_Impl_T_Fixture.h"
+#include "Log_Lock_Probe.h"
 #include "platform/Clock.h"
 #include "support/ScopedEnv.h"
 
@@ -83,7 +84,7 @@ TEST(Log_Impl_T_Core, LockNameIsTheTitleAndAFreshGuid) {
     EXPECT_TRUE(std::regex_match(name, std::regex("Marn_Logger_Mutex_t+_[0-9A-F_]{36}"))) << name;
 }
 
-TEST(Log_Impl_T_Core, LockSlotsForwardToTheLockAndReportATimeOut) {
+TEST(Log_Impl_T_Core, LockSlotsForwardToTheLock) {
     Logger logger;
     EXPECT_EQ(logger.lock(-1), -1);
     EXPECT_EQ(logger.unlock(), -1);
@@ -92,11 +93,18 @@ TEST(Log_Impl_T_Core, LockSlotsForwardToTheLockAndReportATimeOut) {
 
     ASSERT_EQ(logger.lock(-1), 0);
     ASSERT_EQ(logger.lock(0), 0); // recursive for its holder
-    int while_held = 0;
-    std::thread([&] { while_held = logger.lock(50); }).join();
-    EXPECT_NE(while_held, 0); // timed out: not owned
+    const std::string name = logger.lock_object()->name();
+    int while_held = -1;
+    std::thread([&] {
+        while_held = logger.lock(50); // times out: the caller goes on, owning nothing
+        logger.unlock();
+    }).join();
+    EXPECT_EQ(while_held, 0);
+    EXPECT_TRUE(log_test::held_elsewhere(name));
     logger.unlock();
+    EXPECT_TRUE(log_test::held_elsewhere(name)) << "one level left";
     logger.unlock();
+    EXPECT_FALSE(log_test::held_elsewhere(name));
 
     int after = -1;
     std::thread([&] {

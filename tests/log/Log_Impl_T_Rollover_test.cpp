@@ -1,5 +1,7 @@
 #include "Log_Impl_T_Fixture.h"
+#include "platform/Clock.h"
 
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -184,6 +186,44 @@ TEST(Log_Impl_T_Rollover, RolloversInOneSecondKeepEveryBackup) {
               std::find(all.begin(), all.end(), base + "_1.log"));
 }
 
+// Rollovers faster than the clock's seconds: each backup gets a number above those of its second,
+// and pruning goes by the order they were made, so the newest backups are always the ones kept.
+TEST(Log_Impl_T_Rollover, SixRolloversInOneSecondKeepTheNewestBackups) {
+    constexpr int rounds = 6;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        LogFolder log;
+        log.cfg.set_maxcount(3);
+        log.cfg.set_head(false);
+        // The clock starts at a whole second, so the rounds below all but surely share it.
+        log.cfg.set_start_time(static_cast<std::int64_t>(std::time(nullptr)));
+        log.cfg.set_start_tick(quarvel::platform::tickCount());
+        ASSERT_EQ(log.open(), 0);
+        char first[log_time_text_size];
+        log.logger.time_text(first, true, false);
+        for (int round = 0; round < rounds; ++round) {
+            log.write("round " + std::to_string(round) + "\n");
+            ASSERT_EQ(log.rollover(), 0);
+        }
+        log.write("round " + std::to_string(rounds) + "\n");
+        char last[log_time_text_size];
+        log.logger.time_text(last, true, false);
+        log.logger.close();
+        if (std::string(first) != last) {
+            continue; // a second passed meanwhile: try again
+        }
+        const std::string base = std::string("app_") + first;
+        // The oldest backup stays (pruning deletes the second oldest); the newest two and the log
+        // itself hold the last rounds, without a gap.
+        EXPECT_EQ(log.backups(), (Names{base + ".log", base + "_4.log", base + "_5.log"}));
+        EXPECT_EQ(read_text(log.folder / (base + ".log")), "round 0\n");
+        EXPECT_EQ(read_text(log.folder / (base + "_4.log")), "round 4\n");
+        EXPECT_EQ(read_text(log.folder / (base + "_5.log")), "round 5\n");
+        EXPECT_EQ(read_text(log.live), "round 6\n");
+        return;
+    }
+    FAIL() << "no run of rollovers stayed within one second";
+}
+
 TEST(Log_Impl_T_Rollover, PruningDeletesTheSecondOldestOnePerRollover) {
     struct Row {
         int maxcount;
@@ -193,8 +233,12 @@ TEST(Log_Impl_T_Rollover, PruningDeletesTheSecondOldestOnePerRollover) {
     };
     const Names abc = {"app_2020-01-01_00-00-01.log", "app_2020-01-01_00-00-02.log",
                        "app_2020-01-01_00-00-03.log"};
+    // Backups of one second, numbered as they were made: _10 is newer than _2.
+    const Names numbered = {"app_2020-01-01_00-00-01.log", "app_2020-01-01_00-00-01_2.log",
+                            "app_2020-01-01_00-00-01_10.log"};
     const Row rows[] = {
         {3, abc, {abc[0], abc[2]}, {abc[0]}}, // B goes, then C; A stays
+        {3, numbered, {numbered[0], numbered[2]}, {numbered[0]}},
         {2, abc, {abc[0], abc[2]}, {abc[0]}}, // one deletion per rollover, however many exceed
         {0, abc, abc, abc},                   // never
         {-1, abc, abc, abc},                  // never

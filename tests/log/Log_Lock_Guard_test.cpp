@@ -1,22 +1,11 @@
+#include "Log_Lock_Probe.h"
 #include "log/Log_Lock_Guard.h"
 #include "log/Log_Win32_Process_Mutex.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
-
-int lock_from_other_thread(Log_Mutex& mutex) {
-    int rc = -2;
-    std::thread([&] {
-        rc = mutex.lock(0);
-        if (rc == 0) {
-            mutex.unlock();
-        }
-    }).join();
-    return rc;
-}
 
 // Records what the guard asks of its lock; lock() answers with `answer`.
 class Recording_Mutex : public Log_Mutex {
@@ -46,10 +35,10 @@ TEST(Log_Lock_Guard, HoldsTheLockForItsScope) {
     Log_Win32_Process_Mutex mutex("Log_Lock_Guard_test", true);
     {
         Log_Lock_Guard guard(&mutex);
-        EXPECT_EQ(lock_from_other_thread(mutex), ETIMEDOUT);
+        EXPECT_TRUE(log_test::held_elsewhere(mutex.name()));
         Log_Lock_Guard nested(&mutex); // the holder may guard again
     }
-    EXPECT_EQ(lock_from_other_thread(mutex), 0);
+    EXPECT_FALSE(log_test::held_elsewhere(mutex.name()));
 }
 
 TEST(Log_Lock_Guard, WaitsWithoutLimitAndGivesBackOnlyWhatItTook) {
@@ -66,7 +55,17 @@ TEST(Log_Lock_Guard, WaitsWithoutLimitAndGivesBackOnlyWhatItTook) {
     EXPECT_EQ(refused.unlocks, 0) << "a failed wait owns nothing to release";
 }
 
+// Without a lock the guarded work runs unserialised: a null guard waits for nothing, even
+// nested in a held one, and leaves that one to give back only what it took.
 TEST(Log_Lock_Guard, NullLockDoesNothing) {
-    Log_Lock_Guard guard(nullptr);
-    SUCCEED();
+    Recording_Mutex outer;
+    bool ran = false;
+    {
+        Log_Lock_Guard held(&outer);
+        Log_Lock_Guard none(nullptr);
+        ran = true;
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(outer.locks, 1);
+    EXPECT_EQ(outer.unlocks, 1);
 }

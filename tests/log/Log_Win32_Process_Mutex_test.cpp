@@ -1,3 +1,4 @@
+#include "Log_Lock_Probe.h"
 #include "log/Log_Win32_Process_Mutex.h"
 
 #include <atomic>
@@ -15,6 +16,8 @@ template <class F> int on_other_thread(F f) {
     std::thread([&] { result = f(); }).join();
     return result;
 }
+
+using log_test::held_elsewhere;
 
 } // namespace
 
@@ -62,26 +65,32 @@ TEST(Log_Win32_Process_Mutex, TwoObjectsOfOneNameShareTheLockBetweenThreads) {
     EXPECT_TRUE(owned);
 }
 
-TEST(Log_Win32_Process_Mutex, TimedOutWaitReportsAnErrorAndOwnsNothing) {
+// A wait whose time runs out ends like any other, with 0: the caller goes on without the lock,
+// and its unlock takes nothing from the owner.
+TEST(Log_Win32_Process_Mutex, ATimedOutWaitGivesZeroAndTakesNothing) {
     Log_Win32_Process_Mutex holder("Log_Mutex_test_timeout", true);
     Log_Win32_Process_Mutex other("Log_Mutex_test_timeout", true);
     ASSERT_EQ(holder.lock(-1), 0);
-    EXPECT_EQ(on_other_thread([&] { return other.lock(0); }), ETIMEDOUT);
-    EXPECT_EQ(on_other_thread([&] { return other.lock(25); }), ETIMEDOUT);
+    for (const int timeout : {0, 25}) {
+        EXPECT_EQ(on_other_thread([&] {
+                      const int rc = other.lock(timeout);
+                      other.unlock();
+                      return rc;
+                  }),
+                  0)
+            << timeout;
+        EXPECT_TRUE(held_elsewhere("Log_Mutex_test_timeout"))
+            << "still the holder's after a wait of " << timeout;
+    }
     EXPECT_EQ(holder.unlock(), 0);
-    EXPECT_EQ(on_other_thread([&] {
-                  const int rc = other.lock(25);
-                  other.unlock();
-                  return rc;
-              }),
-              0);
+    EXPECT_FALSE(held_elsewhere("Log_Mutex_test_timeout"));
 }
 
 TEST(Log_Win32_Process_Mutex, OwnerThreadEndingWithoutUnlockLeavesTheLockToTheNextLocker) {
     Log_Win32_Process_Mutex lock("Log_Mutex_test_abandoned", true);
     EXPECT_EQ(on_other_thread([&] { return lock.lock(-1); }), 0); // ends holding it
     EXPECT_EQ(lock.lock(1000), 0) << "an abandoned lock counts as taken";
-    EXPECT_EQ(on_other_thread([&] { return lock.lock(0); }), ETIMEDOUT) << "and is owned by its new owner";
+    EXPECT_TRUE(held_elsewhere("Log_Mutex_test_abandoned")) << "and is owned by its new owner";
     EXPECT_EQ(lock.unlock(), 0);
 }
 
@@ -92,7 +101,7 @@ TEST(Log_Win32_Process_Mutex, OwnerMayLockAgainAndOthersWaitForTheLastUnlock) {
         ASSERT_EQ(lock.lock(0), 0) << "level " << i;
     }
     for (int held = depth; held > 0; --held) {
-        EXPECT_EQ(on_other_thread([&] { return lock.lock(0); }), ETIMEDOUT) << held << " levels held";
+        EXPECT_TRUE(held_elsewhere("Log_Mutex_test_recursive")) << held << " levels held";
         lock.unlock();
     }
     EXPECT_EQ(on_other_thread([&] {
@@ -109,7 +118,7 @@ TEST(Log_Win32_Process_Mutex, ReopenAndClose) {
     ASSERT_EQ(lock.open("Log_Mutex_test_second"), 0);
     EXPECT_STREQ(lock.name(), "Log_Mutex_test_second");
     ASSERT_EQ(lock.lock(-1), 0);
-    EXPECT_EQ(on_other_thread([&] { return watcher.lock(0); }), ETIMEDOUT) << "reopened under the new name";
+    EXPECT_TRUE(held_elsewhere(watcher.name())) << "reopened under the new name";
     lock.unlock();
     EXPECT_EQ(lock.close(0), 0);
     EXPECT_EQ(lock.lock(0), EBADF);
@@ -125,6 +134,6 @@ TEST(Log_Win32_Process_Mutex, LongNamesAreCutTo251Characters) {
 
     Log_Win32_Process_Mutex exact(kept.c_str(), true);
     ASSERT_EQ(cut.lock(-1), 0);
-    EXPECT_EQ(on_other_thread([&] { return exact.lock(0); }), ETIMEDOUT) << "the cut name is the lock's name";
+    EXPECT_TRUE(held_elsewhere(exact.name())) << "the cut name is the lock's name";
     cut.unlock();
 }

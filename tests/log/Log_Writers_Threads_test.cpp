@@ -1,6 +1,7 @@
 #include "Log_Writer_Fixture.h"
 #include "log/Log_Front.h"
 #include "platform/ProcessInfo.h"
+#include "support/StressRounds.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,15 +17,12 @@ namespace {
 
 using namespace log_test;
 
-// Lines per thread: 100000, fewer under ThreadSanitizer; QUARVEL_LOG_THREAD_LINES overrides.
+// Lines per thread: 100000, fewer under ThreadSanitizer (QUARVEL_STRESS multiplies them).
 int lines_per_thread() {
-    if (const char* value = std::getenv("QUARVEL_LOG_THREAD_LINES")) {
-        return std::atoi(value);
-    }
 #if defined(__SANITIZE_THREAD__)
-    return 10000;
+    return quarvel::test::stressRounds(10000);
 #else
-    return 100000;
+    return quarvel::test::stressRounds(100000);
 #endif
 }
 

@@ -39,16 +39,67 @@ TEST(Directory, FindEntriesListsMatchesWithTheirKind) {
     }
 }
 
-TEST(Directory, FindEntriesReportsNoMatchAndMissingFolders) {
+// What a find-first search lists, folders marked with '/', sorted; or the error when nothing.
+TEST(Directory, FindEntriesTakesPatternsAsAFindFirstSearchDoes) {
     TempDrives drives;
     const char c = drives.add();
+    const fs::path root = drives.folder(c);
+    for (const char* name : {"ab", "ab.txt", "abc", "a.b.c"}) {
+        TempDrives::write(root / "p" / "w" / name, "x");
+    }
+    fs::create_directories(root / "p" / "w" / "sub");
+    fs::create_directories(root / "p" / "empty");
+    struct Row {
+        std::string spec; // below the drive's root
+        std::vector<std::string> found;
+        int error;
+    };
+    const std::vector<std::string> all = {"../", "./", "a.b.c", "ab", "ab.txt", "abc", "sub/"};
+    const Row rows[] = {
+        {"p\\w\\*", all, 0},
+        {"p\\w\\*.*", all, 0}, // also the names without a dot
+        {"p\\w\\*.", all, 0},  // the trailing dot goes: "*"
+        {"p\\w\\ab.", {"ab"}, 0},
+        {"p\\w\\ab ", {"ab"}, 0},
+        {"p\\w\\ab. .", {"ab"}, 0},
+        {"p\\w\\a*.*", {"a.b.c", "ab", "ab.txt", "abc"}, 0},
+        {"p\\w\\ab.*", {"ab", "ab.txt"}, 0},
+        {"p\\w\\ab?", {"abc"}, 0},
+        {"p\\w\\?", {"./"}, 0},
+        {"p\\w\\??", {"../", "ab"}, 0},
+        {"p\\w\\.*", {"../", "./"}, 0},
+        {"p\\w\\*.txt", {"ab.txt"}, 0},
+        {"p\\w\\*.log", {}, ENOENT},
+        // "." and ".." name the folder itself and its parent.
+        {"p\\w\\.", {"w/"}, 0},
+        {"p\\w\\..", {"p/"}, 0},
+        {"p\\w\\sub\\.", {"sub/"}, 0},
+        {"p\\w\\sub.", {"sub/"}, 0},
+        {"p\\w\\sub\\", {}, ENOENT}, // no pattern at all
+        {"p\\w\\...", {}, ENOENT},
+        // An empty folder still holds "." and "..".
+        {"p\\empty\\*", {"../", "./"}, 0},
+        {"p\\empty\\*.*", {"../", "./"}, 0},
+        {"p\\empty\\*.log", {}, ENOENT},
+        {"p\\missing\\*", {}, ENOENT},
+        // A drive's root has neither, nor a name of its own.
+        {"*", {"p/"}, 0},
+        {".", {}, ENOENT},
+        {"p\\..\\.", {}, ENOENT},
+    };
+    for (const Row& row : rows) {
+        std::vector<DirectoryEntry> entries;
+        const int error = errorOf(findEntries(TempDrives::text(c, row.spec), entries));
+        std::vector<std::string> found;
+        for (const auto& entry : entries) {
+            found.push_back(entry.name + (entry.directory ? "/" : ""));
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, row.found) << row.spec;
+        EXPECT_EQ(error, row.error) << row.spec;
+    }
     std::vector<DirectoryEntry> entries;
-    EXPECT_EQ(errorOf(findEntries(TempDrives::text(c, "*.log"), entries)), ENOENT); // empty folder
-    EXPECT_EQ(errorOf(findEntries(TempDrives::text(c, "missing\\*"), entries)), ENOENT);
     EXPECT_EQ(errorOf(findEntries("Q:\\*", entries)), ENOENT); // a drive not in the table
-    // "." and ".." are never entries, even for a pattern that matches them.
-    EXPECT_EQ(errorOf(findEntries(TempDrives::text(c, "*"), entries)), ENOENT);
-    EXPECT_TRUE(entries.empty());
 }
 
 TEST(Directory, CreateOneDirectoryAndRemoveFiles) {

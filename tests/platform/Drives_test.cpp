@@ -1,6 +1,8 @@
 #include "platform/Drives.h"
+#include "platform/LastError.h"
 #include "support/ScopedEnv.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -51,7 +53,10 @@ TEST_F(DriveTable, DriveFormTextsBecomeNativePaths) {
         {"Z:\\..\\etc", "/etc"},
     };
     for (const auto& c : cases) {
+        quarvel::platform::setLastError(0);
         EXPECT_EQ(toNativePath(c.text), c.native) << c.text;
+        // What names nothing says so the way every platform call does.
+        EXPECT_EQ(quarvel::platform::lastError(), c.native ? 0 : ENOENT) << c.text;
     }
     EXPECT_EQ(toNativePath("E:\\f"), "/e/f") << "blanks around an entry are ignored";
 }
@@ -151,12 +156,21 @@ TEST_F(DriveTable, EveryNativeNameRoundTripsThroughTheDriveForm) {
     }
 }
 
-TEST_F(DriveTable, ReadingDropsTrailingDotsAndSpacesAndNeverClimbsInDisguise) {
+TEST_F(DriveTable, ReadingDropsTrailingDotsAndSpacesOfTheLastNameAndNeverClimbsInDisguise) {
     use("C=/srv/c");
     const NativeCase cases[] = {
         {"C:\\a\\b.", "/srv/c/a/b"},
-        {"C:\\a. \\b  ", "/srv/c/a/b"},
-        {"C:\\a\\...\\b", "/srv/c/a/b"},                      // nothing left: skipped
+        {"C:\\a\\b. .", "/srv/c/a/b"},
+        {"C:\\a\\b  ", "/srv/c/a/b"},
+        {"C:\\a\\...", "/srv/c/a"}, // nothing left: skipped
+        // A component inside the path keeps its trailing spaces and loses one trailing dot.
+        {"C:\\a \\b", "/srv/c/a /b"},
+        {"C:\\a \\", "/srv/c/a /"},
+        {"C:\\a.\\b", "/srv/c/a/b"},
+        {"C:\\a..\\b", "/srv/c/a./b"},
+        {"C:\\a. \\b  ", "/srv/c/a. /b"},
+        {"C:\\ \\b", "/srv/c/ /b"},
+        {"C:\\a\\...\\b", std::nullopt},                      // "..." loses one dot: ".." names no entry
         {"C:\\a\\\xef\x80\xae\xef\x80\xae\\x", std::nullopt}, // ".." in stand-ins names no entry
         {"C:\\a\\\xef\x80\xae", std::nullopt},                // nor does "."
         {"C:\\a\xef\x81\x9c..\xef\x81\x9c"

@@ -25,7 +25,7 @@ TEST(FileAttributes, AreKeptAsTextInAnExtendedAttributeAndNotAsPermissions) {
     const std::uint32_t all = kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
     ASSERT_TRUE(setFileAttributes(TempDrives::text(c, "store"), all));
     EXPECT_EQ(rawAttribute(drives.folder(c) / "store"), "0x27");
-    EXPECT_EQ(fileAttributes(TempDrives::text(c, "store")), 0x27u);
+    EXPECT_EQ(fileAttributes(TempDrives::text(c, "store")), 0x37u) << "a folder's are reported as one's";
     // Read-only is an attribute, not a permission: the folder stays writable.
     EXPECT_EQ(std::filesystem::status(drives.folder(c) / "store").permissions(), before);
     EXPECT_NO_THROW(TempDrives::write(drives.folder(c) / "store" / "inside", "x"));
@@ -45,9 +45,10 @@ TEST(FileAttributes, ReadsTheFormsOtherWritersLeave) {
     } cases[] = {
         {std::string("0x27\0", 5), 0x27u},
         {"0X2", 0x2u},
-        {"0x", std::nullopt},
-        {"27", std::nullopt},
-        {"0xzz", std::nullopt},
+        // Nothing readable is recorded: a plain file's.
+        {"0x", kAttributeArchive},
+        {"27", kAttributeArchive},
+        {"0xzz", kAttributeArchive},
     };
     for (const auto& c2 : cases) {
         ASSERT_EQ(::setxattr(file.c_str(), "user.DOSATTRIB", c2.stored.data(), c2.stored.size(), 0), 0);
@@ -59,10 +60,42 @@ TEST(FileAttributes, FailureIsReportedWhereNothingCanBeRecorded) {
     TempDrives drives;
     const char c = drives.add();
     TempDrives::write(drives.folder(c) / "plain", "x");
-    EXPECT_EQ(fileAttributes(TempDrives::text(c, "plain")), std::nullopt); // none recorded
+    EXPECT_EQ(fileAttributes(TempDrives::text(c, "missing")), std::nullopt);
     EXPECT_FALSE(setFileAttributes(TempDrives::text(c, "missing"), kAttributeHidden));
     EXPECT_FALSE(setFileAttributes("Q:\\no\\such\\drive", kAttributeHidden));
     // /proc keeps no extended attributes.
     EXPECT_FALSE(setFileAttributes("/proc/self", kAttributeHidden));
-    EXPECT_EQ(fileAttributes("/proc/self"), std::nullopt);
+    EXPECT_EQ(fileAttributes("/proc/self"), kAttributeDirectory);
+}
+
+// What the attribute query reports for files and folders, with and without recorded attributes.
+TEST(FileAttributes, AreReportedAsTheAttributeQueryReportsThem) {
+    TempDrives drives;
+    const char c = drives.add();
+    struct Row {
+        const char* what;
+        bool folder;
+        std::optional<std::uint32_t> recorded; // set first, when given
+        std::uint32_t reported;
+    };
+    const Row rows[] = {
+        {"a plain file", false, std::nullopt, kAttributeArchive},
+        {"a plain folder", true, std::nullopt, kAttributeDirectory},
+        {"hidden, system and archive", false, 0x26u, 0x26u},
+        {"read-only and archive", false, 0x21u, 0x21u},
+        {"all four", false, 0x27u, 0x27u},
+    };
+    for (const Row& row : rows) {
+        const auto native = drives.folder(c) / row.what;
+        if (row.folder) {
+            std::filesystem::create_directory(native);
+        } else {
+            TempDrives::write(native, "x");
+        }
+        const std::string text = TempDrives::text(c, row.what);
+        if (row.recorded) {
+            ASSERT_TRUE(setFileAttributes(text, *row.recorded)) << row.what;
+        }
+        EXPECT_EQ(fileAttributes(text), row.reported) << row.what;
+    }
 }

@@ -1,3 +1,4 @@
+#include "platform/FileAttributes.h"
 #include "platform/FileCopy.h"
 #include "platform/LastError.h"
 #include "support/ScopedEnv.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,4 +141,30 @@ TEST_F(FileCopyTest, TheCopyKeepsTheSourcesModificationTime) {
     ASSERT_TRUE(copyFile(path("src"), path("new"))) << lastError();
     EXPECT_EQ(modificationTime(path("new")), lastLineTime);
     EXPECT_EQ(modificationTime(path("src")), lastLineTime) << "the source is left alone";
+}
+
+// The copy has the source's attributes, as many as it has.
+TEST_F(FileCopyTest, TheCopyHasTheSourcesAttributes) {
+    using namespace quarvel::platform;
+    const struct {
+        std::optional<std::uint32_t> source; // none recorded when not given
+        std::uint32_t copy;
+    } rows[] = {
+        {std::nullopt, kAttributeArchive},
+        {0x26u, 0x26u},
+        {0x21u, 0x21u},
+        {0x27u, 0x27u},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const std::string source = path("src" + std::to_string(n));
+        const std::string target = path("dst" + std::to_string(n++));
+        put(source, "marked");
+        if (row.source) {
+            ASSERT_TRUE(setFileAttributes(source, *row.source));
+        }
+        ASSERT_TRUE(copyFile(source, target)) << lastError();
+        EXPECT_EQ(fileAttributes(target), row.copy) << target;
+        EXPECT_EQ(fileAttributes(source), row.source.value_or(kAttributeArchive)) << source;
+    }
 }

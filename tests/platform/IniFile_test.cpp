@@ -1,13 +1,16 @@
 #include "platform/IniFile.h"
 #include "support/ScopedEnv.h"
+#include "support/SingleByteLocale.h"
 #include "support/TempDirTest.h"
 #include "support/Utf16Bytes.h"
 
 #include <clocale>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace std::string_literals;
+namespace fs = std::filesystem;
 using quarvel::platform::readIniString;
 using quarvel::test::utf16leFile;
 
@@ -60,7 +63,13 @@ const Row rows[] = {
     // A NUL ends a value or a name, as in a C string.
     {"NUL as the whole value", "[logger]\noutput=\0\n"s, "logger", "output", "d", 64, "", 0},
     {"NUL inside a value", "[s]\nk=ab\0cd\n"s, "s", "k", "d", 64, "ab", 2},
-    {"blanks before a NUL are trimmed", "[s]\nk= \"v\" \0x\n"s, "s", "k", "d", 64, "v", 1},
+    // Blanks around a value or name go on the whole line; the NUL cuts after that.
+    {"blanks before a NUL stay", "[s]\nk=x \0y\n"s, "s", "k", "d", 64, "x ", 2},
+    {"quotes before blanks before a NUL stay", "[s]\nk= \"v\" \0x\n"s, "s", "k", "d", 64, "\"v\" ", 4},
+    {"quotes around a NUL stay", "[s]\nk=\"ab\0c\"\n"s, "s", "k", "d", 64, "\"ab", 3},
+    {"blanks then a NUL are an empty value", "[s]\nk= \0x\n"s, "s", "k", "d", 64, "", 0},
+    {"blanks before a NUL in a key name", "[s]\nkey \0junk=v\n"s, "s", "key", "d", 64, "d", 1},
+    {"blanks before a NUL in a section name", "[sec \0tion]\nk=v\n"s, "sec", "k", "d", 64, "d", 1},
     {"NUL inside a key name", "[s]\nkey\0junk=v\n"s, "s", "key", "d", 64, "v", 1},
     {"NUL inside a section name", "[sec\0tion]\nk=v\n"s, "sec", "k", "d", 64, "v", 1},
     {"NUL in the default", "[s]\n", "s", "k", "de\0f"s, 64, "de", 2},
@@ -101,11 +110,13 @@ const Row rows[] = {
     {"UTF-16LE without its mark is not read as such", utf16leFile(u"[s]\nk=v").substr(2), "s", "k", "d", 64,
      "d", 1},
 
-    // The default is trimmed and unquoted as a value is, then cut.
+    // The default loses its trailing spaces alone and a pair of quotes, then is cut.
     {"default cut too", "[s]\n", "s", "k", "defaults", 4, "def", 3},
-    {"default loses trailing blanks", "[s]\n", "s", "k", "d  ", 64, "d", 1},
-    {"default loses leading blanks and Ctrl-Z", "[s]\n", "s", "k", "\t\x1A d \x1A", 64, "d", 1},
-    {"default loses its quotes", "[s]\n", "s", "k", " \"q\" ", 64, "q", 1},
+    {"default loses trailing spaces", "[s]\n", "s", "k", "d  ", 64, "d", 1},
+    {"default keeps leading blanks", "[s]\n", "s", "k", "  lead", 64, "  lead", 6},
+    {"default keeps tabs and Ctrl-Z", "[s]\n", "s", "k", "\t\x1A d \x1A", 64, "\t\x1A d \x1A", 6},
+    {"default loses its quotes", "[s]\n", "s", "k", "\"q\"  ", 64, "q", 1},
+    {"default quotes after a blank stay", "[s]\n", "s", "k", " \"q\" ", 64, " \"q\"", 4},
     {"default keeps a lone quote", "[s]\n", "s", "k", "'half", 64, "'half", 5},
     {"default quotes go before the cut", "[s]\n", "s", "k", "'abcdef'", 4, "abc", 3},
 };
@@ -125,22 +136,61 @@ TEST_F(IniFileTest, ReadsAsTheProfileReaderDoes) {
     std::setlocale(LC_ALL, "C");
 }
 
-TEST_F(IniFileTest, Utf16IsConvertedToTheNarrowForm) {
-    const std::string file = path("u.ini");
-    put(file, utf16leFile(u"[s\u00E9]\nk=caf\u00E9 \U0001F600\nlone=a\xD800z\n"));
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    EXPECT_EQ(readIniString(file, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9 \xF0\x9F\x98\x80");
-    EXPECT_EQ(readIniString(file, "s\xC3\xA9", "lone", "d", 64), "a?z");
-    // Where the locale cannot hold a character it becomes '?'.
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    EXPECT_EQ(readIniString(file, "s?", "k", "d", 64), "caf? ?");
+TEST_F(IniFileTest, MarkedFilesAreConvertedToTheNarrowForm) {
+    const std::string utf16 = path("u16.ini");
+    put(utf16, utf16leFile(u"[s\u00E9]\nk=caf\u00E9 \U0001F600\nlone=a\xD800z\n"));
+    const std::string utf8 = path("u8.ini");
+    put(utf8, "\xEF\xBB\xBF[s\xC3\xA9]\nk=caf\xC3\xA9\nbad=a\xFF"
+              "b\nspace=\xE3\x80\x80"
+              "1\n");
+    // The locale's form; under "C", which has none for these characters, UTF-8.
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+        EXPECT_EQ(readIniString(utf16, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9 \xF0\x9F\x98\x80") << locale;
+        EXPECT_EQ(readIniString(utf16, "s\xC3\xA9", "lone", "d", 64), "a?z") << locale;
+        EXPECT_EQ(readIniString(utf8, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9") << locale;
+        EXPECT_EQ(readIniString(utf8, "s\xC3\xA9", "bad", "d", 64), "a\xEF\xBF\xBD"
+                                                                    "b")
+            << locale;
+        // A wide space is no blank: the value keeps it.
+        EXPECT_EQ(readIniString(utf8, "s\xC3\xA9", "space", "d", 64), "\xE3\x80\x80"
+                                                                      "1")
+            << locale;
+    }
+    std::setlocale(LC_ALL, "C");
+    // A single-byte locale gets its own bytes, and '?' for what it cannot hold.
+    const quarvel::test::ScopedSingleByteLocale latin1;
+    if (!latin1.active()) {
+        GTEST_SKIP() << "localedef could not build en_US.ISO-8859-1";
+    }
+    EXPECT_EQ(readIniString(utf16, "s\xE9", "k", "d", 64), "caf\xE9 ?");
+    EXPECT_EQ(readIniString(utf8, "s\xE9", "k", "d", 64), "caf\xE9");
+    EXPECT_EQ(readIniString(utf8, "s\xE9", "bad", "d", 64), "a?b");
 }
 
 TEST_F(IniFileTest, MissingFileGivesTheDefault) {
     EXPECT_EQ(readIniString(path("none.ini"), "s", "k", "d", 64), "d");
     EXPECT_EQ(readIniString(m_dir.string(), "s", "k", "d", 64), "d"); // a folder
     EXPECT_EQ(readIniString("", "s", "k", "d", 64), "d");
-    EXPECT_EQ(readIniString(path("none.ini"), "s", "k", " 'd' ", 64), "d");
+    EXPECT_EQ(readIniString(path("none.ini"), "s", "k", "'d'  ", 64), "d");
+}
+
+TEST_F(IniFileTest, TheDefaultLosesItsQuotesOnlyWhereTheFileCouldBeOpened) {
+    put(path("x.ini"), "[s]\n");
+    fs::create_directories(m_dir / "folder");
+    const struct {
+        std::string file;
+        std::string text;
+    } rows[] = {
+        {path("x.ini"), "q"},
+        {path("none.ini"), "q"},             // a missing file reads as an empty one
+        {path("folder"), "\"q\""},           // a folder cannot be opened
+        {path("nowhere/none.ini"), "\"q\""}, // nor a file in a missing folder
+        {"", "\"q\""},                       // nor no name
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(readIniString(row.file, "s", "k", "\"q\"", 64), row.text) << row.file;
+    }
 }
 
 TEST_F(IniFileTest, LongValuesAreKeptUpToTheBuffer) {

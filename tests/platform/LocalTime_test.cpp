@@ -1,5 +1,6 @@
 #include "platform/LocalTime.h"
 #include "support/ScopedEnv.h"
+#include "support/StressRounds.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -65,7 +66,7 @@ TEST(LocalTime, SafeOnManyThreads) {
     std::vector<int> hours(8, -1);
     for (int i = 0; i < 8; ++i) {
         threads.emplace_back([i, &hours] {
-            for (int n = 0; n < 1000; ++n) {
+            for (int n = 0, rounds = quarvel::test::stressRounds(1000); n < rounds; ++n) {
                 std::tm out{};
                 quarvel::platform::localTime(i * 3600, out);
                 if (out.tm_hour != i) {

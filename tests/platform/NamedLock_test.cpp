@@ -1,5 +1,6 @@
 #include "platform/LastError.h"
 #include "platform/NamedLock.h"
+#include "support/StressRounds.h"
 
 #include <atomic>
 #include <cerrno>
@@ -112,7 +113,7 @@ TEST(NamedLock, TimedWaiterGetsTheLockWhenTheOwnerUnlocksInTime) {
 // with a limit, some locking twice: one owner at a time, and nobody is left asleep.
 TEST(NamedLock, ThreadsTakeTurnsOneAtATime) {
     constexpr int kThreads = 8;
-    constexpr int kRounds = 3000;
+    const int kRounds = quarvel::test::stressRounds(3000);
     NamedLock lock("NamedLock_test_turns");
     std::atomic<bool> inside{false};
     long counter = 0; // guarded by the lock alone

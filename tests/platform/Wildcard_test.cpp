@@ -49,6 +49,25 @@ TEST(Wildcard, StarAndQuestionMark) {
         // '?' in the pattern stands for exactly one character, a '*' of the name included.
         {"a*b", "a?b", true},
         {"a*", "?*", true},
+        // What is left of the pattern once the name is used up may be dots and '*'s: "*.*" is
+        // every name, and a trailing ".*" may match nothing.
+        {"abc", "*.*", true},
+        {"", "*.*", true},
+        {"ab", "ab.*", true},
+        {"ab", "*.*.*", true},
+        {"ab", "a?.*", true},
+        {"a.", "a?.*", true},
+        {"abc", "a*.*", true},
+        {"ab", "*..*", true},
+        {"ab", "*.", true},
+        {"abt", "*.t*", false},
+        {"ab", "ab.?", false},
+        {"ab", "?.*", false},
+        {"..", "*.?", true},
+        {"a..b", "*.?", true},
+        {"x.log", "x_*.log", false},
+        {"ab", "*.*x", false},
+        {"ab", "ab?", false}, // '?' is always one character
     };
     for (const Row& row : rows) {
         EXPECT_EQ(matchesWildcard(row.name, row.pattern), row.matches) << row.name << " ~ " << row.pattern;

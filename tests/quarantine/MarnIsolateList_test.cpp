@@ -1,4 +1,6 @@
+#include "platform/TextMode.h"
 #include "quarantine/MarnIsolateList.h"
+#include "support/BoostIndexArchive.h"
 #include "support/TempDrives.h"
 
 #include <functional>
@@ -386,4 +388,33 @@ TEST_F(IndexFileTest, AWholeFileIsSavedBackByteForByte) {
     ASSERT_EQ(again.load(file), IndexFileState::loaded);
     ASSERT_TRUE(again.save(file));
     EXPECT_EQ(TempDrives::read(native), kWhole);
+}
+
+// An editor that saves the file adds a line break; the archive library reads past what follows
+// the object. Blanks and line breaks after the last token read as the same index, nothing else.
+TEST_F(IndexFileTest, BlanksAndLineBreaksAfterTheLastTokenReadAsTheSameIndex) {
+    const std::string emptyInfoLast = kWhole; // its last token is an empty text: "0 "
+    const std::string lastWithText =
+        "22 serialization::archive 18 0 0 0 0 1 0 0 0 16 0123456789abcdef 0 0 11 C:\\in\\x.exe 6 sample\r\n";
+    for (const std::string& base : {emptyInfoLast, lastWithText}) {
+        MarnIsolateList original;
+        TempDrives::write(native, base);
+        ASSERT_EQ(original.load(file), IndexFileState::loaded);
+        for (const char* tail : {"\r\n", "\r\n\r\n", "\n", " ", "\t", " \r\n \t\r\n", "\r"}) {
+            SCOPED_TRACE(testing::PrintToString(base + tail));
+            TempDrives::write(native, base + tail);
+            MarnIsolateList list;
+            ASSERT_EQ(list.load(file), IndexFileState::loaded);
+            EXPECT_EQ(list.toArchiveText(), original.toArchiveText());
+            const auto boost = quarvel::test::boostRead(quarvel::platform::fromTextMode(base + tail));
+            EXPECT_EQ(boost.size(), original.entries().size());
+        }
+        for (const std::string& tail : {std::string("\r\nx"), std::string("\r\n", 2) + '\0',
+                                        std::string("\f"), std::string("\r\n0 \r\n")}) {
+            SCOPED_TRACE(testing::PrintToString(base + tail));
+            TempDrives::write(native, base + tail);
+            MarnIsolateList list;
+            EXPECT_EQ(list.load(file), IndexFileState::unreadable);
+        }
+    }
 }

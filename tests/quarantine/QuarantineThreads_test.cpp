@@ -1,5 +1,6 @@
 #include "quarantine/MarnIsolateList.h"
 #include "quarantine/Quarantine.h"
+#include "support/StressRounds.h"
 #include "support/TempDrives.h"
 #include "util/Md5Text.h"
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 using namespace quarvel::quarantine;
+using quarvel::test::stressRounds;
 
 TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
     TempDrives drives;
@@ -16,7 +18,7 @@ TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
     const std::string drive(1, c);
     constexpr int kWorkers = 4;
     constexpr int kFiles = 6;
-    constexpr int kRounds = 5;
+    const int kRounds = stressRounds(5);
     const auto name = [](int worker, int file) {
         return "w" + std::to_string(worker) + "\\f" + std::to_string(file);
     };

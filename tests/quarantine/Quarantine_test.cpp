@@ -8,7 +8,6 @@
 #include "util/Md5Text.h"
 
 #include <algorithm>
-#include <boost/filesystem/exception.hpp>
 #include <climits>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -70,8 +69,8 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     const std::string path = text("t\\a.txt");
     ASSERT_TRUE(isolateFile(path, "Sig.Test", false));
 
-    EXPECT_EQ(TempDrives::read(native("t/a.txt")), "payload"); // kept
-    EXPECT_EQ(quarvel::platform::fileAttributes(quarvel::util::storeFolder(drive)), 0x27u);
+    EXPECT_EQ(TempDrives::read(native("t/a.txt")), "payload");                              // kept
+    EXPECT_EQ(quarvel::platform::fileAttributes(quarvel::util::storeFolder(drive)), 0x37u); // 0x27, a folder
     ASSERT_TRUE(std::filesystem::exists(storedFile(path)));
     EXPECT_NE(TempDrives::read(storedFile(path)), "payload");
     EXPECT_EQ(std::filesystem::file_size(storedFile(path)), 7u);
@@ -92,9 +91,10 @@ TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     EXPECT_FALSE(isolateFile(native("rel.txt").string(), "", true)); // a native path has no drive letter
     EXPECT_FALSE(isolateFile("\\\\server\\share\\f", "", true));
     EXPECT_FALSE(std::filesystem::exists(store()));
-    EXPECT_FALSE(isolateFile(text("folder"), "", true)); // passes the existence test, fails to copy
+    EXPECT_FALSE(isolateFile(text("folder"), "", true)); // a folder is no file to copy
+    EXPECT_EQ(quarvel::platform::lastError(), EISDIR);
     EXPECT_TRUE(std::filesystem::is_directory(native("folder")));
-    EXPECT_TRUE(storeNames().empty()); // no entry, no index written
+    EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
 }
 
 TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {
@@ -173,12 +173,17 @@ TEST_F(QuarantineTest, RestoreWithoutAStoredFileFails) {
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, ""}}));
 }
 
-TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartRaises) {
+// A failure the exported restore raises comes up as a folder failure, the copy kept.
+TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartIsAFolderFailure) {
     // "C:f.txt" has no backslash: its folder part is empty.
     const std::string path = std::string(1, c) + ":f.txt";
     TempDrives::write(native("f.txt"), "x");
     ASSERT_TRUE(isolateFile(path, "", true));
-    EXPECT_THROW(unisolateFile(path), boost::filesystem::filesystem_error);
+    const auto outcome = unisolateFile(path);
+    EXPECT_FALSE(outcome);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->path, "");
+    EXPECT_EQ(outcome.failure->code, EINVAL);
     EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
 

@@ -5,7 +5,9 @@
 #include "Command.h"
 #include "CommandHelp.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
+#include <stdexcept>
 
 namespace quarvel::test {
 namespace {
@@ -18,7 +20,7 @@ using ::testing::SizeIs;
 
 TEST(CommandTables, HelpTextsAreMadeFromTheTables) {
     const auto commands = allCommands();
-    ASSERT_THAT(commands, SizeIs(5));
+    ASSERT_THAT(commands, SizeIs(6));
     const auto program = runCli({"--help"});
     EXPECT_EQ(program.out, cli::programHelp());
     for (const Command* command : commands) {
@@ -57,8 +59,8 @@ TEST(CommandTables, EveryOptionIsAcceptedInBothForms) {
                 args.insert(args.begin(), command->minOperands > 0 ? 1 : 0, std::string("1"));
                 const auto parsed = Arguments::parse(*command, args);
                 ASSERT_TRUE(parsed);
-                EXPECT_TRUE(parsed->has(name));
-                EXPECT_EQ(parsed->value(name), option.value.empty() ? "" : "v=w");
+                EXPECT_TRUE(parsed->has(option));
+                EXPECT_EQ(parsed->value(option), option.value.empty() ? "" : "v=w");
                 EXPECT_EQ(parsed->operands().size(), command->minOperands > 0 ? 1u : 0u);
             }
         }
@@ -73,9 +75,26 @@ TEST(CommandTables, OperandsAfterTheEndOfOptionsAndDashesAreOperands) {
                                                             "--delete", "--help"});
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->operands(), (std::vector<std::string>{"-", "-5", "-evil.exe", "--delete", "--help"}));
-    EXPECT_EQ(parsed->value("--info"), "-x");
-    EXPECT_FALSE(parsed->has("--delete"));
+    const auto option = [&](std::string_view name) {
+        return *std::ranges::find(isolate->options, name, &cli::Option::name);
+    };
+    EXPECT_EQ(parsed->value(option("--info")), "-x");
+    EXPECT_FALSE(parsed->has(option("--delete")));
     EXPECT_FALSE(parsed->helpWanted());
+}
+
+// A lookup of an option that the command's table lacks is a fault of the command, not an
+// option left out by the user: it throws rather than reading as absent.
+TEST(CommandTables, AnOptionOfAnotherTableIsRefused) {
+    const Command* isolate = cli::findCommand("isolate");
+    const Command* list = cli::findCommand("list");
+    ASSERT_NE(isolate, nullptr);
+    ASSERT_NE(list, nullptr);
+    const auto parsed = Arguments::parse(*isolate, std::vector<std::string>{"x"});
+    ASSERT_TRUE(parsed);
+    const cli::Option& json = list->options.front();
+    EXPECT_THROW(static_cast<void>(parsed->has(json)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(parsed->value(json)), std::logic_error);
 }
 
 } // namespace

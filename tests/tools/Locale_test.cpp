@@ -37,7 +37,11 @@ TEST_F(LocaleCommands, ScanIsolateAndListKeepToAsciiDriveLetters) {
     EXPECT_EQ(isolate.exitStatus, 0) << isolate.err;
     const auto list = runCli({"list", "Q"}, options);
     EXPECT_EQ(list.exitStatus, 0) << list.err;
-    EXPECT_THAT(list.out, HasSubstr("Q:\\caf\xe9\\\xc9t\xe9.bin"));
+    EXPECT_THAT(list.out, HasSubstr("  " + infected + "\n"));
+    const auto json = runCli({"list", "--json", "Q"}, options);
+    EXPECT_THAT(
+        json.out,
+        HasSubstr("\"path_hex\":\"513a5c636166e95cc974e92e62696e\"")); // the recorded path, byte for byte
     const auto notADrive = runCli({"list", "\xe9"}, options);
     EXPECT_EQ(notADrive.exitStatus, 2) << notADrive.err;
 }

@@ -1,12 +1,15 @@
 // quarvel isolate, restore, list and scan --move, run as the real binary on real files, with the
 // test's folder mapped as drive Q.
 #include "CliTest.h"
+#include "quarvel/Quarvel.h"
+#include "support/ScopedEnv.h"
 
 #include <ctime>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,8 +65,9 @@ TEST_F(QuarantineCommands, IsolateListRestoreWithNativeAndDrivePaths) {
     ASSERT_THAT(lines, SizeIs(4));
     EXPECT_EQ(lines[0], "Drive Q: (" + root().string() + ")");
     EXPECT_THAT(lines[1], ::testing::MatchesRegex("  TIME  +SIZE  PATH  +TEXT"));
-    EXPECT_THAT(run.out, HasSubstr("  10  Q:\\dir\\a.txt  Found.This\n"));
-    EXPECT_THAT(run.out, HasSubstr("  11  Q:\\dir\\b.txt\n"));
+    // As the file system spells them: native, through the drive table.
+    EXPECT_THAT(run.out, HasSubstr("  10  " + native + "  Found.This\n"));
+    EXPECT_THAT(run.out, HasSubstr("  11  " + path("dir/b.txt") + "\n"));
 
     run = quarvel({"list", root().string(), "--json"});
     ASSERT_THAT(linesOf(run.out), SizeIs(2));
@@ -72,6 +76,7 @@ TEST_F(QuarantineCommands, IsolateListRestoreWithNativeAndDrivePaths) {
         EXPECT_EQ(object["drive"], "Q");
         EXPECT_EQ(object["time"].get<std::int64_t>() % 1000, 0);
         EXPECT_THAT(object["path"].get<std::string>(), ::testing::StartsWith("Q:\\dir\\"));
+        EXPECT_THAT(object["native_path"].get<std::string>(), ::testing::StartsWith(path("dir/")));
     }
 
     // The native path and its drive form name the same stored file.
@@ -119,7 +124,7 @@ TEST_F(QuarantineCommands, ListShowsLocalTimesInAlignedColumns) {
             std::ranges::find_if(lines, [&](const std::string& l) { return l.ends_with("  " + info); });
         ASSERT_NE(row, lines.end());
         EXPECT_EQ(row->substr(2, 19), expected);
-        EXPECT_EQ(row->find("Q:\\"), pathColumn);
+        EXPECT_EQ(row->find(root().string() + "/"), pathColumn);
         EXPECT_EQ(row->find("text of "), textColumn);
     }
     // A path that is not UTF-8 keeps its bytes in path_hex, as scan gives them.
@@ -203,6 +208,17 @@ TEST_F(QuarantineCommands, AMalformedDriveTableIsRefusedByName) {
             EXPECT_THAT(run.out, IsEmpty());
         }
     }
+    // A letter mapped twice, in either case: which folder would be meant is anybody's guess.
+    for (const std::string& twice : std::vector<std::string>{"Q=/tmp", "q=/var", " q = " + root().string()}) {
+        SCOPED_TRACE(twice);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"isolate", "--delete", native}, {"list"}, {"purge", "--all", "Q"}, {"scan", native}}) {
+            const auto run = runCli(args, withEnv("QUARVEL_DRIVES=" + good + ";" + twice));
+            EXPECT_EQ(run.exitStatus, 2) << args[0];
+            EXPECT_THAT(run.err, HasSubstr("QUARVEL_DRIVES: drive Q is mapped more than once")) << args[0];
+            EXPECT_THAT(run.out, IsEmpty());
+        }
+    }
     EXPECT_EQ(readFile(native), "stays");
     EXPECT_FALSE(std::filesystem::exists(root() / ".KVXISOLateDrive"));
     // Blank entries are no mistake.
@@ -237,7 +253,7 @@ TEST_F(QuarantineCommands, ANormalUserQuarantinesInTheHomeFolderWithoutSetUp) {
     run = as({"list"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("Drive H: (" + home + ")\n"));
-    EXPECT_THAT(run.out, HasSubstr("  H:\\docs\\f.txt\n"));
+    EXPECT_THAT(run.out, HasSubstr("  " + native + "\n"));
 
     run = as({"restore", native});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -397,11 +413,145 @@ TEST_F(QuarantineCommands, ScanMoveWithJsonSaysOfEveryResultWhetherItWasMoved) {
     EXPECT_THAT(run.err, IsEmpty());
 }
 
+// Detections are moved in batches: every one is moved and recorded, and the results still
+// come out one per file in the scan's order, clean files among them.
+TEST_F(QuarantineCommands, ScanMoveOfManyDetectionsMovesEachAndKeepsTheOrder) {
+    constexpr int kMarked = 150;
+    for (int i = 0; i < kMarked; ++i) {
+        file("tree/m" + std::to_string(i) + ".bin", std::string(kMarkerText) + std::to_string(i));
+        file("tree/c" + std::to_string(i) + ".txt");
+    }
+    const auto run = quarvel({"scan", "--move", "--json", path("tree")});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    long expected = 1;
+    int moved = 0;
+    for (const auto& line : linesOf(run.out)) {
+        const auto object = nlohmann::json::parse(line);
+        if (object["type"] == "summary") {
+            EXPECT_EQ(object["moved"], kMarked);
+            continue;
+        }
+        EXPECT_EQ(object["index"], expected++);
+        EXPECT_EQ(object["moved"], object["status"] == "infected") << line;
+        moved += object["moved"] == true ? 1 : 0;
+    }
+    EXPECT_EQ(expected, 2 * kMarked + 1);
+    EXPECT_EQ(moved, kMarked);
+    EXPECT_THAT(linesOf(quarvel({"list", "--json", "Q"}).out), SizeIs(kMarked));
+    EXPECT_EQ(quarvel({"restore", path("tree/m7.bin")}).exitStatus, 0);
+    EXPECT_EQ(readFile(path("tree/m7.bin")), std::string(kMarkerText) + "7");
+}
+
 TEST_F(QuarantineCommands, ListWithNothingQuarantinedPrintsNoRows) {
     const auto run = quarvel({"list", "Q"});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_THAT(run.out, IsEmpty());
     EXPECT_THAT(run.err, HasSubstr("no quarantined files"));
+}
+
+// purge removes the stored copy and the record, by any text that names the file, and says what
+// it removed.
+TEST_F(QuarantineCommands, PurgeDeletesCopiesAndRecordsForGood) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        file(name, std::string("content of ") + name);
+        ASSERT_EQ(
+            quarvel({"isolate", "--delete", "--info", std::string("Sig.") + name, path(name)}).exitStatus, 0);
+    }
+    ASSERT_EQ(storedCopies(), 3u);
+
+    // The drive letter in either case.
+    auto run = quarvel({"purge", "q:\\a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.out,
+                ::testing::MatchesRegex("q:\\\\a.txt: purged \\(quarantined [-0-9]{10} [0-9:]{8} with the "
+                                        "text 'Sig.a.txt'\\)\n"));
+    EXPECT_EQ(storedCopies(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(path("a.txt"))) << "nothing is restored";
+    run = quarvel({"purge", "--json", path("a.txt")});
+    EXPECT_EQ(run.exitStatus, 2);
+    const auto problem = nlohmann::json::parse(linesOf(run.out).at(0));
+    EXPECT_EQ(problem["type"], "not_purged");
+    EXPECT_EQ(problem["code"], ENOENT);
+    EXPECT_THAT(problem["problem"].get<std::string>(), HasSubstr("nothing is quarantined under"));
+    EXPECT_THAT(quarvel({"restore", path("a.txt")}).err, HasSubstr("nothing is quarantined"));
+
+    // Copies of today are not older than a day; older than 0 days is every one.
+    run = quarvel({"purge", "--older-than", "1"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.out, IsEmpty());
+    EXPECT_THAT(run.err, HasSubstr("nothing to purge"));
+    EXPECT_EQ(storedCopies(), 2u);
+    run = quarvel({"purge", "--json", "--older-than=0", root().string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_THAT(linesOf(run.out), SizeIs(2));
+    std::set<std::string> natives;
+    for (const auto& line : linesOf(run.out)) {
+        const auto object = nlohmann::json::parse(line);
+        EXPECT_EQ(object["type"], "purged");
+        EXPECT_EQ(object["drive"], "Q");
+        EXPECT_EQ(object["size"], 16); // "content of b.txt"
+        EXPECT_EQ(object["info"],
+                  "Sig." + object["native_path"].get<std::string>().substr(root().string().size() + 1));
+        natives.insert(object["native_path"]);
+    }
+    EXPECT_EQ(natives, (std::set<std::string>{path("b.txt"), path("c.txt")}));
+    EXPECT_EQ(storedCopies(), 0u);
+    EXPECT_THAT(quarvel({"list", "--json", "Q"}).out, IsEmpty());
+    EXPECT_EQ(readFile((root() / ".KVXISOLateDrive" / "KVXISOLateFiles.desc").string()),
+              "22 serialization::archive 18 0 0 0 0 0 0\r\n");
+
+    file("d.txt", "d");
+    ASSERT_EQ(quarvel({"isolate", path("d.txt")}).exitStatus, 0);
+    run = quarvel({"purge", "--all", "Q:"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::StartsWith(path("d.txt") + ": purged (quarantined "));
+    EXPECT_EQ(readFile(path("d.txt")), "d") << "a copy's source is not the quarantine's";
+    EXPECT_EQ(storedCopies(), 0u);
+}
+
+// A name holding a backslash: listed as the file system spells it, and restored and purged by
+// that very text.
+TEST_F(QuarantineCommands, ANameWithABackslashIsListedAndRestoredAsSpelled) {
+    const auto native = file("dir/a\\b.txt", "odd name");
+    ASSERT_EQ(quarvel({"isolate", "--delete", native}).exitStatus, 0);
+
+    auto run = quarvel({"list", "Q"});
+    EXPECT_THAT(run.out, HasSubstr("  " + path("dir/a\\b.txt") + "\n"));
+    const auto object = nlohmann::json::parse(linesOf(quarvel({"list", "--json", "Q"}).out).at(0));
+    EXPECT_EQ(object["native_path"], native);
+    EXPECT_EQ(object["path"], "Q:\\dir\\a\uf05cb.txt");
+
+    run = quarvel({"restore", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readFile(native), "odd name");
+    EXPECT_FALSE(std::filesystem::exists(path("dir/a")));
+
+    ASSERT_EQ(quarvel({"isolate", native}).exitStatus, 0);
+    run = quarvel({"purge", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(storedCopies(), 0u);
+}
+
+// Drive letters fold case in every command, also for a copy a host recorded under a lower-case
+// letter.
+TEST_F(QuarantineCommands, DriveLettersFoldCaseInEveryCommand) {
+    file("a.txt", "a");
+    auto run = quarvel({"isolate", "--delete", "q:\\a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    run = quarvel({"list", "--json", "q:"});
+    EXPECT_EQ(nlohmann::json::parse(linesOf(run.out).at(0))["path"], "Q:\\a.txt");
+    run = quarvel({"restore", "q:\\a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readFile(path("a.txt")), "a");
+
+    {
+        const ScopedEnv drives("QUARVEL_DRIVES", "Q=" + root().string());
+        ASSERT_TRUE(Quarvel::isolateFile("q:\\a.txt", "by a host", true));
+    }
+    run = quarvel({"restore", "Q:\\a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readFile(path("a.txt")), "a");
+    EXPECT_EQ(storedCopies(), 0u);
 }
 
 } // namespace

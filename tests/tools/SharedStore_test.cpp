@@ -4,8 +4,11 @@
 #include "CliTest.h"
 #include "quarvel/Quarvel.h"
 #include "support/ScopedEnv.h"
+#include "support/StressRounds.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
@@ -19,12 +22,6 @@ namespace quarvel::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-// How many rounds the racing cases run; raise it to hunt (QUARVEL_STRESS_ROUNDS=50).
-int rounds(int fallback) {
-    const char* value = std::getenv("QUARVEL_STRESS_ROUNDS");
-    return value != nullptr ? std::max(1, std::atoi(value)) : fallback;
-}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,7 +112,7 @@ private:
 };
 
 TEST_F(SharedStore, TwoCommandsIsolatingWithDeleteAtOnceLoseNothing) {
-    for (int round = 0, n = rounds(3); round < n; ++round) {
+    for (int round = 0, n = stressRounds(3); round < n; ++round) {
         std::vector<std::string> first = {"isolate", "--delete", "--"};
         std::vector<std::string> second = first;
         for (const auto& p : makeFiles("a" + std::to_string(round), 200)) {
@@ -199,7 +196,7 @@ TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
     const auto sample = makeFiles("sample", 1, 6 << 20)[0];
     const auto isolateTime = wholeRun({"isolate", "--delete", sample});
     const auto restoreTime = wholeRun({"restore", sample});
-    const auto files = makeFiles("big", rounds(12), 6 << 20);
+    const auto files = makeFiles("big", stressRounds(12), 6 << 20);
     for (const auto& native : files) {
         const std::string text = driveForm(native, root());
         for (int attempt = 0; attempt < 4; ++attempt) {
@@ -218,6 +215,61 @@ TEST_F(SharedStore, KilledIsolatesAndRestoresLeaveNothingBehindAndLoseNothing) {
     EXPECT_THAT(strayFiles(), ::testing::IsEmpty());
 }
 
+// Forced restores over an existing file killed at any moment: the folder holds the old file or the
+// restored one and nothing else (no temporary, readable or not), and a copy not in place is
+// still stored and restorable.
+TEST_F(SharedStore, KilledForcedRestoresLeaveTheOldFileOrTheNewAndNoTemporary) {
+    std::mt19937 random(24680);
+    std::string quarantined = "quarantined\n";
+    quarantined.resize(2 << 20, 'q');
+    const std::string old = "the file written since\n";
+    const std::string native = file("over/f", quarantined);
+    const std::string text = driveForm(native, root());
+    m_contents[native] = quarantined;
+    ASSERT_TRUE(Quarvel::isolateFile(text, "", false));
+    const auto restoreTime = wholeRun({"restore", "--force", native});
+    int keptOld = 0;
+    int restored = 0;
+    int between = 0;
+    for (int round = 0, n = stressRounds(40); round < n; ++round) {
+        const auto listed = Quarvel::getIsolateFiles("Q");
+        if (std::ranges::find(listed, text, &MarnIsolateFile::path) == listed.end()) {
+            ASSERT_TRUE(Quarvel::isolateFile(text, "", false)) << "round " << round;
+        }
+        file("over/f", old);
+        CliProcess child({"restore", "--force", native}, onDriveQ());
+        std::this_thread::sleep_for(killPoint(random, restoreTime));
+        child.signal(SIGKILL);
+        child.finish();
+
+        std::set<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(path("over"))) {
+            names.insert(item.path().filename().string());
+        }
+        EXPECT_TRUE(names.empty() || names == std::set<std::string>{"f"}) << "round " << round;
+        const bool stands = std::filesystem::exists(native);
+        const std::string now = stands ? readFile(native) : "";
+        EXPECT_TRUE(!stands || now == old || now == quarantined) << "round " << round;
+        const auto after = Quarvel::getIsolateFiles("Q");
+        const bool stored = std::ranges::find(after, text, &MarnIsolateFile::path) != after.end();
+        if (stands && now == quarantined) {
+            ++restored;
+        } else {
+            EXPECT_TRUE(stored) << "round " << round << ": neither in place nor stored";
+            ++(stands ? keptOld : between);
+        }
+    }
+    std::printf("[ killed restores ] %d kept the old file, %d restored, %d between removing the old and "
+                "linking the new (the copy stored)\n",
+                keptOld, restored, between);
+    // What is stored comes back whole.
+    if (!Quarvel::getIsolateFiles("Q").empty()) {
+        std::filesystem::remove(native);
+        ASSERT_TRUE(Quarvel::unisolateFile(text));
+    }
+    EXPECT_TRUE(readFile(native) == quarantined) << "not the quarantined bytes";
+}
+
 // Commands killed while they replace the stored copy of a path with a newer one (the older copy
 // is swapped out and freed off the command's path), then one listing: the store holds the older
 // copy or the newer one, whole, and nothing else.
@@ -234,7 +286,7 @@ TEST_F(SharedStore, KilledReisolationsKeepTheOlderCopyOrTheNewerAndNothingElse) 
     ASSERT_TRUE(Quarvel::isolateFile(text, "generation 0", false));
     std::string stored = contentOf(0);
     const auto reisolateTime = wholeRun({"isolate", "--force", native});
-    for (int generation = 1, n = rounds(12); generation <= n; ++generation) {
+    for (int generation = 1, n = stressRounds(12); generation <= n; ++generation) {
         const std::string newer = contentOf(generation);
         file("big/f", newer);
         CliProcess child({"isolate", "--force", native}, onDriveQ());

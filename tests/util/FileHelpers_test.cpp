@@ -2,10 +2,12 @@
 #include "support/TempDrives.h"
 #include "util/FileHelpers.h"
 
+#include <algorithm>
 #include <boost/filesystem/exception.hpp>
-#include <boost/filesystem/operations.hpp>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace quarvel::util;
 
@@ -52,6 +54,7 @@ TEST(FileHelpers, CreateDirectoriesMakesEveryLevelAndRaisesOnFailure) {
 
     TempDrives::write(drives.folder(c) / "file", "x");
     EXPECT_THROW(createDirectories(TempDrives::text(c, "file\\sub")), boost::filesystem::filesystem_error);
+    EXPECT_THROW(createDirectories(TempDrives::text(c, "file")), boost::filesystem::filesystem_error);
     EXPECT_THROW(createDirectories(""), boost::filesystem::filesystem_error);
     EXPECT_THROW(createDirectories("Q:\\nowhere"), boost::filesystem::filesystem_error); // no such drive
 }
@@ -110,8 +113,10 @@ TEST(FileHelpers, IsRegularFileFollowsLinks) {
     std::filesystem::create_directories(drives.folder(c) / "dir");
     std::filesystem::create_symlink(drives.folder(c) / "file", drives.folder(c) / "link");
     std::filesystem::create_symlink(drives.folder(c) / "gone", drives.folder(c) / "dangling");
+    std::vector<quarvel::platform::FolderFile> entries;
+    ASSERT_TRUE(quarvel::platform::listFolderFiles(drives.folder(c).string(), entries));
     const auto entry = [&](const char* name) {
-        return boost::filesystem::directory_entry((drives.folder(c) / name).string());
+        return *std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
     };
     EXPECT_TRUE(isRegularFile(entry("file")));
     EXPECT_TRUE(isRegularFile(entry("link")));

@@ -1,10 +1,12 @@
 #include "Arguments.h"
 
 #include "Console.h"
+#include "HabitHints.h"
 #include "NearestName.h"
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace quarvel::cli {
 namespace {
@@ -38,7 +40,9 @@ std::string unknownOption(const Command& command, std::string_view name) {
         names.push_back(option.name);
     }
     std::string text = "unknown option '" + std::string(name) + "'";
-    if (const auto meant = nearestName(name, names)) {
+    if (const auto hint = habitHint(command.name, name)) {
+        text += "; " + *hint;
+    } else if (const auto meant = nearestName(name, names)) {
         text += "; did you mean " + std::string(*meant) + "?";
     }
     return text;
@@ -66,8 +70,16 @@ void usageError(const Command& command, const std::string& text) {
     Console::instance().err("quarvel " + name + ": " + text + " (see quarvel " + name + " --help)");
 }
 
-std::optional<std::string> Arguments::value(std::string_view option) const {
-    const auto found = m_given.find(option);
+std::string_view Arguments::known(const Option& option) const {
+    if (findOption(*m_command, option.name) == nullptr) {
+        throw std::logic_error("quarvel " + std::string(m_command->name) + " has no option " +
+                               std::string(option.name));
+    }
+    return option.name;
+}
+
+std::optional<std::string> Arguments::value(const Option& option) const {
+    const auto found = m_given.find(known(option));
     if (found == m_given.end()) {
         return std::nullopt;
     }
@@ -75,7 +87,7 @@ std::optional<std::string> Arguments::value(std::string_view option) const {
 }
 
 std::optional<Arguments> Arguments::parse(const Command& command, std::span<const std::string> args) {
-    Arguments parsed;
+    Arguments parsed(command);
     bool operandsOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];

@@ -24,12 +24,18 @@ public:
     static std::optional<Arguments> parse(const Command& command, std::span<const std::string> args);
 
     bool helpWanted() const { return m_help; }
-    bool has(std::string_view option) const { return m_given.contains(option); }
+    // Lookups take the command's own Option constants, so a misspelt name does not compile; an
+    // option of another command's table throws std::logic_error instead of reading as absent.
+    bool has(const Option& option) const { return m_given.contains(known(option)); }
     // The value of the option's last occurrence.
-    std::optional<std::string> value(std::string_view option) const;
+    std::optional<std::string> value(const Option& option) const;
     const std::vector<std::string>& operands() const { return m_operands; }
 
 private:
+    explicit Arguments(const Command& command) : m_command(&command) {}
+    std::string_view known(const Option& option) const;
+
+    const Command* m_command;
     std::map<std::string, std::string, std::less<>> m_given; // option name -> its value ("" for a flag)
     std::vector<std::string> m_operands;
     bool m_help = false;

@@ -4,8 +4,9 @@
 
 namespace quarvel::cli {
 
-// True when QUARVEL_DRIVES is unset or every entry is LETTER=DIR with an absolute DIR; otherwise
-// names each bad entry and the expected form on standard error.
+// True when QUARVEL_DRIVES is unset or every entry is LETTER=DIR with an absolute DIR and no
+// letter is mapped twice (in either case); otherwise names each bad entry, each letter given
+// twice and the expected form on standard error.
 bool driveSettingAccepted();
 
 } // namespace quarvel::cli

@@ -7,6 +7,7 @@
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -15,13 +16,14 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kOptions[] = {
-    {"--info", "TEXT", "the text recorded with the file (for example the name of what was found)"},
-    {"--delete", "", "delete the file once its copy and its record are safely written"},
-    {"--force", "",
-     "replace the copy of a path that is quarantined already (without it the\ncommand refuses and keeps the "
-     "older copy)"},
-};
+constexpr Option kInfo{"--info", "TEXT",
+                       "the text recorded with the file (for example the name of what was found)"};
+constexpr Option kDelete{"--delete", "", "delete the file once its copy and its record are safely written"};
+constexpr Option kForce{
+    "--force", "",
+    "replace the copy of a path that is quarantined already (without it the\ncommand refuses and "
+    "keeps the older copy)"};
+constexpr Option kOptions[] = {kInfo, kDelete, kForce};
 
 constexpr std::string_view kDescription =
     "PATH is a file, native (/home/me/x) or in drive form (C:\\Users\\me\\x). The copy goes to the\n"
@@ -33,8 +35,8 @@ constexpr std::string_view kNotes =
     "Exit status: 0 every file quarantined (and with --delete deleted), 2 otherwise.\n";
 
 int runIsolate(const Arguments& args) {
-    const std::string info = args.value("--info").value_or("");
-    const bool deleteSource = args.has("--delete");
+    const std::string info = args.value(kInfo).value_or("");
+    const bool deleteSource = args.has(kDelete);
     Console& console = Console::instance();
     int status = kExitClean;
     for (const std::string& typed : args.operands()) {
@@ -49,9 +51,10 @@ int runIsolate(const Arguments& args) {
             status = kExitError;
             continue;
         }
+        waitForStore((*path)[0], "isolate");
         try {
             const auto older = sourceStillThere(*path) ? quarantinedCopy(*path) : std::nullopt;
-            if (older && !args.has("--force")) {
+            if (older && !args.has(kForce)) {
                 console.err("quarvel isolate: " + typed + ": already " + describe(*older) +
                             "; that copy is kept (--force replaces it)");
                 status = kExitError;

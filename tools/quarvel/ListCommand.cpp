@@ -6,6 +6,8 @@
 #include "JsonText.h"
 #include "LocalTimeText.h"
 #include "QuarantinePaths.h"
+#include "StoreRefusal.h"
+#include "StoreWait.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
 
@@ -17,16 +19,19 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kOptions[] = {
-    {"--json", "",
-     "one JSON object per line per file: drive, time (ms since 1970) and time_text (local),\n"
-     "size, path and info (with path_hex and info_hex for texts that are not UTF-8)"},
-};
+constexpr Option kJson{
+    "--json", "",
+    "one JSON object per line per file: drive, time (ms since 1970) and time_text (local),\n"
+    "size, path (as recorded, in drive form), native_path (as the file system spells it) and\n"
+    "info (with path_hex, native_path_hex and info_hex for texts that are not UTF-8)"};
+constexpr Option kOptions[] = {kJson};
 
 constexpr std::string_view kDescription =
     "DRIVE is a letter (C, C:, C:\\) or a native folder on the drive (/srv/c); without it every\n"
     "drive is listed: H (your home folder) and Z (/) unless QUARVEL_DRIVES maps others.\n"
-    "Times are local. A listing also tidies the quarantine: stored copies without a record are\n"
+    "Paths are shown as the file system spells them, through the current drive table (the drive\n"
+    "form where no drive maps them); restore and purge take them so. Times are local. A listing also tidies "
+    "the quarantine: stored copies without a record are\n"
     "deleted, records without a stored copy dropped (nothing is deleted while the index cannot be\n"
     "read).\n";
 
@@ -47,8 +52,8 @@ void printTable(char drive, const std::vector<MarnIsolateFile>& files) {
     Console& console = Console::instance();
     std::vector<std::array<std::string, 4>> rows{{"TIME", "SIZE", "PATH", "TEXT"}};
     for (const auto& file : files) {
-        rows.push_back(
-            {localTimeText(file.isolateTime), std::to_string(file.fileSize), file.path, file.info});
+        rows.push_back({localTimeText(file.isolateTime), std::to_string(file.fileSize), listedPath(file.path),
+                        file.info});
     }
     std::array<std::size_t, 3> widths{};
     for (const auto& row : rows) {
@@ -75,6 +80,7 @@ void printJson(char drive, const std::vector<MarnIsolateFile>& files) {
                     {"time_text", localTimeTextWithZone(file.isolateTime)},
                     {"size", file.fileSize}};
         putText(object, "path", file.path);
+        putText(object, "native_path", listedPath(file.path));
         putText(object, "info", file.info);
         printJsonLine(object);
     }
@@ -82,7 +88,7 @@ void printJson(char drive, const std::vector<MarnIsolateFile>& files) {
 
 int runList(const Arguments& args) {
     Console& console = Console::instance();
-    const bool json = args.has("--json");
+    const bool json = args.has(kJson);
     std::vector<char> drives;
     if (!args.operands().empty()) {
         const std::string& typed = args.operands().front();
@@ -102,6 +108,11 @@ int runList(const Arguments& args) {
 
     std::size_t count = 0;
     for (const char drive : drives) {
+        if (const auto refused = storeRefusal(drive)) {
+            console.err("quarvel list: drive " + std::string(1, drive) + ": not listed: " + *refused);
+            continue;
+        }
+        waitForStore(drive, "list");
         auto files = Quarvel::getIsolateFiles(std::string(1, drive));
         std::ranges::sort(files, [](const MarnIsolateFile& a, const MarnIsolateFile& b) {
             return std::tie(a.isolateTime, a.path) < std::tie(b.isolateTime, b.path);

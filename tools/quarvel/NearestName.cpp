@@ -1,5 +1,7 @@
 #include "NearestName.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -29,6 +31,14 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 } // namespace
 
 std::optional<std::string_view> nearestName(std::string_view typed, std::span<const std::string_view> names) {
+    // The same name in other letter case (-v for -V) before any slip.
+    const auto sameFolded = [typed](std::string_view name) {
+        return std::ranges::equal(
+            typed, name, [](char a, char b) { return platform::asciiLower(a) == platform::asciiLower(b); });
+    };
+    if (const auto folded = std::ranges::find_if(names, sameFolded); folded != names.end()) {
+        return *folded;
+    }
     // A short name allows one slip, a longer one two.
     const std::size_t allowed = typed.size() >= 5 ? 2 : 1;
     std::optional<std::string_view> best;

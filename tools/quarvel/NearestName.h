@@ -1,5 +1,5 @@
 // The name a person most likely meant by a name that is not one: "scna" -> "scan",
-// "--delte" -> "--delete", "iso" -> "isolate". Nothing when no name is close.
+// "--delte" -> "--delete", "iso" -> "isolate", "-v" -> "-V". Nothing when no name is close.
 #pragma once
 
 #include <optional>

@@ -2,50 +2,109 @@
 
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
+#include "QuarantinedCopy.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
+#include <map>
+#include <optional>
 
 namespace quarvel::cli {
 namespace {
 
-MoveOutcome move(const ScanResult& result) {
+// A detection on its way into the store.
+struct Move {
+    ScanResult* result;
+    std::string path; // the library's text for it
+    std::optional<QuarantinedCopy> older;
+};
+
+// What the library did with one file, in the words of the outcome.
+MoveOutcome outcomeOf(const Move& move, const MarnIsolateResult& done) {
     MoveOutcome outcome;
-    const auto path = libraryPath(result.path);
-    if (!path) {
-        outcome.problem = "not on any drive (see QUARVEL_DRIVES)";
-        return outcome;
+    if (done.isolated) {
+        outcome.replaced = move.older;
     }
-    if (!restorable(*path)) {
-        outcome.problem = notRestorableProblem(*path) + "; the file stays";
-        return outcome;
-    }
-    try {
-        const auto older = quarantinedCopy(*path);
-        errno = 0;
-        const bool isolated = Quarvel::isolateFile(*path, result.text, true);
-        const int error = errno;
-        if (isolated) {
-            outcome.replaced = older;
-        }
-        if (isolated && error == 0 && !sourceStillThere(*path)) {
-            outcome.moved = true;
-        } else {
-            outcome.problem =
-                isolated ? "copied to quarantine; the source could not be deleted: " + sourceNotDeleted(error)
-                         : isolateFailure(*path, error) + "; the file stays";
-        }
-    } catch (const std::exception& error) {
-        outcome.problem = storeProblem(*path, error);
+    if (done.isolated && done.error == 0 && !sourceStillThere(move.path)) {
+        outcome.moved = true;
+    } else {
+        outcome.problem = done.isolated ? "copied to quarantine; the source could not be deleted: " +
+                                              sourceNotDeleted(done.error)
+                                        : isolateFailure(move.path, done.error) + "; the file stays";
     }
     return outcome;
 }
 
+// The moves of one drive through one library call.
+void moveAll(const std::vector<Move>& moves) {
+    std::vector<MarnIsolateRequest> files;
+    for (const Move& move : moves) {
+        files.push_back({move.path, move.result->text});
+    }
+    try {
+        const auto done = Quarvel::isolateFiles(files, true);
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            moves[i].result->move = outcomeOf(moves[i], done[i]);
+        }
+    } catch (const std::exception& error) {
+        for (const Move& move : moves) {
+            MoveOutcome outcome;
+            outcome.problem = storeProblem(move.path, error);
+            move.result->move = outcome;
+        }
+    }
+}
+
+// The detection's library path, or nothing with the outcome that says why it stays.
+std::optional<std::string> movablePath(ScanResult& result) {
+    const auto path = libraryPath(result.path);
+    if (!path) {
+        result.move = MoveOutcome{};
+        result.move->problem = "not on any drive (see QUARVEL_DRIVES)";
+        return std::nullopt;
+    }
+    if (!restorable(*path)) {
+        result.move = MoveOutcome{};
+        result.move->problem = notRestorableProblem(*path) + "; the file stays";
+        return std::nullopt;
+    }
+    return path;
+}
+
 } // namespace
 
+bool QuarantineMover::batches(const ScanResult& result) const {
+    return result.verdict == Verdict::infected;
+}
+
 void QuarantineMover::act(ScanResult& result) {
-    if (result.verdict == Verdict::infected) {
-        result.move = move(result);
+    if (batches(result)) {
+        actOnBatch({&result});
+    }
+}
+
+void QuarantineMover::actOnBatch(const std::vector<ScanResult*>& results) {
+    std::map<char, std::vector<Move>> byDrive; // letters in drive form are upper case
+    for (ScanResult* result : results) {
+        auto path = movablePath(*result);
+        if (!path) {
+            continue;
+        }
+        const char drive = static_cast<char>((*path)[0] & ~0x20);
+        if (!byDrive.contains(drive)) {
+            waitForStore(drive, "scan"); // before the look at an older copy, which lists the store
+        }
+        try {
+            auto older = quarantinedCopy(*path);
+            byDrive[drive].push_back({result, std::move(*path), std::move(older)});
+        } catch (const std::exception& error) {
+            result->move = MoveOutcome{};
+            result->move->problem = storeProblem(*path, error);
+        }
+    }
+    for (const auto& [drive, moves] : byDrive) {
+        moveAll(moves);
     }
 }
 

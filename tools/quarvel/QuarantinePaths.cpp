@@ -11,7 +11,9 @@ namespace quarvel::cli {
 
 std::optional<std::string> libraryPath(const std::string& typed) {
     if (platform::isDriveForm(typed)) {
-        return typed;
+        std::string path = typed;
+        path[0] = platform::asciiUpper(path[0]); // c:\x and C:\x are one file, so one text
+        return path;
     }
     if (typed.empty()) {
         return std::nullopt;
@@ -51,6 +53,11 @@ std::optional<char> typedDrive(const std::string& typed) {
         return std::nullopt;
     }
     return (*path)[0];
+}
+
+std::string listedPath(const std::string& recordedPath) {
+    return platform::isDriveForm(recordedPath) ? platform::toNativePath(recordedPath).value_or(recordedPath)
+                                               : recordedPath;
 }
 
 std::string nativeOf(const std::string& pathText) {

@@ -1,7 +1,8 @@
 // Paths of the quarantine commands. The library finds a stored file by the exact text of the
 // path it was isolated under, so every command hands it the same text for the same file: drive
-// form as typed (C:\dir\f, kept byte for byte), and a native path made absolute and turned into
-// drive form through the drive table (/srv/c/f -> C:\f with QUARVEL_DRIVES="C=/srv/c", else Z:\srv\c\f).
+// form as typed (C:\dir\f, kept byte for byte but for the letter, in upper case), and a native path made
+// absolute and turned into drive form through the drive table (/srv/c/f -> C:\f with
+// QUARVEL_DRIVES="C=/srv/c", else Z:\srv\c\f).
 #pragma once
 
 #include <exception>
@@ -26,6 +27,11 @@ std::optional<char> typedDrive(const std::string& typed);
 // The lines that explain a failure the library raised (a store folder that cannot be created or
 // queried) for a path in drive form: which folder, why, and how to map a drive elsewhere.
 std::string storeProblem(const std::string& libraryPath, const std::exception& error);
+
+// A recorded path as listings show it: the native path through the current drive table, as the
+// file system spells it (/home/me/a\b.txt for H:\a<U+F05C>b.txt); the drive form where no drive
+// maps it now.
+std::string listedPath(const std::string& recordedPath);
 
 // The native path of a path text, or the text itself when it has none.
 std::string nativeOf(const std::string& pathText);

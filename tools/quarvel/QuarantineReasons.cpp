@@ -1,12 +1,14 @@
 #include "QuarantineReasons.h"
 
 #include "QuarantinePaths.h"
+#include "StoreRefusal.h"
 #include "platform/AsciiText.h"
 #include "platform/ConfinedFolder.h"
 #include "util/StoreNames.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace quarvel::cli {
 namespace {
@@ -25,6 +27,31 @@ std::string indexProblem(const std::string& path) {
            ") cannot be read; nothing in that quarantine changes until it is repaired or moved away";
 }
 
+// The other user's link that the walk to the path (its last part included) does not follow.
+std::optional<std::string> refusedLinkTo(const std::string& path) {
+    std::string refused;
+    if (!platform::ConfinedFolder::openEntry(path, true, &refused) && !refused.empty()) {
+        return refused;
+    }
+    return platform::refusedLinkOn(path);
+}
+
+// A store that is not the user's own, for the errors that refusing one gives.
+std::optional<std::string> refusedStore(const std::string& path, int error) {
+    if ((error != EACCES && error != ELOOP && error != ENOTDIR) || path.empty()) {
+        return std::nullopt;
+    }
+    return storeRefusal(path[0]);
+}
+
+// Whether the folder of a path lets only a file's owner remove or replace it (the sticky bit).
+bool inStickyFolder(const std::string& path) {
+    std::error_code error;
+    const auto folder = std::filesystem::path(nativeOf(path)).parent_path();
+    return (std::filesystem::status(folder, error).permissions() & std::filesystem::perms::sticky_bit) !=
+           std::filesystem::perms::none;
+}
+
 } // namespace
 
 std::string isolateFailure(const std::string& path, int error) {
@@ -39,14 +66,28 @@ std::string isolateFailure(const std::string& path, int error) {
         return "is inside a quarantine folder";
     case EIO:
         return indexProblem(path);
+    case ENAMETOOLONG:
+        return "path too long";
     case 0:
         return "not quarantined";
     default:
+        if (const auto store = refusedStore(path, error)) {
+            return "not quarantined: " + *store;
+        }
+        if (error == ELOOP) {
+            if (const auto link = refusedLinkTo(path)) {
+                return "not quarantined: the link " + *link +
+                       " on the way belongs to another user and is not followed";
+            }
+        }
         return "not quarantined: " + systemText(error);
     }
 }
 
 std::string restoreFailure(const std::string& path, int error) {
+    if (const auto store = refusedStore(path, error)) {
+        return "not restored: " + *store;
+    }
     switch (error) {
     case ENOENT:
         return "nothing is quarantined under " + path +
@@ -54,7 +95,22 @@ std::string restoreFailure(const std::string& path, int error) {
     case EISDIR:
         return "a folder stands at " + path + "; the quarantined copy is kept";
     case EPERM:
-        return "its folder is inside a quarantine folder; the quarantined copy is kept";
+        if (inStickyFolder(path)) {
+            return "the file at " + path +
+                   " belongs to another user, and its folder lets only a file's owner replace it (sticky); "
+                   "the "
+                   "quarantined copy is kept";
+        }
+        if (std::error_code ignored;
+            util::isInsideStore(std::filesystem::weakly_canonical(
+                                    std::filesystem::path(nativeOf(path)).parent_path(), ignored)
+                                    .string() +
+                                "/x")) {
+            return "its folder is inside a quarantine folder; the quarantined copy is kept";
+        }
+        return "not restored: " + systemText(error) + "; the quarantined copy is kept";
+    case ENAMETOOLONG:
+        return "path too long; the quarantined copy is kept";
     case ELOOP:
         if (const auto link = platform::refusedLinkOn(path)) {
             return "the link " + *link +
@@ -68,9 +124,16 @@ std::string restoreFailure(const std::string& path, int error) {
     }
 }
 
+std::string recordNotRemoved(int error) {
+    return "restored; the quarantine record could not be removed: " + systemText(error);
+}
+
 std::string sourceNotDeleted(int error) {
     if (error == EBUSY) {
         return "another file stands at the path now";
+    }
+    if (error == ELOOP) {
+        return "it is a link; the file it leads to was copied, and both stay";
     }
     return error != 0 ? systemText(error) : "it is still there";
 }

@@ -6,6 +6,9 @@
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
+#include "RecordedEntry.h"
+#include "StoreRefusal.h"
+#include "StoreWait.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
@@ -14,29 +17,39 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kOptions[] = {
-    {"--force", "", "replace a file that stands at PATH now (without it the command refuses)"},
-};
+constexpr Option kForce{"--force", "",
+                        "replace a file that stands at PATH now (without it the command refuses)"};
+constexpr Option kOptions[] = {kForce};
 
 constexpr std::string_view kDescription =
-    "PATH is the path the file had, written as it was when it was quarantined (quarvel list shows\n"
-    "it), or the same file as a native path. Missing folders are created.\n";
+    "PATH is the path the file had, as quarvel list shows it (native, or in drive form where no\n"
+    "drive maps it now), in drive form (the letter in either case), or the same file as a native\n"
+    "path. Missing folders are created.\n";
 
 constexpr std::string_view kNotes = "Exit status: 0 restored, 2 otherwise.\n";
 
 int runRestore(const Arguments& args) {
     Console& console = Console::instance();
     const std::string& typed = args.operands().front();
-    const auto path = libraryPath(typed);
+    auto path = libraryPath(typed);
     if (!path) {
         console.err("quarvel restore: " + typed + ": not on any drive (see QUARVEL_DRIVES)");
         return kExitError;
     }
+    waitForStore((*path)[0], "restore");
     try {
         // What is quarantined decides first: after a restore nothing is, whatever stands there.
+        // A copy recorded under another text of the same file (another letter case, the native
+        // path a listing shows) is restored by the text it was recorded under.
         if (!quarantinedCopy(*path)) {
-            console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, ENOENT));
-            return kExitError;
+            const auto entry = recordedEntry(*path);
+            if (!entry) {
+                const auto refused = storeRefusal((*path)[0]);
+                console.err("quarvel restore: " + typed + ": " +
+                            (refused ? "not restored: " + *refused : restoreFailure(*path, ENOENT)));
+                return kExitError;
+            }
+            path = entry->path;
         }
         std::error_code error;
         const auto standing = std::filesystem::symlink_status(nativeOf(*path), error);
@@ -44,7 +57,7 @@ int runRestore(const Arguments& args) {
             console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, EISDIR));
             return kExitError;
         }
-        if (!args.has("--force") && std::filesystem::exists(standing)) {
+        if (!args.has(kForce) && std::filesystem::exists(standing)) {
             console.err("quarvel restore: " + typed + ": a file stands at " + typed +
                         "; --force replaces it");
             return kExitError;
@@ -52,6 +65,10 @@ int runRestore(const Arguments& args) {
         errno = 0;
         if (!Quarvel::unisolateFile(*path)) {
             console.err("quarvel restore: " + typed + ": " + restoreFailure(*path, errno));
+            return kExitError;
+        }
+        if (errno != 0) {
+            console.out(typed + ": " + recordNotRemoved(errno));
             return kExitError;
         }
     } catch (const std::exception& failure) {

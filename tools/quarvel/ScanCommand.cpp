@@ -22,16 +22,16 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kOptions[] = {
-    {"--json", "", "one JSON object per line: one per file, clean ones too, then the summary"},
-    {"--move", "",
-     "move every detection into the quarantine of its drive, with the signature name\n"
-     "as its text (see quarvel list and quarvel restore); a copy quarantined earlier\n"
-     "under the same path gives way, and the output says so"},
-    {"--database", "DIR",
-     "load the signature databases from DIR instead of libclamav's default folder\n"
-     "(the same as setting QUARVEL_DATABASE=DIR)"},
-};
+constexpr Option kJson{"--json", "",
+                       "one JSON object per line: one per file, clean ones too, then the summary"};
+constexpr Option kMove{"--move", "",
+                       "move every detection into the quarantine of its drive, with the signature name\n"
+                       "as its text (see quarvel list and quarvel restore); a copy quarantined earlier\n"
+                       "under the same path gives way, and the output says so"};
+constexpr Option kDatabase{"--database", "DIR",
+                           "load the signature databases from DIR instead of libclamav's default folder\n"
+                           "(the same as setting QUARVEL_DATABASE=DIR)"};
+constexpr Option kOptions[] = {kJson, kMove, kDatabase};
 
 constexpr std::string_view kDescription =
     "PATH is a file or a folder, native (/home/me/x) or in drive form (C:\\Users\\me\\x).\n"
@@ -60,15 +60,15 @@ void reportLoadFailure() {
 }
 
 int runScan(const Arguments& args) {
-    if (const auto folder = args.value("--database")) {
+    if (const auto folder = args.value(kDatabase)) {
         if (folder->empty()) {
             Console::instance().err("quarvel scan: --database needs a DIR (see quarvel scan --help)");
             return kExitError;
         }
         ::setenv("QUARVEL_DATABASE", folder->c_str(), 1); // read by the library's init
     }
-    const bool json = args.has("--json");
-    const bool move = args.has("--move");
+    const bool json = args.has(kJson);
+    const bool move = args.has(kMove);
     const auto started = std::chrono::steady_clock::now();
 
     std::vector<std::unique_ptr<ScanObserver>> observers;

@@ -6,6 +6,7 @@
 #include "ScanResult.h"
 
 #include <string>
+#include <vector>
 
 namespace quarvel::cli {
 
@@ -29,6 +30,19 @@ public:
     virtual ~ScanAction() = default;
     // Called for every result before any observer, one at a time; records what it did in it.
     virtual void act(ScanResult& result) = 0;
+    // Results the action would rather take several at a time (moves into one store): the session
+    // holds each such result, and every result after it so that the observers still see them
+    // in order, and hands the held ones to actOnBatch when enough are held or the request ends.
+    virtual bool batches(const ScanResult& result) const {
+        (void)result;
+        return false;
+    }
+    // Acts on the held results, in order; records what it did in each.
+    virtual void actOnBatch(const std::vector<ScanResult*>& results) {
+        for (ScanResult* result : results) {
+            act(*result);
+        }
+    }
 };
 
 } // namespace quarvel::cli

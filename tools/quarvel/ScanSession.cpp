@@ -26,10 +26,52 @@ struct ScanSession::Shared {
 
     bool accepts(long id) const { return id == request && !requestDone; }
 
+    // Results held for the action's next batch, and the ones after them, in order.
+    std::vector<ScanResult> held;
+    std::size_t batched = 0; // of them, the ones for the batch
+
+    // A batch's worth of moves, or so many results waiting behind one that the observers (the
+    // progress bar) would lag.
+    static constexpr std::size_t kBatch = 64;
+    static constexpr std::size_t kMostHeld = 256;
+
     void deliver(ScanResult result) {
+        const bool batch = action != nullptr && action->batches(result);
+        if (batch || !held.empty()) {
+            batched += batch ? 1 : 0;
+            held.push_back(std::move(result));
+            if (batched >= kBatch || held.size() >= kMostHeld) {
+                release();
+            }
+            return;
+        }
         if (action != nullptr) {
             action->act(result);
         }
+        report(std::move(result));
+    }
+
+    // The held results: the batch acted on, then every one counted and reported in order.
+    void release() {
+        if (held.empty()) {
+            return;
+        }
+        std::vector<ScanResult> results = std::move(held);
+        held.clear();
+        batched = 0;
+        std::vector<ScanResult*> batch;
+        for (ScanResult& result : results) {
+            if (action->batches(result)) {
+                batch.push_back(&result);
+            }
+        }
+        action->actOnBatch(batch);
+        for (ScanResult& result : results) {
+            report(std::move(result));
+        }
+    }
+
+    void report(ScanResult result) {
         if (result.move) {
             ++(result.move->moved ? totals.moved : totals.notMoved);
         }
@@ -55,6 +97,7 @@ struct ScanSession::Shared {
     }
 
     void endRequest() {
+        release();
         requestDone = true;
         changed.notify_all();
     }
@@ -101,6 +144,12 @@ struct ScanSession::Shared {
             return;
         }
         ++totals.errors;
+        try {
+            release(); // the results held before the failure still count
+        } catch (...) {
+            held.clear();
+            batched = 0;
+        }
         endRequest();
         Console::instance().err("quarvel: " + path + ": results lost: " + what);
     }

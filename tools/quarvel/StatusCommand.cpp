@@ -1,11 +1,11 @@
 // quarvel status CODE: the text for a status code of a scan result.
 #include "Arguments.h"
 #include "Command.h"
+#include "Console.h"
 #include "ExitStatus.h"
 #include "quarvel/Quarvel.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace quarvel::cli {
 namespace {
@@ -32,11 +32,11 @@ int runStatus(const Arguments& args) {
     int code = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
     if (error != std::errc() || end != text.data() + text.size()) {
-        std::fprintf(stderr, "quarvel status: '%s' is not a status code\n", text.c_str());
+        Console::instance().err("quarvel status: '" + text + "' is not a status code");
         return kExitError;
     }
     const char* own = ownText(code);
-    std::printf("%s\n", own != nullptr ? own : Quarvel::getErrorMsg(code));
+    Console::instance().out(own != nullptr ? own : Quarvel::getErrorMsg(code));
     return kExitClean;
 }
 

@@ -3,14 +3,16 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandHelp.h"
+#include "Console.h"
 #include "DriveSetting.h"
 #include "ExitStatus.h"
+#include "HabitHints.h"
 #include "NearestName.h"
 #include "SignatureFolder.h"
 #include "quarvel_build/BuildConfig.h"
 
-#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,34 +22,47 @@ namespace {
 
 using namespace quarvel::cli;
 
-void printVersion() {
-    const std::string folder = signatureFolder();
-    std::printf("quarvel %s\nlibclamav %s\nsignature databases: %s\n", QUARVEL_VERSION_TEXT,
-                engineVersion().c_str(), folder.empty() ? "(none)" : folder.c_str());
-    std::fputs(kWhatAScanReads, stdout);
+// A text of whole lines (help texts end in a line break) as the console's lines.
+std::string_view lines(std::string_view text) {
+    return text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
 }
 
-// "unknown command 'scna'; did you mean 'scan'?"
+void printVersion() {
+    const std::string folder = signatureFolder();
+    Console& console = Console::instance();
+    console.out(std::string("quarvel ") + QUARVEL_VERSION_TEXT);
+    console.out("libclamav " + engineVersion());
+    console.out("signature databases: " + (folder.empty() ? std::string("(none)") : folder));
+    console.out(lines(kWhatAScanReads));
+}
+
+// "unknown command 'scna'; did you mean 'scan'?", "... '--verison'; did you mean '--version'?",
+// and for a clamscan habit or a path what quarvel does instead.
 void unknownCommand(const std::string& name) {
-    std::vector<std::string_view> names;
+    std::vector<std::string_view> names{"--help", "--version", "-h", "-V"};
     for (const Command* command : allCommands()) {
         names.push_back(command->name);
     }
     std::string text = "quarvel: unknown command '" + name + "'";
-    if (const auto meant = nearestName(name, names)) {
+    std::error_code error;
+    if (const auto hint = habitHint("", name)) {
+        text += "; " + *hint;
+    } else if (const auto meant = nearestName(name, names)) {
         text += "; did you mean '" + std::string(*meant) + "'?";
+    } else if (!name.starts_with('-') && std::filesystem::exists(name, error)) {
+        text += "; to scan it: quarvel scan " + name;
     }
-    std::fprintf(stderr, "%s (see quarvel --help)\n", text.c_str());
+    Console::instance().err(text + " (see quarvel --help)");
 }
 
 int dispatch(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fputs(programHelp().c_str(), stderr);
+        Console::instance().err(lines(programHelp()));
         return kExitError;
     }
     const std::string& first = args.front();
     if (first == "-h" || first == "--help" || (first == "help" && args.size() == 1)) {
-        std::fputs(programHelp().c_str(), stdout);
+        Console::instance().out(lines(programHelp()));
         return kExitClean;
     }
     if (first == "-V" || first == "--version") {
@@ -63,7 +78,7 @@ int dispatch(const std::vector<std::string>& args) {
     }
     const auto parsed = helpFor ? std::nullopt : Arguments::parse(*command, std::span(args).subspan(1));
     if (helpFor || (parsed && parsed->helpWanted())) {
-        std::fputs(commandHelp(*command).c_str(), stdout);
+        Console::instance().out(lines(commandHelp(*command)));
         return kExitClean;
     }
     if (!parsed) {
@@ -81,7 +96,7 @@ int main(int argc, char** argv) {
     try {
         return dispatch(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "quarvel: %s\n", error.what());
+        Console::instance().err(std::string("quarvel: ") + error.what());
         return kExitError;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -32,7 +33,10 @@ std::string randomName() {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native || native->empty() || native->back() == '/') {
-        setLastError(ENOENT);
+        if (native) {
+            setLastError(ENOENT);
+        }
+        m_openError = lastError();
         return;
     }
     const auto slash = native->rfind('/');
@@ -40,7 +44,8 @@ AtomicFile::AtomicFile(std::string_view target) {
     m_name = slash == std::string::npos ? *native : native->substr(slash + 1);
     const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        setLastError(errno);
+        m_openError = errno;
+        setLastError(m_openError);
         return;
     }
     m_folder = ConfinedFolder::adopt(fd);
@@ -50,6 +55,7 @@ AtomicFile::AtomicFile(std::string_view target) {
 AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name)
     : m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find('/') != std::string::npos) {
+        m_openError = EINVAL;
         setLastError(EINVAL);
         return;
     }
@@ -65,7 +71,8 @@ void AtomicFile::create() {
         return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-        setLastError(errno);
+        m_openError = errno;
+        setLastError(m_openError);
         return;
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -76,10 +83,12 @@ void AtomicFile::create() {
             return;
         }
         if (errno != EEXIST) {
-            setLastError(errno);
+            m_openError = errno;
+            setLastError(m_openError);
             return;
         }
     }
+    m_openError = EEXIST;
     setLastError(EEXIST);
 }
 
@@ -88,6 +97,10 @@ bool AtomicFile::setPermissions(unsigned permissions) {
 }
 
 bool AtomicFile::setExactPermissions(unsigned permissions) {
+    if (m_removeFirst && !m_unnamed && m_fd >= 0) {
+        m_deferredMode = permissions & 07777; // the name stays unreadable until it is the target's
+        return true;
+    }
     if (m_fd < 0 || ::fchmod(m_fd, static_cast<mode_t>(permissions & 07777)) != 0) {
         return fail();
     }
@@ -118,9 +131,48 @@ bool AtomicFile::hasBirthTime() const {
            (status.stx_mask & STATX_BTIME) != 0;
 }
 
-// Marks the file failed, keeping the system's code (or EBADF when it never opened).
+void AtomicFile::replaceByRemoving() {
+    m_removeFirst = true;
+    if (m_fd < 0 || m_unnamed) {
+        return;
+    }
+    if (::fchmod(m_fd, 0) != 0) {
+        fail();
+        return;
+    }
+    removeLeftovers();
+}
+
+// Temporaries of this kind that a killed writer left: the prefix, a regular file of the running
+// user with no permission bits and no other name.
+void AtomicFile::removeLeftovers() const {
+    const int folder = m_folder->descriptor();
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (dir == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return; // a folder that cannot be listed keeps them; nothing else depends on it
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        struct stat status {};
+        if (!name.starts_with(kTemporaryNamePrefix) || name == m_temporary ||
+            ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0 &&
+            status.st_nlink == 1) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// Marks the file failed, keeping the system's code (or why it never opened).
 bool AtomicFile::fail() {
-    setLastError(m_fd < 0 ? EBADF : errno);
+    setLastError(m_fd >= 0 ? errno : m_openError != 0 ? m_openError : EBADF);
     m_failed = true;
     return false;
 }
@@ -128,7 +180,7 @@ bool AtomicFile::fail() {
 AtomicFile::~AtomicFile() {
     discard();
     if (m_replaced >= 0) {
-        closeInBackground(m_replaced);
+        closeInBackground(Descriptor(m_replaced));
     }
 }
 
@@ -189,7 +241,20 @@ bool AtomicFile::linkIntoPlace() {
         return errno;
     };
     int error = link(m_name);
-    if (error != EEXIST) {
+    // Outside a store the old target goes first: a temporary name would leave a readable copy
+    // when the writer is killed before the rename.
+    for (int attempt = 0; m_removeFirst && error == EEXIST && attempt < 16; ++attempt) {
+        if (m_replaced >= 0) {
+            closeInBackground(Descriptor(m_replaced));
+        }
+        m_replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (::unlinkat(folder, m_name.c_str(), 0) != 0 && errno != ENOENT) {
+            error = errno; // a folder there, a sticky folder's file of another user, ...
+            break;
+        }
+        error = link(m_name);
+    }
+    if (error != EEXIST || m_removeFirst) {
         return error == 0 || (setLastError(error), false);
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -228,7 +293,7 @@ int AtomicFile::replaceTarget() {
 bool AtomicFile::commit(Durability durability) {
     if (m_fd < 0 || m_failed) {
         if (m_fd < 0) {
-            setLastError(EBADF);
+            setLastError(m_openError != 0 ? m_openError : EBADF);
         }
         discard();
         return false;
@@ -242,6 +307,17 @@ bool AtomicFile::commit(Durability durability) {
     }
     const bool named = !m_unnamed || linkIntoPlace();
     int error = named ? 0 : lastError();
+    if (error == 0 && m_removeFirst && !m_temporary.empty()) {
+        // In place first, readable after: a kill between leaves the new file at the target,
+        // unreadable until its owner says otherwise, and no readable temporary.
+        error = replaceTarget();
+        if (error == 0) {
+            m_temporary.clear();
+            if (::fchmod(m_fd, static_cast<mode_t>(m_deferredMode)) != 0) {
+                error = errno;
+            }
+        }
+    }
     if (::close(m_fd) != 0 && error == 0) {
         error = errno;
     }

@@ -19,27 +19,23 @@ std::atomic<int> s_underWay{0};
 
 } // namespace
 
-void closeInBackground(int fd) {
+void closeInBackground(Descriptor file) {
     struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_nlink != 0 ||
+    if (!file.valid() || ::fstat(file.get(), &status) != 0 || status.st_nlink != 0 ||
         static_cast<std::int64_t>(status.st_blocks) * 512 < kBackgroundFrom) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return;
+        return; // closed here, as it goes
     }
     if (s_underWay.fetch_add(1) < kMostUnderWay) {
         try {
-            std::thread([fd] {
-                ::close(fd);
+            std::thread([file = std::move(file)]() mutable {
+                file.reset();
                 s_underWay.fetch_sub(1);
             }).detach();
             return;
-        } catch (const std::system_error&) { // no thread to be had
+        } catch (const std::system_error&) { // no thread to be had: the file closed with the lambda
         }
     }
     s_underWay.fetch_sub(1);
-    ::close(fd);
 }
 
 } // namespace quarvel::platform

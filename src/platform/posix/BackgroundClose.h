@@ -4,11 +4,13 @@
 // unlink and hand the descriptor here, so that the freeing happens off the caller's path.
 #pragma once
 
+#include "platform/Descriptor.h"
+
 namespace quarvel::platform {
 
-// Closes fd: on a short-lived thread of its own when that frees a large file, at once otherwise
+// Closes the file: on a short-lived thread of its own when that frees a large file, at once otherwise
 // (small files, files that keep a name, too many closes already under way, no thread to be had).
 // A process that ends meanwhile has the system close it; nothing is left behind either way.
-void closeInBackground(int fd);
+void closeInBackground(Descriptor file);
 
 } // namespace quarvel::platform

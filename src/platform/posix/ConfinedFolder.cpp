@@ -43,19 +43,37 @@ std::optional<std::string> readLink(int folder, const std::string& name) {
     return std::string(target.data(), static_cast<std::size_t>(size));
 }
 
+// How the walk treats the last part of the path.
+enum class Last {
+    folder,       // a folder to open like every other
+    entry,        // the entry the path names: not opened, a link there left as it is
+    followedEntry // the same, a link there followed by the rules of the folders
+};
+
+bool isTrustedOwner(uid_t owner) {
+    return owner == 0 || owner == ::geteuid();
+}
+
 // The walk; the returned descriptor is the folder's, -1 on failure with lastError() set.
-// resolved, when given, receives the path walked, links resolved.
+// resolved, when given, receives the path walked, links resolved; lastName, for an entry, the
+// entry's name in the returned folder.
 int walk(const std::string& native, ConfinedFolder::Missing missing, std::string* refusedLink,
-         std::string* resolved = nullptr) {
+         std::string* resolved = nullptr, Last last = Last::folder, std::string* lastName = nullptr) {
+    const auto fail = [](int error) {
+        setLastError(error);
+        return -1;
+    };
+    if (native.find('\0') != std::string::npos) {
+        return fail(EINVAL); // the system would read the text only up to it
+    }
+    if (native.size() >= PATH_MAX) {
+        return fail(ENAMETOOLONG); // no other program could name it
+    }
     posix::Descriptor fd(openRoot());
     if (!fd.valid()) {
         setLastError(errno);
         return -1;
     }
-    const auto fail = [](int error) {
-        setLastError(error);
-        return -1;
-    };
     std::string walked = "/"; // the path as followed so far, for naming a refused link
     const auto enter = [&walked](const std::string& name) {
         if (name == "..") {
@@ -66,12 +84,56 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         }
     };
     std::deque<std::string> pending = componentsOf(native);
+    if (last != Last::folder && (pending.empty() || native.back() == '/')) {
+        return fail(EISDIR);
+    }
     int links = 0;
     while (!pending.empty()) {
         const std::string name = std::move(pending.front());
         pending.pop_front();
-        if (name == ".") {
+        const bool isLast = pending.empty() && last != Last::folder;
+        if (name == "." || (isLast && name == "..")) {
+            if (isLast) {
+                return fail(EISDIR);
+            }
             continue;
+        }
+        struct stat status {};
+        if (isLast) {
+            if (::fstatat(fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT) {
+                    return fail(errno);
+                }
+            } else if (S_ISLNK(status.st_mode) && last == Last::followedEntry) {
+                if (!isTrustedOwner(status.st_uid)) {
+                    if (refusedLink != nullptr) {
+                        *refusedLink = walked + name;
+                    }
+                    return fail(ELOOP);
+                }
+                const auto target = readLink(fd.get(), name);
+                if (!target || ++links > kMaxLinks) {
+                    return fail(target ? ELOOP : errno);
+                }
+                if (target->starts_with('/')) {
+                    const int root = openRoot();
+                    if (root < 0) {
+                        return fail(errno);
+                    }
+                    fd.reset(root);
+                    walked.assign(1, '/');
+                }
+                auto parts = componentsOf(*target);
+                if (parts.empty() || target->back() == '/') {
+                    return fail(EISDIR);
+                }
+                pending.insert(pending.begin(), parts.begin(), parts.end());
+                continue;
+            }
+            if (lastName != nullptr) {
+                *lastName = name;
+            }
+            break;
         }
         const int next = ::openat(fd.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next >= 0) {
@@ -87,13 +149,12 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
             pending.push_front(name); // open what now stands there, by the same rules
             continue;
         }
-        struct stat status {};
         if ((error != ELOOP && error != ENOTDIR) ||
             ::fstatat(fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISLNK(status.st_mode)) {
             return fail(error);
         }
-        if (status.st_uid != 0 && status.st_uid != ::geteuid()) {
+        if (!isTrustedOwner(status.st_uid)) {
             if (refusedLink != nullptr) {
                 *refusedLink = walked + name;
             }
@@ -123,13 +184,21 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
     return fd.release();
 }
 
+// A single name in a folder: not empty, no '/', no NUL, not "." or "..".
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 } // namespace
 
 std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
                                                    std::string* refusedLink) {
     const auto native = toNativePath(folder);
     if (!native || !native->starts_with('/')) {
-        setLastError(ENOENT);
+        if (native) {
+            setLastError(ENOENT);
+        }
         return std::nullopt;
     }
     std::string resolved;
@@ -138,6 +207,83 @@ std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Miss
         return std::nullopt;
     }
     return ConfinedFolder(fd, std::move(resolved));
+}
+
+std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+                                                               std::string* refusedLink) {
+    const auto native = toNativePath(path);
+    if (!native || !native->starts_with('/')) {
+        if (native) {
+            setLastError(ENOENT);
+        }
+        return std::nullopt;
+    }
+    std::string resolved;
+    std::string name;
+    const int fd = walk(*native, Missing::fail, refusedLink, &resolved,
+                        followLink ? Last::followedEntry : Last::entry, &name);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    return Entry{ConfinedFolder(fd, std::move(resolved)), std::move(name)};
+}
+
+std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {
+    if (!isPlainName(name)) {
+        setLastError(EINVAL);
+        return std::nullopt;
+    }
+    const std::string text(name);
+    // Not blocking on a pipe that stands there: O_DIRECTORY refuses it before it is opened.
+    posix::Descriptor fd(
+        ::openat(m_fd, text.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        int error = errno;
+        struct stat standing {};
+        if (error == ENOTDIR && ::fstatat(m_fd, text.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(standing.st_mode)) {
+            error = ELOOP; // a link, whatever it leads to; ENOTDIR stays for a file, a pipe, a device
+        }
+        setLastError(error);
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
+        setLastError(errno);
+        return std::nullopt;
+    }
+    if (status.st_uid != ::geteuid()) {
+        setLastError(EACCES);
+        return std::nullopt;
+    }
+    if ((status.st_mode & 077) != 0 && ::fchmod(fd.get(), status.st_mode & 07700) != 0) {
+        setLastError(errno);
+        return std::nullopt;
+    }
+    std::string resolved =
+        m_resolvedPath.empty() ? std::string() : m_resolvedPath + (m_resolvedPath == "/" ? "" : "/") + text;
+    return ConfinedFolder(fd.release(), std::move(resolved));
+}
+
+bool ConfinedFolder::createOwnFolder(std::string_view name) const {
+    if (!isPlainName(name)) {
+        setLastError(EINVAL);
+        return false;
+    }
+    if (::mkdirat(m_fd, std::string(name).c_str(), 0700) != 0) {
+        setLastError(errno);
+        return false;
+    }
+    return true;
+}
+
+std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        setLastError(errno);
+        return std::nullopt;
+    }
+    return ConfinedFolder(fd, m_resolvedPath);
 }
 
 ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept
@@ -162,7 +308,7 @@ ConfinedFolder::~ConfinedFolder() {
 
 std::optional<std::string> refusedLinkOn(std::string_view path) {
     const auto native = toNativePath(path);
-    if (!native) {
+    if (!native || native->find('\0') != std::string::npos) {
         return std::nullopt;
     }
     const auto slash = native->find_last_of('/');

@@ -1,6 +1,8 @@
-// File descriptors for the POSIX implementation: an owner that closes its descriptor, and the
-// retry of system calls that a signal interrupted (EINTR).
+// File descriptors for the POSIX implementation: the layer's owner of one, and the retry of
+// system calls that a signal interrupted (EINTR).
 #pragma once
+
+#include "platform/Descriptor.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -21,43 +23,8 @@ template <class Call> auto retryOnInterrupt(Call call) {
     }
 }
 
-class Descriptor {
-public:
-    Descriptor() noexcept = default;
-    explicit Descriptor(int fd) noexcept : m_fd(fd) {}
-    Descriptor(Descriptor&& other) noexcept : m_fd(other.release()) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset(other.release());
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { reset(); }
-
-    int get() const noexcept { return m_fd; }
-    bool valid() const noexcept { return m_fd >= 0; }
-    int release() noexcept { return std::exchange(m_fd, -1); }
-
-    // Closes the descriptor held (keeping errno, so that a failure before it is still reported)
-    // and holds fd instead.
-    void reset(int fd = -1) noexcept {
-        if (m_fd >= 0) {
-            const int saved = errno;
-            ::close(m_fd);
-            errno = saved;
-        }
-        m_fd = fd;
-    }
-
-    // Closes now and says whether the system reported an error on closing (errno then set);
-    // the descriptor is gone either way, so this is never retried.
-    bool close() noexcept { return m_fd < 0 || ::close(release()) == 0; }
-
-private:
-    int m_fd = -1;
-};
+// The layer's descriptor owner (platform/Descriptor.h), closed with the calls of Descriptor.cpp.
+using platform::Descriptor;
 
 // Writes every byte, going on after short and interrupted writes; false with errno set.
 inline bool writeAll(int fd, const void* data, std::size_t size) {

@@ -16,12 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
-
-bool fail(const std::error_code& error) {
+bool failFrom(const std::error_code& error) {
     return fail(error.category() == std::generic_category() || error.category() == std::system_category()
                     ? error.value()
                     : EIO);
@@ -60,20 +55,89 @@ bool removeFile(std::string_view path) {
     return ::unlink(native->c_str()) == 0 || fail(errno);
 }
 
-bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
-    const std::size_t cut = spec.find_last_of("/\\");
-    const std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);
-    std::string_view folder = cut == std::string_view::npos ? std::string_view(".") : spec.substr(0, cut + 1);
-    const auto native = toNativePath(folder);
+namespace {
+
+// Without its trailing separators: /a/b/ -> /a/b, / stays /.
+fs::path withoutTrailingSeparators(const fs::path& path) {
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The folder names a drive's root (or the root of the native tree): a find-first search lists no
+// "." and ".." there, and the root itself has no name to be listed under.
+bool isRootFolder(std::string_view folderText, const fs::path& native) {
+    const fs::path folder = withoutTrailingSeparators(native.lexically_normal());
+    if (folder == "/") {
+        return true;
+    }
+    if (!isDriveForm(folderText)) {
+        return false;
+    }
+    const auto root = driveRoot(folderText[0]);
+    return root && withoutTrailingSeparators(fs::path(*root).lexically_normal()) == folder;
+}
+
+// A spec ending in "." or "..": the folder itself, or its parent, under its own name.
+bool findFolderItself(std::string_view spec, std::string_view folderText,
+                      std::vector<DirectoryEntry>& entries) {
+    const auto native = toNativePath(spec);
     if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         return fail(ENOENT);
     }
+    const fs::path folder = withoutTrailingSeparators(fs::path(*native).lexically_normal());
+    if (isRootFolder(folderText.empty() ? spec : folderText, folder) || folder.filename().empty()) {
+        return fail(ENOENT);
+    }
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        return fail(errno);
+    }
+    entries.push_back({folder.filename().string(), S_ISDIR(status.st_mode)});
+    return true;
+}
+
+} // namespace
+
+bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
+    const std::size_t cut = spec.find_last_of("/\\");
+    std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);
+    std::string_view folder = cut == std::string_view::npos ? std::string_view(".") : spec.substr(0, cut + 1);
+    if (pattern == "." || pattern == "..") {
+        return findFolderItself(spec, folder, entries);
+    }
+    // As path texts do, the pattern loses its trailing dots and spaces: "ab." finds "ab".
+    while (!pattern.empty() && (pattern.back() == '.' || pattern.back() == ' ')) {
+        pattern.remove_suffix(1);
+    }
+    if (pattern.empty()) {
+        return fail(ENOENT);
+    }
+    const auto native = toNativePath(folder);
+    if (!native) {
+        return false;
+    }
+    const fs::path nativeFolder = native->empty() ? fs::path(".") : fs::path(*native);
     std::error_code error;
-    fs::directory_iterator it(native->empty() ? fs::path(".") : fs::path(*native), error);
+    fs::directory_iterator it(nativeFolder, error);
     if (error) {
-        return fail(error);
+        return failFrom(error);
     }
     bool found = false;
+    // Every folder but a root holds "." and "..", listed first.
+    if (!isRootFolder(folder, nativeFolder)) {
+        for (const char* dots : {".", ".."}) {
+            if (matchesWildcard(dots, pattern)) {
+                entries.push_back({dots, true});
+                found = true;
+            }
+        }
+    }
     for (; it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!matchesWildcard(name, pattern)) {
@@ -84,7 +148,7 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
         found = true;
     }
     if (error) {
-        return fail(error);
+        return failFrom(error);
     }
     return found || fail(ENOENT);
 }

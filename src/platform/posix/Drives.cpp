@@ -3,11 +3,13 @@
 
 #include "platform/AsciiText.h"
 #include "platform/DriveFormNames.h"
+#include "platform/LastError.h"
 
 #include <algorithm>
 #include <array>
 #include <boost/algorithm/string/split.hpp>
 #include <boost/algorithm/string/trim.hpp>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -102,7 +104,10 @@ std::optional<std::string> driveRoot(char letter) {
     return root;
 }
 
-std::optional<std::string> toNativePath(std::string_view text) {
+namespace {
+
+// The conversion itself; toNativePath adds the error code.
+std::optional<std::string> nativePathOf(std::string_view text) {
     if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]) && text[0] == '\\') {
         return std::nullopt; // network name
     }
@@ -123,6 +128,7 @@ std::optional<std::string> toNativePath(std::string_view text) {
         const auto end =
             static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), isSeparator) - rest.begin());
         const std::string_view part = rest.substr(0, end);
+        const bool last = end >= rest.size();
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (part == "..") {
             if (!parts.empty()) {
@@ -133,7 +139,7 @@ std::optional<std::string> toNativePath(std::string_view text) {
         if (part.empty() || part == ".") {
             continue;
         }
-        auto name = nameFromDriveForm(part);
+        auto name = nameFromDriveForm(part, last);
         if (!name) {
             return std::nullopt; // "." or ".." in disguise names no entry
         }
@@ -150,6 +156,21 @@ std::optional<std::string> toNativePath(std::string_view text) {
     }
     if (trailingSeparator && native.back() != '/') {
         native.push_back('/');
+    }
+    return native;
+}
+
+} // namespace
+
+std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check
+        // as a name and climb above the drive's root as "..".
+        return fail(EINVAL, std::optional<std::string>());
+    }
+    auto native = nativePathOf(text);
+    if (!native) {
+        setLastError(ENOENT);
     }
     return native;
 }

@@ -1,23 +1,33 @@
-// Attributes live in the extended attribute user.DOSATTRIB as the text "0x27", the form other
-// programs that emulate these attributes on this system read and write.
+// Attributes live in the extended attribute of AttributeStore.h as a hexadecimal text.
 #include "platform/FileAttributes.h"
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/AttributeStore.h"
+#include "platform/posix/Descriptor.h"
 
 #include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace quarvel::platform {
+using posix::kAttributesName;
+
 namespace {
 
-constexpr const char* kAttributeName = "user.DOSATTRIB";
-
-template <class T> T failWith(int error, T result) {
-    setLastError(error);
-    return result;
+// The text form, "0x27"; nothing when it does not fit.
+std::optional<std::string> attributeText(std::uint32_t attributes) {
+    char text[16];
+    text[0] = '0';
+    text[1] = 'x';
+    const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
+    if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    return std::string(text, end);
 }
 
 } // namespace
@@ -25,31 +35,45 @@ template <class T> T failWith(int error, T result) {
 bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(ENOENT, false);
+        return false;
     }
-    char text[16];
-    text[0] = '0';
-    text[1] = 'x';
-    const auto [end, ec] = std::to_chars(text + 2, text + sizeof text, attributes, 16);
-    if (ec != std::errc()) {
-        return failWith(EINVAL, false);
+    const auto text = attributeText(attributes);
+    if (!text) {
+        return fail(EINVAL);
     }
-    return ::setxattr(native->c_str(), kAttributeName, text, static_cast<std::size_t>(end - text), 0) == 0 ||
-           failWith(errno, false);
+    return ::setxattr(native->c_str(), kAttributesName, text->data(), text->size(), 0) == 0 || fail(errno);
+}
+
+bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
+    const auto text = attributeText(attributes);
+    if (!text) {
+        return fail(EINVAL);
+    }
+    // Attributes need a descriptor opened for reading, which a walk's folder handle is not.
+    posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return fail(errno);
+    }
+    return ::fsetxattr(fd.get(), kAttributesName, text->data(), text->size(), 0) == 0 || fail(errno);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return failWith(ENOENT, std::optional<std::uint32_t>());
+        return std::nullopt;
     }
+    struct stat status {};
+    if (native->empty() || ::stat(native->c_str(), &status) != 0) {
+        return fail(native->empty() ? ENOENT : errno, std::optional<std::uint32_t>());
+    }
+    const bool folder = S_ISDIR(status.st_mode);
+    // With nothing recorded (or nothing readable), what a file system without attributes of its
+    // own reports: a file waiting to be archived, or a folder.
+    const std::uint32_t none = folder ? kAttributeDirectory : kAttributeArchive;
     char text[64];
-    const ssize_t size = ::getxattr(native->c_str(), kAttributeName, text, sizeof text);
-    if (size < 0) {
-        return failWith(errno, std::optional<std::uint32_t>()); // ENODATA: none recorded
-    }
+    const ssize_t size = ::getxattr(native->c_str(), kAttributesName, text, sizeof text);
     if (size < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) {
-        return failWith(EINVAL, std::optional<std::uint32_t>());
+        return none;
     }
     std::size_t length = static_cast<std::size_t>(size);
     while (length > 2 && text[length - 1] == '\0') {
@@ -58,9 +82,9 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text + 2, text + length, value, 16);
     if (ec != std::errc() || end != text + length) {
-        return failWith(EINVAL, std::optional<std::uint32_t>());
+        return none;
     }
-    return value;
+    return folder ? value | kAttributeDirectory : value;
 }
 
 } // namespace quarvel::platform

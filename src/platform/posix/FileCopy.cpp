@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/posix/AttributeStore.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/Nanoseconds.h"
 
@@ -12,17 +13,13 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 namespace quarvel::platform {
 
 namespace {
-
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
 
 // Appends everything left in the source to the new file; false with lastError() set on failure.
 bool copyContent(int in, AtomicFile& out) {
@@ -41,13 +38,20 @@ bool copyContent(int in, AtomicFile& out) {
     }
 }
 
+// The attributes recorded beside a file, as they are stored; empty when none are.
+std::string recordedAttributes(int fd) {
+    char text[64];
+    const ssize_t size = ::fgetxattr(fd, posix::kAttributesName, text, sizeof text);
+    return size > 0 ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
 } // namespace
 
 bool copyFile(std::string_view source, std::string_view target) {
     const std::optional<std::string> from = toNativePath(source);
     const std::optional<std::string> to = toNativePath(target);
     if (!from || !to || from->empty() || to->empty()) {
-        return fail(ENOENT);
+        return fail(from && to ? ENOENT : lastError()); // EINVAL for a text holding NUL
     }
     posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {
@@ -72,8 +76,15 @@ bool copyFile(std::string_view source, std::string_view target) {
 
     AtomicFile out(*to);
     // The copy keeps the source's modification time (a log backup the time of its last line).
-    return out.isOpen() && copyContent(in.get(), out) && out.setExactPermissions(status.st_mode & 07777) &&
-           out.setModificationTime(posix::nanosecondsOf(status.st_mtim)) && out.commit(Durability::cached);
+    if (!(out.isOpen() && copyContent(in.get(), out) && out.setExactPermissions(status.st_mode & 07777) &&
+          out.setModificationTime(posix::nanosecondsOf(status.st_mtim)) && out.commit(Durability::cached))) {
+        return false;
+    }
+    // And its attributes, where the target's file system keeps any: the copy is whole without.
+    if (const std::string attributes = recordedAttributes(in.get()); !attributes.empty()) {
+        ::lsetxattr(to->c_str(), posix::kAttributesName, attributes.data(), attributes.size(), 0);
+    }
+    return true;
 }
 
 } // namespace quarvel::platform

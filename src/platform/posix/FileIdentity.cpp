@@ -15,6 +15,14 @@
 
 namespace quarvel::platform {
 
+namespace {
+
+FileIdentity identityOf(const struct stat& status) {
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+} // namespace
+
 std::optional<FileIdentity> fileIdentity(const std::string& nativePath) {
     struct stat st {};
     if (::stat(nativePath.c_str(), &st) != 0) {
@@ -26,7 +34,6 @@ std::optional<FileIdentity> fileIdentity(const std::string& nativePath) {
 std::optional<std::string> resolvedPath(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native->c_str(), nullptr),
@@ -41,7 +48,6 @@ std::optional<std::string> resolvedPath(std::string_view path) {
 bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(ENOENT);
         return false;
     }
     // Held open across the unlink, so that freeing a large file happens off this path.
@@ -60,7 +66,35 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     if (!removed) {
         setLastError(errno);
     }
-    closeInBackground(file.release());
+    closeInBackground(std::move(file));
+    return removed;
+}
+
+bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const FileIdentity& expected) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        setLastError(EINVAL);
+        return false;
+    }
+    const std::string entry(name);
+    // Held open across the unlink, so that freeing a large file happens off this path.
+    posix::Descriptor file(::openat(folder.descriptor(), entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat held {};
+    struct stat standing {};
+    if (!file.valid() || ::fstat(file.get(), &held) != 0 ||
+        ::fstatat(folder.descriptor(), entry.c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0) {
+        setLastError(errno);
+        return false;
+    }
+    if (identityOf(held) != expected || identityOf(standing) != expected) {
+        setLastError(EBUSY);
+        return false;
+    }
+    const bool removed = ::unlinkat(folder.descriptor(), entry.c_str(), 0) == 0;
+    if (!removed) {
+        setLastError(errno);
+    }
+    closeInBackground(std::move(file));
     return removed;
 }
 

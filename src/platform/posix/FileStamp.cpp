@@ -5,18 +5,17 @@
 #include "platform/posix/Nanoseconds.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 
 namespace quarvel::platform {
 
-std::optional<FileStamp> fileStamp(std::string_view path) {
-    const auto native = toNativePath(path);
-    if (!native) {
-        setLastError(ENOENT);
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<FileStamp> stampAt(int folder, const char* name) {
     struct stat status {};
-    if (::lstat(native->c_str(), &status) != 0) {
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
         setLastError(errno);
         return std::nullopt;
     }
@@ -25,6 +24,25 @@ std::optional<FileStamp> fileStamp(std::string_view path) {
                      static_cast<std::int64_t>(status.st_size),
                      posix::nanosecondsOf(status.st_mtim),
                      posix::nanosecondsOf(status.st_ctim)};
+}
+
+} // namespace
+
+std::optional<FileStamp> fileStamp(std::string_view path) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    return stampAt(AT_FDCWD, native->c_str());
+}
+
+std::optional<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        setLastError(EINVAL);
+        return std::nullopt;
+    }
+    return stampAt(folder.descriptor(), std::string(name).c_str());
 }
 
 } // namespace quarvel::platform

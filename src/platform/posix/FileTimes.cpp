@@ -13,7 +13,6 @@ namespace quarvel::platform {
 std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     struct statx status {};

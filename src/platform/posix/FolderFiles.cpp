@@ -19,19 +19,9 @@ struct CloseFolder {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-} // namespace
-
-bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
-    const auto native = toNativePath(folder);
-    if (!native) {
-        setLastError(ENOENT);
-        return false;
-    }
-    posix::Descriptor opened(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!opened.valid()) {
-        setLastError(errno);
-        return false;
-    }
+// Lists the folder that fd holds open (taken over and closed); statusFlags for the entries' query.
+bool listOpenFolder(int folderFd, std::vector<FolderFile>& files, int statusFlags) {
+    posix::Descriptor opened(folderFd);
     const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(opened.get()));
     if (!dir) {
         setLastError(errno);
@@ -54,9 +44,10 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
         }
         FolderFile file{std::string(name)};
         struct statx status {};
-        if (::statx(fd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) ==
-                0 &&
-            S_ISREG(status.stx_mode)) {
+        const bool known = ::statx(fd, entry->d_name, statusFlags,
+                                   STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &status) == 0;
+        file.folder = known && S_ISDIR(status.stx_mode);
+        if (known && S_ISREG(status.stx_mode)) {
             file.regular = true;
             file.size = static_cast<std::int64_t>(status.stx_size);
             const statx_timestamp& time =
@@ -65,6 +56,36 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
         }
         files.push_back(std::move(file));
     }
+}
+
+} // namespace
+
+bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+    const auto native = toNativePath(folder);
+    if (!native) {
+        return false;
+    }
+    const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(errno);
+    }
+    return listOpenFolder(fd, files, 0);
+}
+
+bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
+    const int fd = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(errno);
+    }
+    return listOpenFolder(fd, files, AT_SYMLINK_NOFOLLOW);
+}
+
+bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return fail(EINVAL);
+    }
+    return ::unlinkat(folder.descriptor(), std::string(name).c_str(), 0) == 0 || fail(errno);
 }
 
 } // namespace quarvel::platform

@@ -15,7 +15,6 @@ namespace quarvel::platform {
 std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
     const auto native = toNativePath(folder);
     if (!native) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     posix::Descriptor fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -26,6 +25,37 @@ std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
         return std::nullopt;
     }
     return FolderLock(fd.release());
+}
+
+namespace {
+
+// A lock of its own on a folder opened already: flock belongs to an open description, so the
+// folder is opened again through its descriptor.
+std::optional<int> lockFolder(const ConfinedFolder& folder, int operation) {
+    posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid() || posix::retryOnInterrupt([&] { return ::flock(fd.get(), operation); }) != 0) {
+        setLastError(errno);
+        return std::nullopt;
+    }
+    return fd.release();
+}
+
+} // namespace
+
+std::optional<FolderLock> FolderLock::lock(const ConfinedFolder& folder) {
+    const auto fd = lockFolder(folder, LOCK_EX);
+    if (!fd) {
+        return std::nullopt;
+    }
+    return FolderLock(*fd);
+}
+
+std::optional<FolderLock> FolderLock::tryLock(const ConfinedFolder& folder) {
+    const auto fd = lockFolder(folder, LOCK_EX | LOCK_NB);
+    if (!fd) {
+        return std::nullopt;
+    }
+    return FolderLock(*fd);
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}

@@ -22,12 +22,25 @@ constexpr std::uint64_t kReadAhead = 16 << 20;
 InputFile::InputFile(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(ENOENT);
         return;
     }
     // Not blocking on a pipe without writer, nor taking a terminal as the controlling one; what is
     // not a regular file is refused before a read.
-    posix::Descriptor fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    take(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+InputFile::InputFile(const ConfinedFolder& folder, std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        setLastError(EINVAL);
+        return;
+    }
+    take(::openat(folder.descriptor(), std::string(name).c_str(),
+                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+}
+
+void InputFile::take(int opened) {
+    posix::Descriptor fd(opened);
     if (!fd.valid()) {
         setLastError(errno);
         return;
@@ -45,7 +58,7 @@ InputFile::InputFile(std::string_view path) {
         setLastError(errno);
         return;
     }
-    m_fd = fd.release();
+    m_fd = std::move(fd);
     m_size = static_cast<std::uint64_t>(status.st_size);
     m_permissions = status.st_mode & 07777;
     m_owner = status.st_uid;
@@ -54,29 +67,23 @@ InputFile::InputFile(std::string_view path) {
     m_identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-InputFile::~InputFile() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-}
-
 void InputFile::expectSequentialReading() {
-    if (m_fd >= 0) {
-        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (m_fd.valid()) {
+        ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         m_sequential = true;
     }
 }
 
 std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         setLastError(EBADF);
         return std::nullopt;
     }
     if (m_sequential && m_requestedTo < m_size && m_position + kReadAhead > m_requestedTo) {
-        ::posix_fadvise(m_fd, static_cast<off_t>(m_requestedTo), kReadAhead / 2, POSIX_FADV_WILLNEED);
+        ::posix_fadvise(m_fd.get(), static_cast<off_t>(m_requestedTo), kReadAhead / 2, POSIX_FADV_WILLNEED);
         m_requestedTo += kReadAhead / 2;
     }
-    const ssize_t got = posix::readSome(m_fd, data, size);
+    const ssize_t got = posix::readSome(m_fd.get(), data, size);
     if (got < 0) {
         setLastError(errno);
         return std::nullopt;

@@ -1,4 +1,8 @@
-// Module file names from /proc/self/exe and the dynamic loader.
+// Module file names as the system opened them: the executable by the name it was started with
+// (the auxiliary vector's AT_EXECFN), the library by the name the dynamic loader opened, each
+// made absolute and free of "." and ".." by the text. A name that does not lead to the running
+// file (the folder changed, the file was replaced, ".." after a link went elsewhere) gives way to
+// the resolved name the system keeps (/proc/self/exe, realpath).
 #include "platform/Module.h"
 
 #include "platform/Drives.h"
@@ -7,8 +11,13 @@
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace quarvel::platform {
 namespace {
@@ -16,25 +25,87 @@ namespace {
 // An address inside whatever module this code was linked into.
 void moduleAnchor() {}
 
+std::string currentFolder() {
+    std::error_code error;
+    const auto folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+// The folder relative names were started from, as near as can be had: the current one when this
+// module was loaded (for a host that links the library, before its main runs).
+const std::string g_startFolder = currentFolder();
+
+std::optional<std::pair<dev_t, ino_t>> identity(const char* path) {
+    struct stat status {};
+    if (::stat(path, &status) != 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(status.st_dev, status.st_ino);
+}
+
+// The name absolute and without "." and ".." (by the text), when that still leads to the file
+// with this identity.
+std::optional<std::string> asOpened(const std::string& name, const std::pair<dev_t, ino_t>& file) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    std::filesystem::path path(name);
+    if (path.is_relative()) {
+        if (g_startFolder.empty()) {
+            return std::nullopt;
+        }
+        path = std::filesystem::path(g_startFolder) / path;
+    }
+    const std::string normal = path.lexically_normal().string();
+    if (identity(normal.c_str()) != file) {
+        return std::nullopt;
+    }
+    return normal;
+}
+
+std::string resolvedExecutable() {
+    boost::system::error_code error;
+    auto exe = boost::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.string();
+}
+
 std::string canonical(const char* path) {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path, nullptr), &std::free);
     return resolved ? std::string(resolved.get()) : std::string(path);
+}
+
+std::string hostExecutable() {
+    const auto running = identity("/proc/self/exe");
+    const char* const started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (running && started != nullptr) {
+        if (auto name = asOpened(started, *running)) {
+            return *name;
+        }
+    }
+    return resolvedExecutable();
 }
 
 } // namespace
 
 std::string moduleNativeFileName(int module) {
     if (module == kHostExecutable) {
-        boost::system::error_code error;
-        auto exe = boost::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? std::string() : exe.string();
+        return hostExecutable();
     }
     if (module == kThisLibrary) {
         Dl_info info{};
         if (::dladdr(reinterpret_cast<void*>(&moduleAnchor), &info) == 0 || info.dli_fname == nullptr) {
             return {};
         }
-        // The main program reports its name as it was started; make it absolute.
+        const auto file = identity(info.dli_fname);
+        // Linked into the program itself: the program's name.
+        if (info.dli_fname[0] == '\0' || (file && file == identity("/proc/self/exe"))) {
+            return hostExecutable();
+        }
+        if (file) {
+            if (auto name = asOpened(info.dli_fname, *file)) {
+                return *name;
+            }
+        }
         return canonical(info.dli_fname);
     }
     return {};

@@ -20,12 +20,13 @@ namespace quarvel::platform {
 
 // The descriptor behind a stream, and the line-end translation of text mode.
 struct SharedFile::Cookie {
-    int fd = -1;
+    posix::Descriptor fd;
     // A second open file description of the same file for size queries: seeking it to the end
     // gives the length, appends through other handles included, in one cheap system call and
-    // without moving the stream's descriptor. Opened on the first query; -2 when not available
-    // (not a regular file, or it cannot be reopened), and the size then comes from fstat.
-    int sizeFd = -1;
+    // without moving the stream's descriptor. Opened on the first query; left closed when not
+    // available (not a regular file, or it cannot be reopened), and the size then comes from fstat.
+    posix::Descriptor sizeFd;
+    bool sizeFdTried = false;
     bool regular = false;
     bool text = true;
     bool append = false;         // every write lands at the end (O_APPEND)
@@ -62,7 +63,7 @@ ssize_t cookieWrite(void* raw, const char* buffer, std::size_t size) {
         length = c.translated.size();
     }
     // One write per chunk, so that an append is not split by other handles' appends.
-    if (!posix::writeAll(c.fd, data, length)) {
+    if (!posix::writeAll(c.fd.get(), data, length)) {
         return -1;
     }
     return static_cast<ssize_t>(size);
@@ -72,7 +73,7 @@ ssize_t cookieRead(void* raw, char* buffer, std::size_t size) {
     Cookie& c = *static_cast<Cookie*>(raw);
     c.readSinceWrite = true;
     if (!c.text) {
-        return posix::readSome(c.fd, buffer, size);
+        return posix::readSome(c.fd.get(), buffer, size);
     }
     if (size == 0) {
         return 0;
@@ -83,7 +84,7 @@ ssize_t cookieRead(void* raw, char* buffer, std::size_t size) {
         buffer[n++] = static_cast<char>(std::exchange(c.lookahead, -1));
     }
     if (n < size) {
-        const ssize_t got = posix::readSome(c.fd, buffer + n, size - n);
+        const ssize_t got = posix::readSome(c.fd.get(), buffer + n, size - n);
         if (got < 0) {
             return n > 0 ? static_cast<ssize_t>(n) : -1;
         }
@@ -101,7 +102,7 @@ ssize_t cookieRead(void* raw, char* buffer, std::size_t size) {
         } else {
             // A CR at the end of what was read: the next stored byte decides.
             char next = 0;
-            const ssize_t got = posix::readSome(c.fd, &next, 1);
+            const ssize_t got = posix::readSome(c.fd.get(), &next, 1);
             if (got == 1 && next == '\n') {
                 buffer[out++] = '\n';
             } else {
@@ -122,7 +123,7 @@ int cookieSeek(void* raw, off64_t* position, int whence) {
         --offset; // the lookahead byte was read from the file but not delivered
     }
     c.lookahead = -1;
-    const off64_t result = ::lseek64(c.fd, offset, whence);
+    const off64_t result = ::lseek64(c.fd.get(), offset, whence);
     if (result < 0) {
         return -1;
     }
@@ -132,10 +133,8 @@ int cookieSeek(void* raw, off64_t* position, int whence) {
 
 int cookieClose(void* raw) {
     const std::unique_ptr<Cookie> c(static_cast<Cookie*>(raw));
-    if (c->sizeFd >= 0) {
-        ::close(c->sizeFd);
-    }
-    return ::close(c->fd) == 0 ? 0 : -1;
+    c->sizeFd.reset();
+    return c->fd.close() ? 0 : -1;
 }
 
 // Line feeds in [begin, end): a log line holds one or two, which memchr finds faster than a
@@ -169,20 +168,20 @@ int reopenForSize(int fd) {
 
 // The stored length of the file behind the cookie, -1 on failure (errno set).
 std::int64_t storedLength(Cookie& c) {
-    if (c.sizeFd == -1) {
-        c.sizeFd = c.regular ? reopenForSize(c.fd) : -1;
-        if (c.sizeFd < 0) {
-            c.sizeFd = -2;
+    if (!c.sizeFdTried) {
+        c.sizeFdTried = true;
+        if (c.regular) {
+            c.sizeFd.reset(reopenForSize(c.fd.get()));
         }
     }
-    if (c.sizeFd >= 0) {
-        const off64_t end = ::lseek64(c.sizeFd, 0, SEEK_END);
+    if (c.sizeFd.valid()) {
+        const off64_t end = ::lseek64(c.sizeFd.get(), 0, SEEK_END);
         if (end >= 0) {
             return end;
         }
     }
     struct stat status {};
-    if (::fstat(c.fd, &status) != 0) {
+    if (::fstat(c.fd.get(), &status) != 0) {
         return -1;
     }
     return status.st_size;
@@ -240,8 +239,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     }
     const std::optional<std::string> native = toNativePath(path);
     if (!native || native->empty()) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return fail(ENOENT, std::nullopt);
     }
     int flags = parsed->flags | O_CLOEXEC;
     const bool writes = parsed->kind != 'r' || parsed->plus;
@@ -260,7 +258,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     }
 
     auto cookie = std::make_unique<Cookie>();
-    cookie->fd = fd.get();
+    cookie->fd = std::move(fd); // the cookie closes it, with the stream or without one
     cookie->regular = S_ISREG(status.st_mode);
     cookie->text = parsed->text;
     cookie->append = (flags & O_APPEND) != 0;
@@ -273,7 +271,6 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         setLastError(errno);
         return std::nullopt;
     }
-    fd.release(); // the stream's now: closing it closes the descriptor
     auto buffer = std::make_unique<char[]>(kBufferSize);
     if (::setvbuf(stream, buffer.get(), _IOFBF, kBufferSize) != 0) {
         buffer.reset(); // keeps the C library's own buffer
@@ -415,7 +412,7 @@ bool SharedFile::truncate() {
     if (!flush()) {
         return false;
     }
-    if (::ftruncate(m_cookie->fd, 0) != 0) {
+    if (::ftruncate(m_cookie->fd.get(), 0) != 0) {
         setLastError(errno);
         return false;
     }

@@ -94,6 +94,10 @@ ConfinedFolder::~ConfinedFolder() {
     }
 }
 
+std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
+    return open(m_resolvedPath, Missing::fail);
+}
+
 std::optional<std::string> refusedLinkOn(std::string_view) {
     return std::nullopt; // links are the system's to follow here
 }

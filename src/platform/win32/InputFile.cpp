@@ -10,6 +10,17 @@
 #include <windows.h>
 
 namespace quarvel::platform {
+namespace {
+
+std::string inFolder(const ConfinedFolder& folder, std::string_view name) {
+    std::string path = folder.resolvedPath();
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        path.push_back('\\');
+    }
+    return path.append(name);
+}
+
+} // namespace
 
 InputFile::InputFile(std::string_view path) {
     if (path.empty()) {
@@ -45,7 +56,7 @@ InputFile::InputFile(std::string_view path) {
         return;
     }
     file.release();
-    m_fd = fd;
+    m_fd.reset(fd);
     m_size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     // The C runtime's reading of the attributes as permission bits.
     m_permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
@@ -54,22 +65,16 @@ InputFile::InputFile(std::string_view path) {
                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-InputFile::~InputFile() {
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-    }
-}
-
 void InputFile::expectSequentialReading() {
     m_sequential = true; // the system's cache reads ahead of a sequential reader by itself
 }
 
 std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         setLastError(EBADF);
         return std::nullopt;
     }
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd));
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get()));
     DWORD got = 0;
     const DWORD wanted = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
     if (!::ReadFile(handle, data, wanted, &got, nullptr)) {
@@ -78,5 +83,12 @@ std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
     m_position += got;
     return static_cast<std::size_t>(got);
 }
+
+} // namespace quarvel::platform
+
+namespace quarvel::platform {
+
+InputFile::InputFile(const ConfinedFolder& folder, std::string_view name)
+    : InputFile(inFolder(folder, name)) {}
 
 } // namespace quarvel::platform

@@ -1,14 +1,14 @@
-#include "quarantine/IndexArchiveCheck.h"
+#include "quarantine/IndexArchive.h"
 
-#include <boost/archive/basic_archive.hpp>
 #include <charconv>
 #include <cstdint>
-#include <optional>
 
 namespace quarvel::quarantine {
 namespace {
 
 constexpr std::string_view kSignature = "serialization::archive";
+// The version written, and the newest read: a newer library may have changed the layout.
+constexpr std::uint64_t kLibraryVersion = 18;
 // From this library version on the map carries an item version after its count; older files
 // have another layout, which this reading does not claim to know.
 constexpr std::uint64_t kOldestLibraryVersion = 4;
@@ -52,8 +52,8 @@ public:
         return tracking == 0u && version == 0u;
     }
 
-    // Nothing left but the closing line break, if that.
-    bool atEnd() const { return m_rest.empty() || m_rest == "\n"; }
+    // Nothing left but blanks and line breaks: the closing line break, and what an editor adds.
+    bool atEnd() const { return m_rest.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 private:
     // Every token but the first follows one space.
@@ -73,44 +73,95 @@ private:
     bool m_first = true;
 };
 
+void appendNumber(std::string& out, std::uint64_t value) {
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// One space, then the text's length, one space and its bytes.
+void appendText(std::string& out, std::string_view text) {
+    out += ' ';
+    appendNumber(out, text.size());
+    out += ' ';
+    out.append(text);
+}
+
 } // namespace
 
-bool isWholeIndexArchive(std::string_view text) {
+std::string writeIndexArchive(const IndexEntries& entries) {
+    // One walk of the map: a large index is mostly the time its nodes take to reach, and the
+    // text grows geometrically at the cost of a copy, which is cheaper than a second walk.
+    std::string out;
+    out.reserve(64 + entries.size() * 48);
+    out.append("22 serialization::archive ");
+    appendNumber(out, kLibraryVersion);
+    out.append(" 0 0 0 0 "); // the index and its map: untracked, class version 0
+    appendNumber(out, entries.size());
+    out.append(" 0"); // the item version
+    bool first = true;
+    for (const auto& [key, entry] : entries) {
+        if (first) {
+            out.append(" 0 0"); // the key-entry pair, with the first entry only
+        }
+        appendText(out, key);
+        if (first) {
+            out.append(" 0 0"); // the entry
+            first = false;
+        }
+        appendText(out, entry.path);
+        appendText(out, entry.info);
+    }
+    out += '\n';
+    return out;
+}
+
+std::optional<IndexEntries> readIndexArchive(std::string_view text) {
     ArchiveTokens tokens(text);
     const auto signature = tokens.text();
     const auto library = tokens.number();
     if (signature != kSignature || !library || *library < kOldestLibraryVersion ||
-        *library > boost::archive::BOOST_ARCHIVE_VERSION()) {
-        return false;
+        *library > kLibraryVersion) {
+        return std::nullopt;
     }
     if (!tokens.classInformation() || !tokens.classInformation()) { // the index, its map
-        return false;
+        return std::nullopt;
     }
     const auto count = tokens.number();
     const auto itemVersion = tokens.number();
     if (!count || itemVersion != 0u) { // the entries' class version, as with the class information
-        return false;
+        return std::nullopt;
     }
     // Each entry takes bytes of the text, so a count beyond them ends at a missing token.
     // Keys come in the map's order: a key out of order or twice was not written by the map,
     // and a key twice would be read as one entry and the other lost at the next save. No key
     // is empty: the index never stores one, and could never find, mark or erase it.
+    IndexEntries entries;
     std::optional<std::string_view> previous;
     for (std::uint64_t i = 0; i < *count; ++i) {
         if (i == 0 && !tokens.classInformation()) { // the key-entry pair
-            return false;
+            return std::nullopt;
         }
         const auto key = tokens.text();
         if (!key || key->empty() || (previous && *key <= *previous) ||
             (i == 0 && !tokens.classInformation())) { // the entry
-            return false;
+            return std::nullopt;
         }
-        if (!tokens.text() || !tokens.text()) { // path, info
-            return false;
+        const auto path = tokens.text();
+        const auto info = tokens.text();
+        if (!path || !info) {
+            return std::nullopt;
         }
+        MarnIsolateModel entry;
+        entry.path = *path;
+        entry.info = *info;
+        entries.emplace_hint(entries.end(), *key, std::move(entry)); // in order: at the end
         previous = key;
     }
-    return tokens.atEnd();
+    if (!tokens.atEnd()) {
+        return std::nullopt;
+    }
+    return entries;
 }
 
 } // namespace quarvel::quarantine

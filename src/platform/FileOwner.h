@@ -1,0 +1,28 @@
+// Who owns what stands at a path, for saying why a folder of someone else is not used.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarvel::platform {
+
+struct StandingEntry {
+    unsigned owner = 0;
+    bool link = false;   // a symbolic link (linkTarget is where it points)
+    bool folder = false; // a real folder
+    std::string linkTarget;
+};
+
+// What stands at a path text, the last part itself (a link is not followed). Nothing, with
+// lastError(), when nothing does or it cannot be queried.
+std::optional<StandingEntry> standingEntry(std::string_view path);
+
+// The effective user of the process.
+unsigned effectiveUser();
+
+// A user's name as the system's user database has it, "uid N" when it has none:
+// "alice (uid 1000)".
+std::string userText(unsigned user);
+
+} // namespace quarvel::platform

@@ -1,0 +1,38 @@
+// What every quarantine operation holds while it runs: the process's quarantine lock, then the
+// store of its drive opened for its owner and locked against other processes, with the index as
+// its file holds it now.
+#pragma once
+
+#include "platform/ConfinedFolder.h"
+#include "platform/FolderLock.h"
+#include "quarantine/FolderFailure.h"
+#include "quarantine/MarnIsolateList.h"
+#include "quarantine/QuarantineStore.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace quarvel::quarantine {
+
+// One lock for the process: the operations run one at a time.
+std::mutex& quarantineLock();
+
+struct HeldStore {
+    platform::ConfinedFolder folder;
+    platform::FolderLock lock;
+    MarnIsolateList& index;
+    IndexFileState state;
+};
+
+// The index file's name inside the store folder.
+extern const std::string kIndexName;
+
+// Opens the drive's store (openStore), locks it (the process's lock is held already) and brings
+// its index up to date with the file. Nothing, with lastError(), for a store that is missing
+// (StoreUse::existing), refused or cannot be locked; `failure`, when given, is set when the store
+// folder cannot be created or queried (what isolate and restore raise).
+std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
+                                   std::optional<FolderFailure>* failure = nullptr);
+
+} // namespace quarvel::quarantine

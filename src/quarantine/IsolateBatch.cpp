@@ -1,0 +1,268 @@
+#include "quarantine/IsolateBatch.h"
+
+#include "platform/AsciiText.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileIdentity.h"
+#include "platform/InputFile.h"
+#include "platform/LastError.h"
+#include "quarantine/HeldStore.h"
+#include "quarantine/QuarantineStore.h"
+#include "quarantine/ScrambleCopy.h"
+#include "util/FileHelpers.h"
+#include "util/Md5Text.h"
+#include "util/PathHelpers.h"
+#include "util/StoreNames.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <thread>
+#include <variant>
+
+namespace quarvel::quarantine {
+namespace {
+
+// Flushes started side by side: the file system joins them into one flush of its journal.
+constexpr std::size_t kFlushThreads = 8;
+
+bool holdsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
+MarnIsolateResult failure(int error) {
+    return {false, error};
+}
+
+// A copy written into the store, not yet in place.
+struct PendingCopy {
+    std::size_t file;                                      // its place in the request
+    std::optional<platform::ConfinedFolder::Entry> source; // where a move removes it
+    bool throughLink = false;                              // read through a link: not removed
+    std::string key;
+    std::unique_ptr<platform::AtomicFile> copy;
+    platform::FileIdentity copied; // the file copied
+    MarnIsolateModel previous;     // the entry it replaces, to put back when it fails
+    int commitError = 0;
+};
+
+// A source opened as isolateFile opens it: folder by folder, no other user's link followed, a
+// last part that is a trusted link read through.
+struct OpenedSource {
+    platform::ConfinedFolder::Entry named;
+    std::unique_ptr<platform::InputFile> input;
+    bool throughLink = false;
+};
+
+// The source, or the error that refuses it before the store is held, as isolateFile tells it.
+std::variant<OpenedSource, int> openSource(const std::string& path, const std::string& drive) {
+    if (holdsNul(path)) {
+        return EINVAL;
+    }
+    auto named = platform::ConfinedFolder::openEntry(path, false);
+    if (!named) {
+        return platform::lastError();
+    }
+    OpenedSource source{std::move(*named), nullptr, false};
+    source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
+    std::string resolved = source.named.resolvedPath();
+    if (!source.input->isOpen() && platform::lastError() == ELOOP) {
+        const auto target = platform::ConfinedFolder::openEntry(path, true);
+        if (!target) {
+            return platform::lastError();
+        }
+        source.input = std::make_unique<platform::InputFile>(target->folder, target->name);
+        resolved = target->resolvedPath();
+        source.throughLink = true;
+    }
+    if (!source.input->isOpen()) {
+        return platform::lastError();
+    }
+    const std::string own = util::driveLetter(path);
+    if (own.empty()) {
+        return EINVAL;
+    }
+    if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
+        return EXDEV;
+    }
+    if (util::isInsideStore(resolved)) {
+        return EPERM;
+    }
+    return source;
+}
+
+// Puts each copy in place (flushed first when its source goes next), several at a time.
+void commitAll(std::vector<PendingCopy>& pending, platform::Durability durability) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < pending.size();) {
+            if (!pending[i].copy->commit(durability)) {
+                pending[i].commitError = platform::lastError();
+            }
+        }
+    };
+    const std::size_t helpers =
+        durability == platform::Durability::flushed ? std::min(kFlushThreads, pending.size()) - 1 : 0;
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+}
+
+// One batch of files, at most kIsolateBatchSize, with no key twice, the store held.
+void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vector<std::size_t>& batch,
+                  const std::string& drive, HeldStore& store, bool deleteSource,
+                  std::vector<MarnIsolateResult>& results) {
+    MarnIsolateList& index = store.index;
+    std::vector<PendingCopy> pending;
+    for (const std::size_t file : batch) {
+        const std::string& path = files[file].path;
+        auto opened = openSource(path, drive);
+        if (const int* error = std::get_if<int>(&opened)) {
+            results[file] = failure(*error);
+            continue;
+        }
+        OpenedSource& source = std::get<OpenedSource>(opened);
+        const std::string key = util::md5Text(path);
+        auto copyFolder = store.folder.duplicate();
+        if (!copyFolder) {
+            results[file] = failure(platform::lastError());
+            continue;
+        }
+        auto copy = std::make_unique<platform::AtomicFile>(std::move(*copyFolder),
+                                                           key + std::string(util::kStoredFileExtension));
+        copy->replaceByExchange(); // a listing tidies what a kill leaves
+        if (deleteSource) {
+            copy->flushWhileWriting();
+        }
+        const auto copied = scrambleInto(*source.input, *copy, kScrambleKey, {copy->hasBirthTime(), true});
+        source.input.reset();
+        if (!copied) {
+            results[file] = failure(platform::lastError());
+            continue;
+        }
+        pending.push_back({file, std::move(source.named), source.throughLink, key, std::move(copy), *copied,
+                           index.find(key), 0});
+    }
+    if (pending.empty()) {
+        return;
+    }
+    const auto undo = [&index](const PendingCopy& one) {
+        if (one.previous.path.empty()) {
+            index.erase(one.key);
+        } else {
+            index.put(one.key, one.previous);
+        }
+    };
+    for (const PendingCopy& one : pending) {
+        MarnIsolateModel entry;
+        entry.path = files[one.file].path;
+        entry.info = files[one.file].info;
+        index.put(one.key, entry);
+    }
+    // The records first: a kill after this save and before the copies are in place leaves
+    // entries without copies, which the next listing drops, and every source where it was.
+    if (!index.save(store.folder, kIndexName)) {
+        const int error = platform::lastError();
+        for (const PendingCopy& one : pending) {
+            undo(one);
+            results[one.file] = failure(error);
+        }
+        return;
+    }
+    commitAll(pending, deleteSource ? platform::Durability::flushed : platform::Durability::cached);
+    bool undone = false;
+    for (const PendingCopy& one : pending) {
+        if (one.commitError != 0) {
+            undo(one);
+            undone = true;
+        }
+    }
+    if (undone) {
+        index.save(store.folder,
+                   kIndexName); // if this fails too, the next listing drops the entries without a copy
+    }
+    for (const PendingCopy& one : pending) {
+        if (one.commitError != 0) {
+            results[one.file] = failure(one.commitError);
+            continue;
+        }
+        platform::setLastError(0);
+        if (deleteSource) {
+            // Only the file copied, by its name in the folder its walk pinned: one put there
+            // since stays, and so do a link at the path and the file it leads to.
+            if (one.throughLink) {
+                platform::setLastError(ELOOP);
+            } else {
+                platform::removeFileIfSame(one.source->folder, one.source->name, one.copied);
+            }
+        }
+        results[one.file] = {true, platform::lastError()};
+    }
+}
+
+} // namespace
+
+std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
+                                            std::optional<FolderFailure>* folderFailure) {
+    std::vector<MarnIsolateResult> results(files.size());
+    if (files.empty()) {
+        return results;
+    }
+    std::lock_guard lock(quarantineLock());
+    const std::string drive = util::driveLetter(files.front().path);
+    std::vector<std::size_t> accepted;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string own = util::driveLetter(files[i].path);
+        if (drive.empty() || own.empty() || holdsNul(files[i].path)) {
+            results[i] = failure(EINVAL);
+        } else if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
+            results[i] = failure(EXDEV);
+        } else if (!util::fileExists(files[i].path)) {
+            results[i] = failure(ENOENT); // nothing to copy: no store is made for it
+        } else {
+            accepted.push_back(i);
+        }
+    }
+    if (accepted.empty()) {
+        return results;
+    }
+    auto store = holdStore(drive, StoreUse::create, folderFailure);
+    if (!store) {
+        const int error = platform::lastError(); // another user's store, a link, a file: untouched
+        for (const std::size_t i : accepted) {
+            results[i] = failure(error);
+        }
+        return results;
+    }
+    // An index file that cannot be read would be overwritten by a save and take every record of
+    // the store with it: nothing is copied.
+    if (store->state == IndexFileState::unreadable) {
+        for (const std::size_t i : accepted) {
+            results[i] = failure(EIO);
+        }
+        return results;
+    }
+    // Batches in the order given; a path given twice goes to a later batch than its first, so
+    // that its later text wins as with two isolateFile calls.
+    std::vector<std::size_t> batch;
+    std::set<std::string> keys;
+    for (std::size_t at = 0; at < accepted.size();) {
+        const std::size_t file = accepted[at];
+        if (batch.size() < kIsolateBatchSize && keys.insert(util::md5Text(files[file].path)).second) {
+            batch.push_back(file);
+            ++at;
+            if (at < accepted.size()) {
+                continue;
+            }
+        }
+        isolateBatch(files, batch, drive, *store, deleteSource, results);
+        batch.clear();
+        keys.clear();
+    }
+    return results;
+}
+
+} // namespace quarvel::quarantine

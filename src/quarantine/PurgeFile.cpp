@@ -1,0 +1,53 @@
+#include "quarantine/PurgeFile.h"
+
+#include "platform/FileIdentity.h"
+#include "platform/InputFile.h"
+#include "platform/LastError.h"
+#include "quarantine/HeldStore.h"
+#include "util/Md5Text.h"
+#include "util/PathHelpers.h"
+#include "util/StoreNames.h"
+
+#include <cerrno>
+
+namespace quarvel::quarantine {
+namespace {
+
+bool failWith(int error) {
+    platform::setLastError(error);
+    return false;
+}
+
+} // namespace
+
+bool purgeFile(const std::string& path) {
+    std::lock_guard lock(quarantineLock());
+    const std::string drive = util::driveLetter(path);
+    if (drive.empty() || path.find('\0') != std::string::npos) {
+        return failWith(EINVAL);
+    }
+    auto store = holdStore(drive, StoreUse::existing);
+    if (!store) {
+        return false; // no store (ENOENT), or one that is not this user's own
+    }
+    const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
+    const platform::InputFile stored(store->folder, storedName);
+    if (!stored.isOpen()) {
+        return false; // ENOENT when nothing is stored for the path, or it went meanwhile
+    }
+    if (store->state != IndexFileState::unreadable) {
+        const std::string key = util::md5Text(path);
+        const MarnIsolateModel entry = store->index.find(key);
+        store->index.erase(key);
+        if (!store->index.save(store->folder, kIndexName)) {
+            const int error = platform::lastError();
+            if (!entry.path.empty()) {
+                store->index.put(key, entry); // the file keeps it: so does the index in memory
+            }
+            return failWith(error);
+        }
+    }
+    return platform::removeFileIfSame(store->folder, storedName, stored.identity());
+}
+
+} // namespace quarvel::quarantine

@@ -1,0 +1,153 @@
+// The quarantine operations through libquarvel.so as a host calls them: native paths, and purging.
+#include "quarvel/Quarvel.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using quarvel::test::TempDir;
+
+namespace {
+
+// The test's folder as drive T; every process-wide index is per drive, so each case gets a
+// letter of its own.
+class QuarantineApi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static char next = 'A';
+        letter = next++;
+        drives.set(std::string(1, letter) + "=" + root.string());
+    }
+    std::string text(const std::string& rest) const { return std::string(1, letter) + ":\\" + rest; }
+    std::vector<std::string> listedPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& file : Quarvel::getIsolateFiles(std::string(1, letter))) {
+            paths.push_back(file.path);
+        }
+        std::ranges::sort(paths);
+        return paths;
+    }
+    std::size_t storedCopies() const {
+        return static_cast<std::size_t>(std::ranges::count_if(
+            fs::directory_iterator(root / ".KVXISOLateDrive"),
+            [](const fs::directory_entry& entry) { return entry.path().extension() == ".isofile"; }));
+    }
+
+    TempDir temp;
+    const fs::path root = temp.path();
+    quarvel::test::ScopedEnv drives{"QUARVEL_DRIVES", std::nullopt};
+    char letter = 0;
+};
+
+TEST_F(QuarantineApi, ANativePathIsItsDriveForm) {
+    TempDir::writeFile(root / "dir" / "a.txt", "payload");
+    const std::string native = (root / "dir" / "a.txt").string();
+
+    errno = -1;
+    ASSERT_TRUE(Quarvel::isolateFile(native, "Found.This", true));
+    EXPECT_EQ(errno, 0);
+    EXPECT_FALSE(fs::exists(native));
+    EXPECT_EQ(listedPaths(), std::vector<std::string>{text("dir\\a.txt")});
+    ASSERT_TRUE(Quarvel::unisolateFile(text("dir\\a.txt")));
+    EXPECT_EQ(TempDir::read(native), "payload");
+
+    // Isolated in drive form, restored by a native text that names the same file.
+    ASSERT_TRUE(Quarvel::isolateFile(text("dir\\a.txt"), "", true));
+    ASSERT_TRUE(Quarvel::unisolateFile((root / "dir" / "." / "a.txt").string()));
+    EXPECT_EQ(TempDir::read(native), "payload");
+    EXPECT_TRUE(listedPaths().empty());
+}
+
+TEST_F(QuarantineApi, APathThatNoDriveHoldsIsRefusedWithEinval) {
+    TempDir::writeFile(root / "inside" / "f", "x");
+    TempDir::writeFile(root / "outside" / "f", "x");
+    // Z is / unless mapped: map it into the test's folder, so that outside/ is on no drive.
+    drives.set(std::string(1, letter) + "=" + (root / "inside").string() +
+               ";Z=" + (root / "inside").string());
+    for (const std::string& path :
+         {(root / "outside" / "f").string(), std::string("relative/f"), std::string()}) {
+        SCOPED_TRACE(path);
+        errno = 0;
+        EXPECT_FALSE(Quarvel::unisolateFile(path));
+        EXPECT_EQ(errno, EINVAL);
+        errno = 0;
+        EXPECT_FALSE(Quarvel::purgeFile(path));
+        EXPECT_EQ(errno, EINVAL);
+    }
+    errno = 0;
+    EXPECT_FALSE(Quarvel::isolateFile((root / "outside" / "f").string(), "", true));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_TRUE(fs::exists(root / "outside" / "f"));
+    EXPECT_FALSE(fs::exists(root / "inside" / ".KVXISOLateDrive"));
+}
+
+TEST_F(QuarantineApi, PurgeRemovesTheCopyAndItsRecordAndNothingElse) {
+    TempDir::writeFile(root / "a.txt", "first");
+    TempDir::writeFile(root / "b.txt", "second");
+    ASSERT_TRUE(Quarvel::isolateFile(text("a.txt"), "kept source", false));
+    ASSERT_TRUE(Quarvel::isolateFile(text("b.txt"), "", true));
+
+    errno = -1;
+    ASSERT_TRUE(Quarvel::purgeFile((root / "a.txt").string())); // by its native path
+    EXPECT_EQ(listedPaths(), std::vector<std::string>{text("b.txt")});
+    EXPECT_EQ(storedCopies(), 1u);
+    const std::string index = TempDir::read(root / ".KVXISOLateDrive" / "KVXISOLateFiles.desc");
+    EXPECT_EQ(index.find("a.txt"), std::string::npos) << index;
+    EXPECT_EQ(TempDir::read(root / "a.txt"), "first") << "the file itself is not the quarantine's";
+
+    // Gone is gone; a text spelled otherwise names no copy.
+    errno = 0;
+    EXPECT_FALSE(Quarvel::purgeFile(text("a.txt")));
+    EXPECT_EQ(errno, ENOENT);
+    std::string lower = text("b.txt");
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    errno = 0;
+    EXPECT_FALSE(Quarvel::purgeFile(lower));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(Quarvel::unisolateFile(text("a.txt")));
+
+    ASSERT_TRUE(Quarvel::purgeFile(text("b.txt")));
+    EXPECT_TRUE(listedPaths().empty());
+    EXPECT_EQ(storedCopies(), 0u);
+    EXPECT_FALSE(fs::exists(root / "b.txt")) << "purging restores nothing";
+}
+
+// An index file this build cannot read is never rewritten: the copy goes, the file stays as it
+// is (its stale entry is dropped by the first listing that can read it again).
+TEST_F(QuarantineApi, PurgeLeavesAnUnreadableIndexAsItIs) {
+    TempDir::writeFile(root / "a.txt", "first");
+    ASSERT_TRUE(Quarvel::isolateFile(text("a.txt"), "", true));
+    const fs::path indexFile = root / ".KVXISOLateDrive" / "KVXISOLateFiles.desc";
+    const std::string unreadable = "22 serialization::archive 99 0 0 0 0 1 0 0\r\n";
+    TempDir::writeFile(indexFile, unreadable);
+
+    ASSERT_TRUE(Quarvel::purgeFile(text("a.txt")));
+    EXPECT_EQ(storedCopies(), 0u);
+    EXPECT_EQ(TempDir::read(indexFile), unreadable);
+}
+
+} // namespace
+
+// Several files at once: a result and an errno per file, native paths as their drive form.
+TEST_F(QuarantineApi, IsolateFilesGivesEachFileItsResultAndErrno) {
+    TempDir::writeFile(root / "a.txt", "a");
+    TempDir::writeFile(root / "b.txt", "b");
+    const auto results = Quarvel::isolateFiles(
+        {{(root / "a.txt").string(), "A"}, {text("missing.txt"), ""}, {text("b.txt"), "B"}, {"Q", ""}}, true);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_TRUE(results[0].isolated);
+    EXPECT_EQ(results[0].error, 0);
+    EXPECT_FALSE(results[1].isolated);
+    EXPECT_EQ(results[1].error, ENOENT);
+    EXPECT_TRUE(results[2].isolated);
+    EXPECT_FALSE(results[3].isolated);
+    EXPECT_EQ(results[3].error, EINVAL);
+    EXPECT_FALSE(fs::exists(root / "b.txt"));
+    EXPECT_EQ(listedPaths(), (std::vector<std::string>{text("a.txt"), text("b.txt")}));
+    ASSERT_TRUE(Quarvel::unisolateFile(text("b.txt")));
+    EXPECT_EQ(TempDir::read(root / "b.txt"), "b");
+}

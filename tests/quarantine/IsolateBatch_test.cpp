@@ -1,0 +1,168 @@
+// Isolating several files of one drive at once: the same results, records and copies as one
+// isolateFile per file, and a kill anywhere in it loses no file.
+#include "platform/TextFile.h"
+#include "quarantine/IsolateBatch.h"
+#include "quarantine/MarnIsolateList.h"
+#include "quarantine/Quarantine.h"
+#include "quarantine/QuarantineIndexes.h"
+#include "quarantine/QuarantineStore.h"
+#include "quarantine/ScrambleCopy.h"
+#include "support/TempDrives.h"
+#include "util/Md5Text.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quarvel::quarantine;
+using quarvel::util::md5Text;
+
+namespace {
+
+class IsolateBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { c = drives.add(); }
+    std::string text(const std::string& rest) const { return TempDrives::text(c, rest); }
+    std::filesystem::path native(const std::string& rest) const { return drives.folder(c) / rest; }
+    std::filesystem::path store() const { return drives.folder(c) / ".KVXISOLateDrive"; }
+    std::string indexText() const { return TempDrives::text(c, ".KVXISOLateDrive\\KVXISOLateFiles.desc"); }
+    // The bytes quarantined for a path, unscrambled; nothing when there is no stored copy.
+    std::optional<std::string> storedBytes(const std::string& path) const {
+        const std::string stored = TempDrives::text(c, ".KVXISOLateDrive\\" + md5Text(path) + ".isofile");
+        if (!std::filesystem::exists(TempDrives::native(stored))) {
+            return std::nullopt;
+        }
+        const std::string back = text("unscrambled.bin");
+        EXPECT_TRUE(scrambleCopy(stored, back, kScrambleKey));
+        return TempDrives::read(native("unscrambled.bin"));
+    }
+
+    TempDrives drives;
+    char c = 0;
+};
+
+std::string payload(int i) {
+    return "file " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 1000, 'x');
+}
+
+} // namespace
+
+TEST_F(IsolateBatchTest, EachFileEndsAsItsOwnIsolateWouldAndTheRestStay) {
+    const char d = drives.add();
+    TempDrives::write(drives.folder(d) / "else.txt", "elsewhere");
+    std::filesystem::create_directories(native("folder"));
+    std::vector<MarnIsolateRequest> files;
+    for (int i = 0; i < 150; ++i) { // more than one batch
+        TempDrives::write(native("in/f" + std::to_string(i)), payload(i));
+        files.push_back({text("in\\f" + std::to_string(i)), "Sig." + std::to_string(i)});
+    }
+    files.push_back({text("in\\f3"), "given twice"}); // moved by then, as by a second isolateFile
+    files.push_back({text("missing"), ""});
+    files.push_back({TempDrives::text(d, "else.txt"), ""});
+    files.push_back({text("folder"), ""});
+    files.push_back({native("in/f4").string(), ""}); // a native path has no drive letter
+
+    const auto results = isolateFiles(files, true);
+    ASSERT_EQ(results.size(), files.size());
+    for (int i = 0; i < 150; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(results[i].isolated);
+        EXPECT_EQ(results[i].error, 0);
+        EXPECT_FALSE(std::filesystem::exists(native("in/f" + std::to_string(i))));
+        EXPECT_EQ(storedBytes(files[i].path), payload(i));
+    }
+    EXPECT_FALSE(results[150].isolated);
+    EXPECT_EQ(results[150].error, ENOENT);
+    EXPECT_EQ(results[151].error, ENOENT);
+    EXPECT_EQ(results[152].error, EXDEV);
+    EXPECT_TRUE(std::filesystem::exists(drives.folder(d) / "else.txt"));
+    EXPECT_FALSE(results[153].isolated); // a folder passes the existence test and fails to copy
+    EXPECT_TRUE(std::filesystem::is_directory(native("folder")));
+    EXPECT_EQ(results[154].error, EINVAL);
+
+    forgetIndexes(); // as another process reads the store
+    const auto listed = getIsolateFiles(std::string(1, c));
+    EXPECT_EQ(listed.size(), 150u);
+    MarnIsolateList index;
+    ASSERT_EQ(index.load(indexText()), IndexFileState::loaded);
+    EXPECT_EQ(index.find(md5Text(text("in\\f3"))).info, "Sig.3");
+    EXPECT_EQ(index.find(md5Text(text("in\\f7"))).info, "Sig.7");
+    ASSERT_TRUE(unisolateFile(text("in\\f7")));
+    EXPECT_EQ(TempDrives::read(native("in/f7")), payload(7));
+}
+
+TEST_F(IsolateBatchTest, AnUnreadableIndexStopsEveryFileBeforeAnythingIsCopied) {
+    TempDrives::write(native("a"), "a");
+    ASSERT_TRUE(isolateFile(text("a"), "", false));
+    TempDrives::write(store() / "KVXISOLateFiles.desc", "damaged");
+    TempDrives::write(native("b"), "b");
+    TempDrives::write(native("c"), "c");
+    const auto results = isolateFiles({{text("b"), ""}, {text("c"), ""}}, true);
+    for (const auto& result : results) {
+        EXPECT_FALSE(result.isolated);
+        EXPECT_EQ(result.error, EIO);
+    }
+    EXPECT_EQ(TempDrives::read(native("b")), "b");
+    EXPECT_EQ(TempDrives::read(store() / "KVXISOLateFiles.desc"), "damaged");
+    EXPECT_FALSE(storedBytes(text("b")).has_value());
+}
+
+// A process killed anywhere in a batch: every source is still there whole, or its copy is in
+// the store whole and the index records it.
+TEST_F(IsolateBatchTest, AKillAnywhereLosesNoFile) {
+    constexpr int kFiles = 100;
+    std::vector<MarnIsolateRequest> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back({text("in\\f" + std::to_string(i)), "Sig"});
+    }
+    const auto writeSources = [&] {
+        std::filesystem::remove_all(store());
+        for (int i = 0; i < kFiles; ++i) {
+            TempDrives::write(native("in/f" + std::to_string(i)), payload(i));
+        }
+    };
+    const auto runChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            forgetIndexes();
+            isolateFiles(files, true);
+            ::_exit(0);
+        }
+        return child;
+    };
+    // How long a whole run takes here, so that kills fall all over it.
+    writeSources();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t timed = runChild();
+    int status = 0;
+    ::waitpid(timed, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(99);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        writeSources();
+        const pid_t child = runChild();
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, whole.count())(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+
+        MarnIsolateList index;
+        const IndexFileState state = index.load(indexText());
+        ASSERT_NE(state, IndexFileState::unreadable);
+        for (int i = 0; i < kFiles; ++i) {
+            const std::filesystem::path source = native("in/f" + std::to_string(i));
+            if (std::filesystem::exists(source)) {
+                EXPECT_EQ(TempDrives::read(source), payload(i)) << i;
+                continue;
+            }
+            EXPECT_EQ(index.find(md5Text(files[i].path)).path, files[i].path) << i;
+            EXPECT_EQ(storedBytes(files[i].path), payload(i)) << i;
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#include "StoreWait.h"
+
+#include "Console.h"
+#include "QuarantinePaths.h"
+#include "platform/ConfinedFolder.h"
+#include "platform/FolderLock.h"
+#include "platform/LastError.h"
+#include "util/StoreNames.h"
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace quarvel::cli {
+namespace {
+
+constexpr auto kQuietWait = std::chrono::seconds(1);
+constexpr auto kPollStep = std::chrono::milliseconds(20);
+
+} // namespace
+
+void waitForStore(char drive, std::string_view command) {
+    const std::string letter(1, drive);
+    const auto root = platform::ConfinedFolder::open(letter + ":\\", platform::ConfinedFolder::Missing::fail);
+    const auto store = root ? root->openOwnFolder(util::kStoreFolderName) : std::nullopt;
+    if (!store) {
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + kQuietWait;
+    while (std::chrono::steady_clock::now() < until) {
+        if (platform::FolderLock::tryLock(*store) || platform::lastError() != EWOULDBLOCK) {
+            return; // free now (released at once: the operation takes it itself)
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    const std::string folder = util::storeFolder(letter);
+    Console::instance().err("quarvel " + std::string(command) +
+                            ": waiting for another process that holds the quarantine " + folder + " (" +
+                            nativeOf(folder) + ")");
+    static_cast<void>(platform::FolderLock::lock(*store));
+}
+
+} // namespace quarvel::cli
