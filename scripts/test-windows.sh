@@ -82,7 +82,8 @@ while read -r suite filter; do
     (cd "$scratch" && timeout 900 wine "$suite" --gtest_brief=1 "$filter" >"$out" 2>&1) || status=$?
     grep -E '^\[  FAILED  \] [A-Za-z]|^\[==========\]' "$out" | sort -u || true
     ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$out" | tail -n 1)
-    bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$out" | tail -n 1)
+    # Brief output names each failed case once and prints no count of them.
+    bad=$({ grep -E '^\[  FAILED  \] [A-Za-z]' "$out" || true; } | sed 's/ (.*//' | sort -u | wc -l)
     ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$out" | tail -n 1)
     ok=${ok:-0}
     bad=${bad:-0}
