@@ -118,6 +118,9 @@ public:
     // which the next listing deletes.
     static bool purgeFile(const std::string& path);
     // The quarantined files of a drive, given by its letter ("C"). Listing tidies the store:
-    // copies without a record are deleted, records without a copy dropped.
+    // copies without a record are deleted, records without a copy dropped. errno is 0 after a
+    // whole listing (none on a drive without a store included); otherwise it says why the list
+    // is short or empty: EIO for an index that cannot be read, EACCES, ELOOP, ENOTDIR for a store
+    // refused or a store folder that cannot be opened or read.
     static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
 };

@@ -62,5 +62,7 @@ bool Quarvel::purgeFile(const std::string& path) {
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {
-    return quarvel::quarantine::getIsolateFiles(drive);
+    auto files = quarvel::quarantine::getIsolateFiles(drive);
+    errno = quarvel::platform::lastError(); // 0 for a whole listing
+    return files;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Descriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,7 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd.valid(); }
     // Gives the new file these permission bits (as InputFile::permissions reports them) in place
     // of the defaults; its owner keeps reading and writing it. False on failure, after which
     // commit fails.
@@ -84,9 +85,9 @@ private:
     std::optional<ConfinedFolder> m_folder;
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one
-    int m_fd = -1;
-    int m_openError = 0; // why the new file could not be created
-    int m_replaced = -1; // the file the commit replaced, held until this object goes
+    Descriptor m_fd;
+    int m_openError = 0;   // why the new file could not be created
+    Descriptor m_replaced; // the file the commit replaced, held until this object goes
     bool m_unnamed = false;
     bool m_failed = false;
     bool m_flushWhileWriting = false;

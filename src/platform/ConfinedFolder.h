@@ -6,6 +6,8 @@
 //   /home/me/d/e  with  d -> /tmp/x  owned by someone else  -> refused, refusedLink "/home/me/d"
 #pragma once
 
+#include "platform/Descriptor.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +26,8 @@ public:
     static std::optional<ConfinedFolder> open(std::string_view folder, Missing missing,
                                               std::string* refusedLink = nullptr);
 
-    ConfinedFolder(ConfinedFolder&& other) noexcept;
-    ConfinedFolder& operator=(ConfinedFolder&& other) noexcept;
-    ConfinedFolder(const ConfinedFolder&) = delete;
-    ConfinedFolder& operator=(const ConfinedFolder&) = delete;
-    ~ConfinedFolder();
+    ConfinedFolder(ConfinedFolder&& other) noexcept = default;
+    ConfinedFolder& operator=(ConfinedFolder&& other) noexcept = default;
 
     // The entry a path text names, as the folder that holds it (walked as open walks) and its name
     // there. A last part that is a link is followed by the same rules when followLink, so that the
@@ -56,11 +55,11 @@ public:
     // with link -> d.
     const std::string& resolvedPath() const { return m_resolvedPath; }
     // For the platform layer's own calls relative to the folder.
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
 
 private:
     ConfinedFolder(int fd, std::string resolvedPath) : m_fd(fd), m_resolvedPath(std::move(resolvedPath)) {}
-    int m_fd = -1;
+    Descriptor m_fd;
     std::string m_resolvedPath;
 };
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Descriptor.h"
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace quarvel::platform {
 
@@ -21,15 +23,12 @@ public:
     // another holder has it.
     static std::optional<FolderLock> tryLock(const ConfinedFolder& folder);
 
-    FolderLock(FolderLock&& other) noexcept;
+    FolderLock(FolderLock&& other) noexcept = default;
     FolderLock& operator=(FolderLock&&) = delete;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock();
 
 private:
-    explicit FolderLock(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit FolderLock(Descriptor fd) : m_fd(std::move(fd)) {}
+    Descriptor m_fd; // closing it releases the lock
 };
 
 } // namespace quarvel::platform

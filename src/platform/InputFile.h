@@ -37,6 +37,8 @@ public:
     unsigned group() const { return m_group; }
     // Modification time in ns since 1970.
     std::int64_t modifiedNs() const { return m_modifiedNs; }
+    // Its size when it was opened, in bytes: what a reader of the whole file reserves.
+    std::uint64_t size() const { return m_size; }
     // The file opened, whatever path reached it.
     FileIdentity identity() const { return m_identity; }
 

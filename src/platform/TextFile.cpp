@@ -15,6 +15,7 @@ std::optional<std::string> readAll(InputFile& file) {
         return std::nullopt;
     }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(file.size())); // one buffer for a file read whole
     std::array<char, 64 * 1024> chunk;
     for (;;) {
         const auto got = file.read(chunk.data(), chunk.size());

@@ -4,6 +4,7 @@
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
+#include "quarantine/StoredPath.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
@@ -22,21 +23,24 @@ bool failWith(int error) {
 
 bool purgeFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
-    const std::string drive = util::driveLetter(path);
-    if (drive.empty() || path.find('\0') != std::string::npos) {
+    if (path.find('\0') != std::string::npos) {
         return failWith(EINVAL);
     }
-    auto store = holdStore(drive, StoreUse::existing);
+    const StoredPath resolved = storedPathOf(path);
+    if (resolved.drive.empty()) {
+        return failWith(EINVAL);
+    }
+    auto store = holdStore(resolved.drive, StoreUse::existing);
     if (!store) {
         return false; // no store (ENOENT), or one that is not this user's own
     }
-    const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
+    const std::string& storedName = resolved.storedName;
     const platform::InputFile stored(store->folder, storedName);
     if (!stored.isOpen()) {
         return false; // ENOENT when nothing is stored for the path, or it went meanwhile
     }
     if (store->state != IndexFileState::unreadable) {
-        const std::string key = util::md5Text(path);
+        const std::string& key = resolved.key;
         const MarnIsolateModel entry = store->index.find(key);
         store->index.erase(key);
         if (!store->index.save(store->folder, kIndexName)) {

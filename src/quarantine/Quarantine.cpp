@@ -10,6 +10,7 @@
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "quarantine/StoredPath.h"
 #include "util/FileHelpers.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
@@ -96,8 +97,8 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     if (!input->isOpen()) {
         return {};
     }
-    const std::string drive = util::driveLetter(path);
-    if (drive.empty()) {
+    const StoredPath stored = storedPathOf(path);
+    if (stored.drive.empty()) {
         return failWith(EINVAL);
     }
     // A file of a store (the index, a stored copy), however the path reaches it: isolating it
@@ -106,7 +107,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         return failWith(EPERM);
     }
     std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(drive, StoreUse::create, &storeFailure);
+    auto store = holdStore(stored.drive, StoreUse::create, &storeFailure);
     if (!store) {
         return {false,
                 std::move(storeFailure)}; // another user's store, a link, a file: nothing of it is touched
@@ -117,7 +118,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         return failWith(EIO);
     }
 
-    const std::string key = util::md5Text(path);
+    const std::string& key = stored.key;
     // The new copy replaces an older one of the same path only once its record is saved, so a
     // failure at any step leaves the store and the index as they were. The quarantine time is the
     // copy's birth time; where the file system keeps none, its modification time is that time.
@@ -125,7 +126,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     if (!copyFolder) {
         return {};
     }
-    platform::AtomicFile copy(std::move(*copyFolder), key + std::string(util::kStoredFileExtension));
+    platform::AtomicFile copy(std::move(*copyFolder), stored.storedName);
     copy.replaceByExchange(); // a listing tidies what a kill leaves
     if (deleteSource) {
         copy.flushWhileWriting();
@@ -180,17 +181,16 @@ Outcome unisolateFile(const std::string& path) {
     if (holdsNul(path)) {
         return failWith(EINVAL);
     }
-    const std::string drive = util::driveLetter(path);
-    if (drive.empty()) {
+    const StoredPath resolved = storedPathOf(path);
+    if (resolved.drive.empty()) {
         return failWith(EINVAL);
     }
     std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(drive, StoreUse::existing, &storeFailure);
+    auto store = holdStore(resolved.drive, StoreUse::existing, &storeFailure);
     if (!store) {
         return {false, std::move(storeFailure)}; // no store (ENOENT), or one that is not this user's own
     }
-    const std::string storedName = util::md5Text(path) + std::string(util::kStoredFileExtension);
-    platform::InputFile stored(store->folder, storedName);
+    platform::InputFile stored(store->folder, resolved.storedName);
     if (!stored.isOpen()) {
         return {}; // ENOENT when nothing is stored for the path, or restored by another process
     }
@@ -229,14 +229,14 @@ Outcome unisolateFile(const std::string& path) {
     // lastError() (the next listing drops an entry without a copy).
     int recordError = 0;
     if (store->state != IndexFileState::unreadable) {
-        store->index.erase(util::md5Text(path));
+        store->index.erase(resolved.key);
         if (!store->index.save(store->folder, kIndexName)) {
             recordError = platform::lastError();
         }
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
-    if (!platform::removeFileIfSame(store->folder, storedName, *copied) && recordError == 0) {
+    if (!platform::removeFileIfSame(store->folder, resolved.storedName, *copied) && recordError == 0) {
         recordError = platform::lastError();
     }
     platform::setLastError(recordError);
@@ -246,11 +246,17 @@ Outcome unisolateFile(const std::string& path) {
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     std::vector<MarnIsolateFile> result;
+    // Stays 0 for a whole listing (a missing store included); otherwise says why it is not.
+    platform::setLastError(0);
     if (holdsNul(drive)) {
+        platform::setLastError(EINVAL);
         return result;
     }
     auto store = holdStore(drive, StoreUse::existing); // a listing never fails
     if (!store) {
+        if (platform::lastError() == ENOENT) {
+            platform::setLastError(0); // nothing quarantined on this drive
+        }
         return result; // none, or not this user's own: nothing is read or written
     }
     MarnIsolateList& index = store->index;
@@ -263,6 +269,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     // One status query per entry, relative to the folder; a link is no stored file.
     std::vector<platform::FolderFile> files;
     const bool complete = platform::listFolderFiles(store->folder, files);
+    const int listingError = platform::lastError();
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;
         if (!file.regular || util::isIndexFile(pathText)) {
@@ -283,6 +290,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
                                          entry.path, entry.info});
     }
     if (!complete) {
+        platform::setLastError(listingError);
         return result; // not read to its end: what was not seen is neither purged nor saved
     }
     if (tidy) {
@@ -293,6 +301,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
             index.save(store->folder, kIndexName);
         }
     }
+    platform::setLastError(tidy ? 0 : EIO); // a failed save is silent
     return result;
 }
 

@@ -17,16 +17,24 @@ public:
     explicit FileWalk(std::vector<FoundFile>& found) : m_found(found) {}
 
     void walk(const std::string& text, const std::string& native) {
-        if (util::mentionsStore(text) || platform::pathKind(native) != platform::PathKind::folder) {
+        if (util::mentionsStore(text)) {
+            return;
+        }
+        const auto kind = platform::pathKind(native);
+        if (!kind) {
+            m_found.push_back({text, native, true}); // cannot even be looked at (EACCES on the way)
+            return;
+        }
+        if (*kind != platform::PathKind::folder) {
             return;
         }
         const auto identity = platform::fileIdentity(native);
         if (!identity || !m_entered.insert(*identity).second) {
             return; // reached again through a link: walked already
         }
-        // A folder that cannot be read to its end ends with what it gave.
+        // A folder that cannot be read to its end ends with what it gave, and is reported.
         std::vector<platform::FolderFile> entries;
-        static_cast<void>(platform::listFolderFiles(native, entries));
+        const bool whole = platform::listFolderFiles(native, entries);
         for (const platform::FolderFile& entry : entries) {
             const std::string entryText = platform::joinPath(text, entry.name);
             const std::string entryNative =
@@ -38,6 +46,9 @@ public:
             } else if (entry.folder) {
                 walk(entryText, entryNative);
             }
+        }
+        if (!whole) {
+            m_found.push_back({text, native, true});
         }
     }
 
@@ -58,7 +69,9 @@ std::vector<FoundFile> findFiles(const std::string& path) {
 
 void collectFiles(std::vector<std::string>& files, const std::string& path) {
     for (FoundFile& file : findFiles(path)) {
-        files.push_back(std::move(file.text));
+        if (!file.unlistedFolder) {
+            files.push_back(std::move(file.text));
+        }
     }
 }
 

@@ -7,10 +7,12 @@
 namespace quarvel::scan {
 
 // A file found by the walk: the text reported to the host, built from the host's folder text,
-// and the native path the file is opened by.
+// and the native path the file is opened by. A folder that could not be listed is an entry too,
+// so that the scan reports it as an error instead of leaving it out without a word.
 struct FoundFile {
     std::string text;
     std::string native;
+    bool unlistedFolder = false;
 };
 
 // Every regular file under a path, depth first in the order the file system lists entries;
@@ -18,10 +20,11 @@ struct FoundFile {
 // followed, but each folder (by identity, not by path) is walked at most once, so a link to an
 // ancestor cannot repeat the tree. Folders whose path text contains ".KVXISOLateDrive" (the
 // quarantine stores) are skipped with all they hold. A folder that cannot be listed, or whose
-// listing fails part way, keeps what was found before and the walk goes on with its parent.
+// listing fails part way, keeps what was found before, gives one entry of its own (marked
+// unlistedFolder, at its place after what it gave) and the walk goes on with its parent.
 std::vector<FoundFile> findFiles(const std::string& path);
 
-// The same walk, appending the path texts to a list.
+// The same walk, appending the path texts of the files (not of the folders it could not list).
 void collectFiles(std::vector<std::string>& files, const std::string& path);
 
 } // namespace quarvel::scan

@@ -57,7 +57,8 @@ void FolderReadAhead::askAhead(std::size_t index) {
     while (m_next < m_files.size() && m_next <= index + kMaxFiles &&
            (m_window.empty() || m_bytesAhead < kMaxBytes)) {
         const std::uint64_t room = m_window.empty() ? kMaxBytes : kMaxBytes - m_bytesAhead;
-        const std::int64_t asked = platform::readAhead(m_files[m_next].native, room);
+        const FoundFile& file = m_files[m_next];
+        const std::int64_t asked = file.unlistedFolder ? 0 : platform::readAhead(file.native, room);
         if (asked > 0) {
             m_window.push_back({m_next, static_cast<std::uint64_t>(asked)});
             m_bytesAhead += static_cast<std::uint64_t>(asked);

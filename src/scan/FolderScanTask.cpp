@@ -5,6 +5,7 @@
 #include "scan/ScanEngine.h"
 #include "scan/ScanOneFile.h"
 
+#include <clamav.h>
 #include <utility>
 
 namespace quarvel::scan {
@@ -36,7 +37,9 @@ void FolderScanTask::run() noexcept {
                 return;
             }
             readAhead.beforeScanning(static_cast<std::size_t>(index - 1));
-            const ScanResult result = scanOneFile(m_engine.get(), file.native);
+            // A folder that could not be listed is reported as any path that cannot be opened.
+            const ScanResult result = file.unlistedFolder ? ScanResult{CL_EOPEN, cl_strerror(CL_EOPEN)}
+                                                          : scanOneFile(m_engine.get(), file.native);
             if (m_callback) {
                 m_callback(result.status, result.text, file.text, index, total);
             }

@@ -5,6 +5,7 @@
 #include "scan/EngineReference.h"
 #include "scan/FileScanTask.h"
 #include "scan/FolderScanTask.h"
+#include "scan/ScanLimits.h"
 #include "scan/ScanOptions.h"
 
 #include <boost/thread/thread.hpp>
@@ -88,6 +89,10 @@ bool ScanEngine::loadDatabases() {
         return false;
     }
     m_engine = cl_engine_new();
+    if (m_engine != nullptr) {
+        applyScanLimits(m_engine); // QUARVEL_MAX_FILESIZE, QUARVEL_MAX_SCANSIZE, before the
+                                   // scratch folder is sized by them
+    }
     useMemoryScratchFolder(m_engine);
     unsigned signatures = 0;
     if (cl_load(folder, m_engine, &signatures, kLoadOptions) != CL_SUCCESS ||

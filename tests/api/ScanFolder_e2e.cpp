@@ -51,18 +51,50 @@ TEST(ScanFolder, NothingToScanGivesOneEmptyResult) {
     dir.mkdir("hollow/a/b");
     dir.write(".KVXISOLateDrive/stored.isofile", kHashInfected);
     dir.write(".KVXISOLateDrive/sub/more.txt", kHashInfected);
-    dir.write("locked/inside.txt", kHashInfected);
-    fs::permissions(dir.path() / "locked", fs::perms::none);
     ScopedEnv drives("QUARVEL_DRIVES", "T=" + dir.native());
     const std::string root = dir.native();
 
-    NoFileAccessOverride asUser; // so that "locked" cannot be listed, as for a user
     for (const std::string& folder :
          {root + "/missing", file, root + "/empty", root + "/hollow", root + "/.KVXISOLateDrive",
-          root + "/.KVXISOLateDrive/sub", root + "/locked", std::string("T:\\.KVXISOLateDrive"),
-          std::string("T:\\missing"), std::string("Q:\\"), std::string("\\\\server\\share")}) {
+          root + "/.KVXISOLateDrive/sub", std::string("T:\\.KVXISOLateDrive"), std::string("T:\\missing"),
+          std::string("Q:\\"), std::string("\\\\server\\share")}) {
         EXPECT_EQ(scanFolderAndWait(folder), (std::vector<FolderResult>{{0, "", folder, 0, 0}}));
     }
+}
+
+// A folder that cannot be listed is not an empty one: it is reported as a path that cannot be
+// opened, at its place in the walk and counted in the total, and the rest is scanned.
+TEST(ScanFolder, AFolderThatCannotBeListedIsOneResultOfItsOwn) {
+    TempDir dir;
+    dir.write("a/clean.txt", kClean);
+    dir.write("locked/deeper/inside.txt", kHashInfected);
+    dir.write("z/clean.txt", kClean);
+    fs::permissions(dir.path() / "locked", fs::perms::none);
+    const std::string root = dir.native();
+
+    NoFileAccessOverride asUser; // so that "locked" cannot be listed, as for a user
+    const auto results = scanFolderAndWait(root);
+    ASSERT_EQ(results.size(), 3u);
+    long index = 0;
+    for (const auto& result : results) {
+        EXPECT_EQ(result.index, ++index);
+        EXPECT_EQ(result.total, 3);
+        if (result.path == root + "/locked") {
+            EXPECT_EQ(result.code, kCannotOpen);
+            EXPECT_EQ(result.text, kCannotOpenText);
+        } else {
+            EXPECT_EQ(result.code, 0) << result.path;
+        }
+    }
+    EXPECT_EQ(
+        std::count_if(results.begin(), results.end(), [](const auto& r) { return r.code == kCannotOpen; }),
+        1);
+
+    // The folder scanned itself, and one below a folder that lets nothing through.
+    EXPECT_EQ(scanFolderAndWait(root + "/locked"),
+              (std::vector<FolderResult>{{kCannotOpen, kCannotOpenText, root + "/locked", 1, 1}}));
+    EXPECT_EQ(scanFolderAndWait(root + "/locked/deeper"),
+              (std::vector<FolderResult>{{kCannotOpen, kCannotOpenText, root + "/locked/deeper", 1, 1}}));
 }
 
 TEST(ScanFolder, ReportsEveryFileInListingOrderWithIndexAndTotal) {

@@ -146,7 +146,7 @@ TEST(CollectFiles, NamesWithSpacesQuotesAndNonAsciiBytesStayAsTheyAre) {
     EXPECT_EQ(files, expected);
 }
 
-TEST(CollectFiles, AFolderThatCannotBeListedIsSkippedAndTheWalkGoesOn) {
+TEST(CollectFiles, AFolderThatCannotBeListedIsAnEntryOfItsOwnAndTheWalkGoesOn) {
     TempDir dir;
     dir.write("before/a.txt", "x");
     dir.write("locked/hidden.txt", "x");
@@ -160,6 +160,19 @@ TEST(CollectFiles, AFolderThatCannotBeListedIsSkippedAndTheWalkGoesOn) {
     EXPECT_EQ(files,
               (std::vector<std::string>{dir.native() + "/after/b.txt", dir.native() + "/before/a.txt"}));
     EXPECT_TRUE(collect(dir.native() + "/locked").empty());
+
+    // The walk itself keeps the folder, marked, so that a scan can report it.
+    std::vector<std::string> unlisted;
+    for (const auto& found : findFiles(dir.native())) {
+        if (found.unlistedFolder) {
+            unlisted.push_back(found.text);
+            EXPECT_EQ(found.native, dir.native() + "/locked");
+        }
+    }
+    EXPECT_EQ(unlisted, std::vector<std::string>{dir.native() + "/locked"});
+    const auto alone = findFiles(dir.native() + "/locked/sub");
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_TRUE(alone[0].unlistedFolder);
 }
 
 } // namespace

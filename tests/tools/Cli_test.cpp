@@ -19,9 +19,17 @@ TEST(Cli, UsageHelpAndBadArguments) {
         std::string out; // text that standard output contains
         std::string err; // text that standard error contains
     } cases[] = {
-        {{"--help"}, 0, "\n  scan [--json] [--move] [--database DIR] [--] PATH...\n", ""},
+        {{"--help"},
+         0,
+         "\n  scan [--json] [--move] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE] [--] "
+         "PATH...\n",
+         ""},
         {{"-h"}, 0, "\n  status [--] CODE\n", ""},
-        {{"help", "scan"}, 0, "Usage: quarvel scan [--json] [--move] [--database DIR] [--] PATH...", ""},
+        {{"help", "scan"},
+         0,
+         "Usage: quarvel scan [--json] [--move] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE] "
+         "[--] PATH...",
+         ""},
         {{"scan", "--help"}, 0, "Exit status: 0 nothing found, 1 something found, 2 an error", ""},
         {{"scan", "x", "--help"}, 0, "Usage: quarvel scan", ""}, // wherever it stands
         {{"isolate", "-h", "--bogus"}, 0, "Usage: quarvel isolate", ""},

@@ -385,7 +385,7 @@ TEST_F(QuarantineCommands, ScanMoveWithJsonSaysOfEveryResultWhetherItWasMoved) {
 
     const auto run = quarvel({"scan", "--move", "--json", path("tree"), pipe, unmovable});
 
-    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.exitStatus, 2) << "a detection left in place is no move done: " << run.err;
     std::map<std::string, nlohmann::json> results;
     nlohmann::json summary;
     for (const auto& line : linesOf(run.out)) {
@@ -409,6 +409,7 @@ TEST_F(QuarantineCommands, ScanMoveWithJsonSaysOfEveryResultWhetherItWasMoved) {
     EXPECT_THAT(results[unmovable]["move_problem"].get<std::string>(), HasSubstr("write it as Q:\\..."));
     EXPECT_EQ(summary["moved"], 1);
     EXPECT_EQ(summary["not_moved"], 1);
+    EXPECT_EQ(summary["errors"], 2) << "the pipe, and the detection not moved";
     EXPECT_FALSE(std::filesystem::exists(moved));
     EXPECT_THAT(run.err, IsEmpty());
 }

@@ -386,8 +386,9 @@ TEST_F(SharedStore, ASourceThatCannotBeDeletedIsNotCalledMoved) {
     const auto run = runCli({"isolate", "--delete", stuck}, onDriveQ());
     std::system(("chattr -i '" + stuck + "'").c_str());
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_THAT(run.out,
-                HasSubstr("copied to quarantine; the source could not be deleted: operation not permitted"));
+    EXPECT_EQ(run.err, "quarvel isolate: " + stuck +
+                           ": copied to quarantine, but the source could not be deleted: operation not "
+                           "permitted; both are kept\n");
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr("moved")));
     EXPECT_EQ(readFile(stuck), "stuck\n");
 }

@@ -125,6 +125,20 @@ TEST_F(StoreOwners, AStoreThatIsAnotherUsersLinkCostsTheVictimNothing) {
     EXPECT_EQ(readFile(kept), "kept\n");
 }
 
+// Root isolates a path through another user's link: refused, the link named, nothing deleted.
+TEST_F(StoreOwners, AnIsolateThroughAnotherUsersLinkNamesTheLink) {
+    const std::string secret = file("root-only/x", "root's own\n");
+    ::chmod(path("root-only").c_str(), 0700);
+    folder("shared/m");
+    std::filesystem::create_directory_symlink(path("root-only"), path("shared/m/dir"));
+    ASSERT_EQ(::lchown(path("shared/m/dir").c_str(), kFirst, kFirst), 0);
+    const auto run = runCli({"isolate", "--delete", "S:\\m\\dir\\x"}, as(std::nullopt));
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err,
+                HasSubstr("the link " + path("shared/m/dir") + " on the way belongs to another user"));
+    EXPECT_EQ(readFile(secret), "root's own\n");
+}
+
 // A restore over a file of another user in a sticky folder is refused by the system, and said so.
 TEST_F(StoreOwners, ARestoreTheStickyBitRefusesSaysSo) {
     const std::string native = file("shared/f.txt", "first user's\n");

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "LinkedFile.h"
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
@@ -29,7 +30,10 @@ constexpr std::string_view kDescription =
     "PATH is a file, native (/home/me/x) or in drive form (C:\\Users\\me\\x). The copy goes to the\n"
     "quarantine folder .KVXISOLateDrive at the root of the file's drive, created when missing.\n"
     "A native path is recorded in drive form: a file under your home folder is on drive H (the\n"
-    "store is ~/.KVXISOLateDrive), anything else on Z, which is /; QUARVEL_DRIVES maps others.\n";
+    "store is ~/.KVXISOLateDrive), anything else on Z, which is /; QUARVEL_DRIVES maps others.\n"
+    "With --delete, a PATH that is a link moves the file it leads to, under that file's own path\n"
+    "(\"LINK -> FILE: moved to quarantine\"), when root or you own the link; another user's link\n"
+    "is not followed and nothing moves.\n";
 
 constexpr std::string_view kNotes =
     "Exit status: 0 every file quarantined (and with --delete deleted), 2 otherwise.\n";
@@ -40,7 +44,20 @@ int runIsolate(const Arguments& args) {
     Console& console = Console::instance();
     int status = kExitClean;
     for (const std::string& typed : args.operands()) {
-        const auto path = libraryPath(typed);
+        // Moving a link moves the file it leads to (deleting the link would leave the file).
+        std::string source = typed;
+        std::string shown = typed;
+        if (const auto linked = deleteSource ? linkedFile(typed) : std::nullopt) {
+            if (linked->native.empty()) {
+                console.err("quarvel isolate: " + typed + ": not moved: " + linked->problem +
+                            "; the file stays");
+                status = kExitError;
+                continue;
+            }
+            source = linked->native;
+            shown = typed + " -> " + inTypedForm(linked->native, typed);
+        }
+        const auto path = libraryPath(source);
         if (!path) {
             console.err("quarvel isolate: " + typed + ": not on any drive (see QUARVEL_DRIVES)");
             status = kExitError;
@@ -55,7 +72,7 @@ int runIsolate(const Arguments& args) {
         try {
             const auto older = sourceStillThere(*path) ? quarantinedCopy(*path) : std::nullopt;
             if (older && !args.has(kForce)) {
-                console.err("quarvel isolate: " + typed + ": already " + describe(*older) +
+                console.err("quarvel isolate: " + shown + ": already " + describe(*older) +
                             "; that copy is kept (--force replaces it)");
                 status = kExitError;
                 continue;
@@ -65,16 +82,15 @@ int runIsolate(const Arguments& args) {
             const int error = errno;
             const std::string replaced = older ? " in place of the copy " + describe(*older) : "";
             if (!isolated) {
-                console.err("quarvel isolate: " + typed + ": " + isolateFailure(*path, error));
+                console.err("quarvel isolate: " + shown + ": " + isolateFailure(*path, error));
                 status = kExitError;
             } else if (!deleteSource) {
                 console.out(typed + ": copied to quarantine" + replaced);
             } else if (error != 0 || sourceStillThere(*path)) {
-                console.out(typed + ": copied to quarantine" + replaced +
-                            "; the source could not be deleted: " + sourceNotDeleted(error));
+                console.err("quarvel isolate: " + shown + ": " + halfMoveProblem(error));
                 status = kExitError;
             } else {
-                console.out(typed + ": moved to quarantine" + replaced);
+                console.out(shown + ": moved to quarantine" + replaced);
             }
         } catch (const std::exception& error) {
             console.err("quarvel isolate: " + typed + ": " + storeProblem(*path, error));

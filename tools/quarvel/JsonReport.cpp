@@ -2,6 +2,7 @@
 
 #include "JsonText.h"
 #include "LocalTimeText.h"
+#include "OpenReasons.h"
 
 namespace quarvel::cli {
 namespace {
@@ -16,13 +17,19 @@ const char* statusName(Verdict verdict) {
         return "error";
     case Verdict::stopped:
         return "stopped";
+    case Verdict::tooLarge:
+        return "not_scanned";
     }
     return "error";
 }
 
 void putMove(Json& object, const MoveOutcome& move) {
     object["moved"] = move.moved;
+    if (!move.linkTarget.empty()) {
+        putText(object, "link_target", move.linkTarget);
+    }
     if (!move.moved) {
+        object["copied"] = move.copied;
         object["move_problem"] = move.problem;
     }
     if (move.replaced) {
@@ -46,6 +53,14 @@ void JsonReport::result(const ScanResult& result) {
         object["index"] = result.index;
         object["total"] = result.total;
     }
+    if (result.openError != 0) {
+        object["reason"] = openFailureReason(result.openError);
+        object["reason_code"] = result.openError;
+    }
+    if (result.verdict == Verdict::tooLarge) {
+        object["size"] = result.size;
+        object["size_limit"] = result.limit;
+    }
     if (result.move) {
         putMove(object, *result.move);
     } else if (m_moveAsked) {
@@ -61,7 +76,11 @@ void JsonReport::finished(const ScanTotals& totals) {
                 {"errors", totals.errors},
                 {"stopped", totals.stopped},
                 {"not_scanned", totals.notScanned},
-                {"paths_skipped", totals.pathsSkipped}};
+                {"paths_skipped", totals.pathsSkipped},
+                {"too_large", totals.tooLarge}};
+    if (totals.tooLarge > 0) {
+        object["size_limit"] = totals.sizeLimit;
+    }
     if (totals.moveAsked) {
         object["moved"] = totals.moved;
         object["not_moved"] = totals.notMoved;

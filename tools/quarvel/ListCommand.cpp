@@ -5,14 +5,18 @@
 #include "ExitStatus.h"
 #include "JsonText.h"
 #include "LocalTimeText.h"
+#include "OpenReasons.h"
 #include "QuarantinePaths.h"
 #include "StoreRefusal.h"
 #include "StoreWait.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
+#include "util/StoreNames.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <tuple>
 
@@ -35,7 +39,10 @@ constexpr std::string_view kDescription =
     "deleted, records without a stored copy dropped (nothing is deleted while the index cannot be\n"
     "read).\n";
 
-constexpr std::string_view kNotes = "Exit status: 0, or 2 for bad usage.\n";
+constexpr std::string_view kNotes =
+    "Exit status: 0, or 2 for bad usage, a quarantine that cannot be read (its index or its\n"
+    "folder; the listing says which, and --json gives a record of type \"error\"), or a DRIVE\n"
+    "whose quarantine folder is refused (another user's, a link, a file).\n";
 
 // Columns as a terminal shows them: UTF-8 sequences take one.
 std::size_t columnsOf(const std::string& text) {
@@ -86,6 +93,56 @@ void printJson(char drive, const std::vector<MarnIsolateFile>& files) {
     }
 }
 
+// The stored copies in a store folder, or nothing when it cannot be read.
+std::optional<std::size_t> storedCopies(char drive) {
+    const std::string store = util::storeFolder(std::string(1, drive));
+    std::error_code error;
+    std::filesystem::directory_iterator listing(nativeOf(store), error);
+    std::size_t count = 0;
+    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+        count += listing->path().extension().string() == util::kStoredFileExtension ? 1 : 0;
+    }
+    return error ? std::nullopt : std::optional(count);
+}
+
+// A store that the listing could not read: what it is, what stays, what to do.
+void reportUnreadable(char drive, int error, bool json) {
+    const std::string letter(1, drive);
+    const auto copies = storedCopies(drive);
+    const std::string kept =
+        copies ? std::to_string(*copies) + (*copies == 1 ? " stored copy is" : " stored copies are")
+               : "its stored copies are";
+    std::string text;
+    if (error == EIO) {
+        const std::string index = util::indexFileName(letter);
+        text = "the quarantine index " + index + " (" + nativeOf(index) + ") cannot be read; " + kept +
+               " kept; nothing changes until it is repaired or moved away";
+    } else {
+        const std::string store = util::storeFolder(letter);
+        text = "the quarantine folder " + store + " (" + nativeOf(store) +
+               ") cannot be read: " + openFailureReason(error) + "; " + kept + " kept";
+    }
+    if (json) {
+        Json object{{"type", "error"}, {"drive", letter}, {"code", error}, {"text", text}};
+        if (copies) {
+            object["stored_copies"] = *copies;
+        }
+        printJsonLine(object);
+    } else {
+        Console::instance().err("quarvel list: drive " + letter + ": " + text);
+    }
+}
+
+void reportRefused(char drive, const std::string& refused, bool json) {
+    const std::string letter(1, drive);
+    if (json) {
+        printJsonLine(
+            Json{{"type", "error"}, {"drive", letter}, {"code", EACCES}, {"text", "not listed: " + refused}});
+    } else {
+        Console::instance().err("quarvel list: drive " + letter + ": not listed: " + refused);
+    }
+}
+
 int runList(const Arguments& args) {
     Console& console = Console::instance();
     const bool json = args.has(kJson);
@@ -107,13 +164,24 @@ int runList(const Arguments& args) {
     }
 
     std::size_t count = 0;
+    int status = kExitClean;
     for (const char drive : drives) {
         if (const auto refused = storeRefusal(drive)) {
-            console.err("quarvel list: drive " + std::string(1, drive) + ": not listed: " + *refused);
+            // Another user's store, a link or a file: not this user's to list. Named, the drive
+            // listed nothing that was asked for.
+            reportRefused(drive, *refused, json);
+            if (!args.operands().empty()) {
+                status = kExitError;
+            }
             continue;
         }
         waitForStore(drive, "list");
+        errno = 0;
         auto files = Quarvel::getIsolateFiles(std::string(1, drive));
+        if (const int error = errno; error != 0) {
+            reportUnreadable(drive, error, json); // an empty or short list here says nothing
+            status = kExitError;
+        }
         std::ranges::sort(files, [](const MarnIsolateFile& a, const MarnIsolateFile& b) {
             return std::tie(a.isolateTime, a.path) < std::tie(b.isolateTime, b.path);
         });
@@ -127,10 +195,10 @@ int runList(const Arguments& args) {
         }
         count += files.size();
     }
-    if (count == 0 && !json) {
+    if (count == 0 && !json && status == kExitClean) {
         console.err("quarvel list: no quarantined files");
     }
-    return kExitClean;
+    return status;
 }
 
 const CommandRegistration kList{{.name = "list",

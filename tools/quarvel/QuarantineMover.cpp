@@ -1,5 +1,6 @@
 #include "QuarantineMover.h"
 
+#include "LinkedFile.h"
 #include "QuarantinePaths.h"
 #include "QuarantineReasons.h"
 #include "QuarantinedCopy.h"
@@ -18,20 +19,23 @@ struct Move {
     ScanResult* result;
     std::string path; // the library's text for it
     std::optional<QuarantinedCopy> older;
+    std::string linkTarget; // the file a link led to, as typed
 };
 
 // What the library did with one file, in the words of the outcome.
 MoveOutcome outcomeOf(const Move& move, const MarnIsolateResult& done) {
     MoveOutcome outcome;
+    outcome.linkTarget = move.linkTarget;
     if (done.isolated) {
         outcome.replaced = move.older;
     }
     if (done.isolated && done.error == 0 && !sourceStillThere(move.path)) {
         outcome.moved = true;
+    } else if (done.isolated) {
+        outcome.copied = true;
+        outcome.problem = halfMoveProblem(done.error);
     } else {
-        outcome.problem = done.isolated ? "copied to quarantine; the source could not be deleted: " +
-                                              sourceNotDeleted(done.error)
-                                        : isolateFailure(move.path, done.error) + "; the file stays";
+        outcome.problem = isolateFailure(move.path, done.error) + "; the file stays";
     }
     return outcome;
 }
@@ -50,15 +54,27 @@ void moveAll(const std::vector<Move>& moves) {
     } catch (const std::exception& error) {
         for (const Move& move : moves) {
             MoveOutcome outcome;
+            outcome.linkTarget = move.linkTarget;
             outcome.problem = storeProblem(move.path, error);
             move.result->move = outcome;
         }
     }
 }
 
-// The detection's library path, or nothing with the outcome that says why it stays.
-std::optional<std::string> movablePath(ScanResult& result) {
-    const auto path = libraryPath(result.path);
+// The detection's library path, or nothing with the outcome that says why it stays. A link is
+// not what was found: the file it leads to is, and that is what goes (linkTarget says which).
+std::optional<std::string> movablePath(ScanResult& result, std::string& linkTarget) {
+    std::string source = result.path;
+    if (const auto linked = linkedFile(result.path)) {
+        if (linked->native.empty()) {
+            result.move = MoveOutcome{};
+            result.move->problem = linked->problem + "; the file stays";
+            return std::nullopt;
+        }
+        source = linked->native;
+        linkTarget = inTypedForm(linked->native, result.path);
+    }
+    const auto path = libraryPath(source);
     if (!path) {
         result.move = MoveOutcome{};
         result.move->problem = "not on any drive (see QUARVEL_DRIVES)";
@@ -87,7 +103,8 @@ void QuarantineMover::act(ScanResult& result) {
 void QuarantineMover::actOnBatch(const std::vector<ScanResult*>& results) {
     std::map<char, std::vector<Move>> byDrive; // letters in drive form are upper case
     for (ScanResult* result : results) {
-        auto path = movablePath(*result);
+        std::string linkTarget;
+        auto path = movablePath(*result, linkTarget);
         if (!path) {
             continue;
         }
@@ -97,9 +114,10 @@ void QuarantineMover::actOnBatch(const std::vector<ScanResult*>& results) {
         }
         try {
             auto older = quarantinedCopy(*path);
-            byDrive[drive].push_back({result, std::move(*path), std::move(older)});
+            byDrive[drive].push_back({result, std::move(*path), std::move(older), std::move(linkTarget)});
         } catch (const std::exception& error) {
             result->move = MoveOutcome{};
+            result->move->linkTarget = linkTarget;
             result->move->problem = storeProblem(*path, error);
         }
     }

@@ -138,4 +138,9 @@ std::string sourceNotDeleted(int error) {
     return error != 0 ? systemText(error) : "it is still there";
 }
 
+std::string halfMoveProblem(int error) {
+    return "copied to quarantine, but the source could not be deleted: " + sourceNotDeleted(error) +
+           "; both are kept";
+}
+
 } // namespace quarvel::cli

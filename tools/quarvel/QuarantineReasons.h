@@ -13,6 +13,9 @@ std::string restoreFailure(const std::string& path, int error);
 // For a source that isolateFile with deleteSource copied but could not delete (errno error, 0
 // when the library did not say).
 std::string sourceNotDeleted(int error);
+// The one sentence for such a half move: "copied to quarantine, but the source could not be
+// deleted: REASON; both are kept".
+std::string halfMoveProblem(int error);
 // For unisolateFile returning true with errno error set: the record or the stored copy stays.
 std::string recordNotRemoved(int error);
 

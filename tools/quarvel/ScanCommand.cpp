@@ -1,5 +1,5 @@
-// quarvel scan [--json] [--move] [--database DIR] PATH...: scans files and folders (folders with
-// everything under them) and reports as clamscan does.
+// quarvel scan [--json] [--move] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE] PATH...: scans
+// files and folders (folders with everything under them) and reports as clamscan does.
 #include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
@@ -10,6 +10,7 @@
 #include "QuarantineMover.h"
 #include "ScanSession.h"
 #include "SignatureFolder.h"
+#include "SizeLimit.h"
 #include "TextReport.h"
 #include "WorkerDrain.h"
 #include "quarvel/Quarvel.h"
@@ -31,18 +32,27 @@ constexpr Option kMove{"--move", "",
 constexpr Option kDatabase{"--database", "DIR",
                            "load the signature databases from DIR instead of libclamav's default folder\n"
                            "(the same as setting QUARVEL_DATABASE=DIR)"};
-constexpr Option kOptions[] = {kJson, kMove, kDatabase};
+constexpr Option kMaxFileSize{
+    "--max-filesize", "SIZE",
+    "scan files up to SIZE (bytes, or with K, M or G: 150M; 0 for no limit) instead of\n"
+    "libclamav's limit (100M); at most 2047M (the same as QUARVEL_MAX_FILESIZE=SIZE)"};
+constexpr Option kMaxScanSize{"--max-scansize", "SIZE",
+                              "scan up to SIZE of data per file, archives unpacked, instead of libclamav's\n"
+                              "limit (400M) (the same as QUARVEL_MAX_SCANSIZE=SIZE)"};
+constexpr Option kOptions[] = {kJson, kMove, kDatabase, kMaxFileSize, kMaxScanSize};
 
 constexpr std::string_view kDescription =
     "PATH is a file or a folder, native (/home/me/x) or in drive form (C:\\Users\\me\\x).\n"
     "Folders are scanned with every file under them, links followed.\n";
 
 constexpr std::string_view kNotes =
-    "Output: \"PATH: NAME FOUND\" per detection, \"PATH: TEXT ERROR\" per file that could not\n"
-    "be scanned, then a summary. While standard error is a terminal a progress bar shows there.\n"
-    "Ctrl-C stops a folder scan after the file under way and prints the summary; a second\n"
-    "Ctrl-C ends the program at once.\n\n"
-    "Exit status: 0 nothing found, 1 something found, 2 an error or a stopped scan.\n";
+    "Output: \"PATH: NAME FOUND\" per detection, \"PATH: TEXT (REASON) ERROR\" per file or\n"
+    "folder that could not be opened or scanned, \"PATH: not scanned, larger than LIMIT ...\n"
+    "SKIPPED\" per file over the size limit, then a summary. While standard error is a terminal\n"
+    "a progress bar shows there. Ctrl-C stops a folder scan after the file under way and prints\n"
+    "the summary; a second Ctrl-C ends the program at once.\n\n"
+    "Exit status: 0 nothing found, 1 something found, 2 an error, a file not scanned, a stopped\n"
+    "scan, or with --move a detection that could not be moved.\n";
 
 void reportLoadFailure() {
     const std::string folder = signatureFolder();
@@ -66,6 +76,9 @@ int runScan(const Arguments& args) {
             return kExitError;
         }
         ::setenv("QUARVEL_DATABASE", folder->c_str(), 1); // read by the library's init
+    }
+    if (!setSizeLimits(args.value(kMaxFileSize), args.value(kMaxScanSize))) {
+        return kExitError;
     }
     const bool json = args.has(kJson);
     const bool move = args.has(kMove);
@@ -104,6 +117,7 @@ int runScan(const Arguments& args) {
         reportLoadFailure();
         return kExitError;
     }
+    session.setSizeLimit(configuredSizeLimit()); // what the engine just loaded applies
     ScanTotals totals = session.run(args.operands());
     totals.moveAsked = move;
     totals.elapsed = std::chrono::steady_clock::now() - started;

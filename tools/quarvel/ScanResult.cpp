@@ -38,10 +38,13 @@ Verdict verdictOf(int code) {
 }
 
 int exitStatusOf(const ScanTotals& totals) {
+    if (totals.notMoved > 0) {
+        return kExitError; // found, but left where it was: --move did not do what was asked
+    }
     if (totals.infected > 0) {
         return kExitInfected;
     }
-    if (totals.errors > 0 || totals.stopped) {
+    if (totals.errors > 0 || totals.stopped || totals.tooLarge > 0) {
         return kExitError;
     }
     return kExitClean;

@@ -4,8 +4,10 @@
 #include "QuarantinedCopy.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarvel::cli {
 
@@ -14,6 +16,7 @@ enum class Verdict {
     infected, // status 1; the text is the signature name
     error,    // any other status: the file could not be scanned
     stopped,  // -2: the folder scan stopped before this file, which was not scanned
+    tooLarge, // status 0 for a file larger than the engine's size limit, which it did not read
 };
 
 // Where a result's code comes from.
@@ -25,7 +28,9 @@ enum class CodeSource {
 // What scan --move did with a detection.
 struct MoveOutcome {
     bool moved = false;
+    bool copied = false;                     // not moved, but a copy is in the quarantine
     std::string problem;                     // why not, when not moved
+    std::string linkTarget;                  // the file a link led to, which was moved in its place
     std::optional<QuarantinedCopy> replaced; // the older copy of the same path that gave way
 };
 
@@ -38,6 +43,12 @@ struct ScanResult {
     long index = 0;
     long total = 0;
     CodeSource source = CodeSource::library;
+    // For the library's open error: the system's error behind it (0 when unknown).
+    int openError = 0;
+    // For a file too large to scan: its size and the limit.
+    std::uint64_t size = 0;
+    std::uint64_t limit = 0;
+    std::string_view limitOption;    // the option that raises it
     std::optional<MoveOutcome> move; // set for detections when the scan moves them
 };
 
@@ -58,12 +69,15 @@ struct ScanTotals {
     long pathsSkipped = 0;  // paths of the command line not started after a stop
     bool moveAsked = false; // scan --move
     long moved = 0;         // detections moved to quarantine
-    long notMoved = 0;      // detections that could not be moved
+    long notMoved = 0;      // detections that could not be moved (each an error too)
+    long tooLarge = 0;      // files larger than the size limit, not scanned
+    std::uint64_t sizeLimit = 0;
     std::chrono::duration<double> elapsed{};
 };
 
-// The exit status that the totals call for: 1 for any detection, otherwise 2 when something
-// could not be scanned or the run was stopped, otherwise 0.
+// The exit status that the totals call for: 2 when a detection could not be moved as asked,
+// else 1 for any detection, else 2 when something could not be scanned (too large included) or
+// the run was stopped, else 0.
 int exitStatusOf(const ScanTotals& totals);
 
 } // namespace quarvel::cli

@@ -1,13 +1,17 @@
 #include "ScanSession.h"
 
 #include "Console.h"
+#include "OpenReasons.h"
 #include "UserPath.h"
+#include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
 
 #include <boost/system/system_error.hpp>
 #include <cerrno>
+#include <clamav.h>
 #include <condition_variable>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 
 namespace quarvel::cli {
@@ -19,12 +23,37 @@ struct ScanSession::Shared {
     std::condition_variable changed;
     std::vector<ScanObserver*> observers;
     ScanAction* action = nullptr;
+    SizeLimit sizeLimit;
     std::atomic<bool> stopRequested{false};
     long request = 0;        // the request under way; results of any other are ignored
     bool requestDone = true; // its last result has arrived
     ScanTotals totals;
 
     bool accepts(long id) const { return id == request && !requestDone; }
+
+    // What the library's status leaves unsaid: why a path could not be opened, and that a
+    // "clean" file was never read because it is over the engine's size limit.
+    ScanResult inspected(ScanResult result) const {
+        if (result.source != CodeSource::library) {
+            return result;
+        }
+        if (result.code == CL_EOPEN) {
+            result.openError = openErrorOf(result.path);
+        } else if (result.verdict == Verdict::clean && sizeLimit.bytes != 0) {
+            std::error_code error;
+            const auto size =
+                std::filesystem::file_size(platform::toNativePath(result.path).value_or(""), error);
+            if (!error && size > sizeLimit.bytes) {
+                result.verdict = Verdict::tooLarge;
+                result.size = size;
+                result.limit = sizeLimit.bytes;
+                result.limitOption = sizeLimit.option;
+                result.text =
+                    "not scanned, larger than " + sizeText(sizeLimit.bytes); // not "No viruses detected"
+            }
+        }
+        return result;
+    }
 
     // Results held for the action's next batch, and the ones after them, in order.
     std::vector<ScanResult> held;
@@ -74,6 +103,9 @@ struct ScanSession::Shared {
     void report(ScanResult result) {
         if (result.move) {
             ++(result.move->moved ? totals.moved : totals.notMoved);
+            if (!result.move->moved) {
+                ++totals.errors; // a detection left in place, or copied and left there as well
+            }
         }
         switch (result.verdict) {
         case Verdict::clean:
@@ -89,6 +121,10 @@ struct ScanSession::Shared {
         case Verdict::stopped:
             totals.stopped = true;
             totals.notScanned += result.total - result.index + 1;
+            break;
+        case Verdict::tooLarge:
+            ++totals.tooLarge;
+            totals.sizeLimit = result.limit;
             break;
         }
         for (ScanObserver* observer : observers) {
@@ -107,7 +143,7 @@ struct ScanSession::Shared {
         if (!accepts(id)) {
             return;
         }
-        deliver(libraryResult(code, std::move(text), std::move(path)));
+        deliver(inspected(libraryResult(code, std::move(text), std::move(path))));
         endRequest();
     }
 
@@ -118,8 +154,9 @@ struct ScanSession::Shared {
             return;
         }
         if (total <= 0) {
-            // Nothing to scan (0), or the engine is not loaded (-1). An unreadable folder looks
-            // like an empty one to the library; it is an error here.
+            // Nothing to scan (0), or the engine is not loaded (-1). The library reports a folder
+            // it cannot list as an open error; one that it could not even look at (a race with
+            // its permissions) may still come as empty, and is an error here too.
             if (code != 0) {
                 deliver(libraryResult(code, std::move(text), folder));
             } else if (const auto problem = folderListingProblem(folder)) {
@@ -129,7 +166,7 @@ struct ScanSession::Shared {
             return;
         }
         const Verdict verdict = verdictOf(code);
-        deliver(libraryResult(code, std::move(text), std::move(path), index, total));
+        deliver(inspected(libraryResult(code, std::move(text), std::move(path), index, total)));
         if (verdict == Verdict::stopped || index >= total) {
             endRequest();
         } else if (stopRequested) {
@@ -171,6 +208,11 @@ void ScanSession::addObserver(ScanObserver& observer) {
 void ScanSession::setAction(ScanAction& action) {
     const std::lock_guard lock(m_shared->mutex);
     m_shared->action = &action;
+}
+
+void ScanSession::setSizeLimit(const SizeLimit& limit) {
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->sizeLimit = limit;
 }
 
 void ScanSession::stop() {

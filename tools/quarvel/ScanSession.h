@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ScanObserver.h"
+#include "SizeLimit.h"
 
 #include <atomic>
 #include <memory>
@@ -29,6 +30,8 @@ public:
     // Observers and the action are borrowed; they must outlive the session.
     void addObserver(ScanObserver& observer);
     void setAction(ScanAction& action);
+    // Files larger than this are reported as not scanned, whatever the library says of them.
+    void setSizeLimit(const SizeLimit& limit);
 
     // Scans each path in turn: scanFolder for a folder, scanFile for a file or a missing name in
     // a folder that exists (the library reports it as an error); a device or pipe, and a folder

@@ -1,6 +1,8 @@
 #include "TextReport.h"
 
 #include "Console.h"
+#include "OpenReasons.h"
+#include "SizeLimit.h"
 
 #include <cmath>
 #include <iomanip>
@@ -14,8 +16,11 @@ void reportMove(const std::string& path, const MoveOutcome& move) {
     if (move.replaced) {
         replaced = " in place of the copy " + describe(*move.replaced);
     }
+    const std::string moved = move.linkTarget.empty() ? path : path + " -> " + move.linkTarget;
     if (move.moved) {
-        Console::instance().out(path + ": moved to quarantine" + replaced);
+        Console::instance().out(moved + ": moved to quarantine" + replaced);
+    } else if (move.copied) {
+        Console::instance().err("quarvel scan: " + moved + ": " + move.problem);
     } else {
         Console::instance().err("quarvel scan: " + path + ": cannot move to quarantine: " + move.problem);
     }
@@ -32,7 +37,13 @@ void TextReport::result(const ScanResult& result) {
         }
         break;
     case Verdict::error:
-        Console::instance().out(result.path + ": " + result.text + " ERROR");
+        Console::instance().out(
+            result.path + ": " + result.text +
+            (result.openError != 0 ? " (" + openFailureReason(result.openError) + ")" : "") + " ERROR");
+        break;
+    case Verdict::tooLarge:
+        Console::instance().out(result.path + ": not scanned, larger than " + sizeText(result.limit) + " (" +
+                                std::string(result.limitOption) + " raises the limit) SKIPPED");
         break;
     case Verdict::clean:
     case Verdict::stopped:
@@ -48,6 +59,9 @@ void TextReport::finished(const ScanTotals& totals) {
          << "Scanned files: " << totals.scanned << "\n"
          << "Infected files: " << totals.infected << "\n"
          << "Errors: " << totals.errors << "\n";
+    if (totals.tooLarge > 0) {
+        text << "Not scanned, larger than " << sizeText(totals.sizeLimit) << ": " << totals.tooLarge << "\n";
+    }
     if (totals.moveAsked) {
         text << "Moved to quarantine: " << totals.moved;
         if (totals.notMoved > 0) {

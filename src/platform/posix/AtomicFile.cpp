@@ -65,8 +65,8 @@ AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name)
 void AtomicFile::create() {
     const int folder = m_folder->descriptor();
     // Unnamed first: a kill before commit leaves nothing behind.
-    m_fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (m_fd >= 0) {
+    m_fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (m_fd.valid()) {
         m_unnamed = true;
         return;
     }
@@ -77,8 +77,8 @@ void AtomicFile::create() {
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
-        m_fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
+        m_fd.reset(::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (m_fd.valid()) {
             m_temporary = std::move(candidate);
             return;
         }
@@ -97,11 +97,11 @@ bool AtomicFile::setPermissions(unsigned permissions) {
 }
 
 bool AtomicFile::setExactPermissions(unsigned permissions) {
-    if (m_removeFirst && !m_unnamed && m_fd >= 0) {
+    if (m_removeFirst && !m_unnamed && m_fd.valid()) {
         m_deferredMode = permissions & 07777; // the name stays unreadable until it is the target's
         return true;
     }
-    if (m_fd < 0 || ::fchmod(m_fd, static_cast<mode_t>(permissions & 07777)) != 0) {
+    if (!m_fd.valid() || ::fchmod(m_fd.get(), static_cast<mode_t>(permissions & 07777)) != 0) {
         return fail();
     }
     return true;
@@ -109,7 +109,7 @@ bool AtomicFile::setExactPermissions(unsigned permissions) {
 
 bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
     const timespec times[2] = {{0, UTIME_OMIT}, posix::timespecOf(modifiedNs)};
-    if (m_fd < 0 || ::futimens(m_fd, times) != 0) {
+    if (!m_fd.valid() || ::futimens(m_fd.get(), times) != 0) {
         return fail();
     }
     return true;
@@ -119,7 +119,7 @@ bool AtomicFile::setOwnerWherePermitted(unsigned user, unsigned group) {
     if (::geteuid() != 0) {
         return true;
     }
-    if (m_fd < 0 || ::fchown(m_fd, static_cast<uid_t>(user), static_cast<gid_t>(group)) != 0) {
+    if (!m_fd.valid() || ::fchown(m_fd.get(), static_cast<uid_t>(user), static_cast<gid_t>(group)) != 0) {
         return fail();
     }
     return true;
@@ -127,16 +127,16 @@ bool AtomicFile::setOwnerWherePermitted(unsigned user, unsigned group) {
 
 bool AtomicFile::hasBirthTime() const {
     struct statx status {};
-    return m_fd >= 0 && ::statx(m_fd, "", AT_EMPTY_PATH, STATX_BTIME, &status) == 0 &&
+    return m_fd.valid() && ::statx(m_fd.get(), "", AT_EMPTY_PATH, STATX_BTIME, &status) == 0 &&
            (status.stx_mask & STATX_BTIME) != 0;
 }
 
 void AtomicFile::replaceByRemoving() {
     m_removeFirst = true;
-    if (m_fd < 0 || m_unnamed) {
+    if (!m_fd.valid() || m_unnamed) {
         return;
     }
-    if (::fchmod(m_fd, 0) != 0) {
+    if (::fchmod(m_fd.get(), 0) != 0) {
         fail();
         return;
     }
@@ -147,14 +147,12 @@ void AtomicFile::replaceByRemoving() {
 // user with no permission bits and no other name.
 void AtomicFile::removeLeftovers() const {
     const int folder = m_folder->descriptor();
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    Descriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = listed.valid() ? ::fdopendir(listed.get()) : nullptr;
     if (dir == nullptr) {
-        if (listed >= 0) {
-            ::close(listed);
-        }
         return; // a folder that cannot be listed keeps them; nothing else depends on it
     }
+    listed.release(); // the folder stream's now
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         struct stat status {};
@@ -172,23 +170,18 @@ void AtomicFile::removeLeftovers() const {
 
 // Marks the file failed, keeping the system's code (or why it never opened).
 bool AtomicFile::fail() {
-    setLastError(m_fd >= 0 ? errno : m_openError != 0 ? m_openError : EBADF);
+    setLastError(m_fd.valid() ? errno : m_openError != 0 ? m_openError : EBADF);
     m_failed = true;
     return false;
 }
 
 AtomicFile::~AtomicFile() {
     discard();
-    if (m_replaced >= 0) {
-        closeInBackground(Descriptor(m_replaced));
-    }
+    closeInBackground(std::move(m_replaced));
 }
 
 void AtomicFile::discard() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     if (!m_temporary.empty()) {
         ::unlinkat(m_folder->descriptor(), m_temporary.c_str(), 0);
         m_temporary.clear();
@@ -196,10 +189,10 @@ void AtomicFile::discard() {
 }
 
 bool AtomicFile::write(const void* data, std::size_t size) {
-    if (m_fd < 0 || m_failed) {
-        return m_fd < 0 ? fail() : false;
+    if (!m_fd.valid() || m_failed) {
+        return !m_fd.valid() ? fail() : false;
     }
-    if (!posix::writeAll(m_fd, data, size)) {
+    if (!posix::writeAll(m_fd.get(), data, size)) {
         return fail();
     }
     m_written += static_cast<std::uint64_t>(size);
@@ -216,7 +209,7 @@ void AtomicFile::startWriteBack() {
     if (pending < kWriteBackStep) {
         return;
     }
-    if (::sync_file_range(m_fd, static_cast<off64_t>(m_writtenBackTo), static_cast<off64_t>(pending),
+    if (::sync_file_range(m_fd.get(), static_cast<off64_t>(m_writtenBackTo), static_cast<off64_t>(pending),
                           SYNC_FILE_RANGE_WRITE) != 0 &&
         (errno == ENOSYS || errno == EINVAL || errno == ESPIPE)) {
         m_flushWhileWriting = false; // not on this file system: the commit flushes it all
@@ -228,13 +221,13 @@ void AtomicFile::startWriteBack() {
 // that commit renames over the target.
 bool AtomicFile::linkIntoPlace() {
     const int folder = m_folder->descriptor();
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
     const auto link = [&](const std::string& name) {
         if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return 0;
         }
         if (errno == ENOENT) { // no /proc: the descriptor itself, which needs the privilege to do so
-            if (::linkat(m_fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) {
+            if (::linkat(m_fd.get(), "", folder, name.c_str(), AT_EMPTY_PATH) == 0) {
                 return 0;
             }
         }
@@ -244,10 +237,8 @@ bool AtomicFile::linkIntoPlace() {
     // Outside a store the old target goes first: a temporary name would leave a readable copy
     // when the writer is killed before the rename.
     for (int attempt = 0; m_removeFirst && error == EEXIST && attempt < 16; ++attempt) {
-        if (m_replaced >= 0) {
-            closeInBackground(Descriptor(m_replaced));
-        }
-        m_replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        closeInBackground(std::move(m_replaced));
+        m_replaced.reset(::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (::unlinkat(folder, m_name.c_str(), 0) != 0 && errno != ENOENT) {
             error = errno; // a folder there, a sticky folder's file of another user, ...
             break;
@@ -282,17 +273,17 @@ int AtomicFile::replaceTarget() {
         (S_ISREG(target.st_mode) || S_ISLNK(target.st_mode)) &&
         ::renameat2(folder, m_temporary.c_str(), folder, m_name.c_str(), RENAME_EXCHANGE) == 0) {
         // The older file now has the temporary name.
-        m_replaced = ::openat(folder, m_temporary.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        m_replaced.reset(::openat(folder, m_temporary.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         ::unlinkat(folder, m_temporary.c_str(), 0); // if this fails, the folder's tidying removes it
         return 0;
     }
-    m_replaced = ::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    m_replaced.reset(::openat(folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     return ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0 ? 0 : errno;
 }
 
 bool AtomicFile::commit(Durability durability) {
-    if (m_fd < 0 || m_failed) {
-        if (m_fd < 0) {
+    if (!m_fd.valid() || m_failed) {
+        if (!m_fd.valid()) {
             setLastError(m_openError != 0 ? m_openError : EBADF);
         }
         discard();
@@ -300,7 +291,7 @@ bool AtomicFile::commit(Durability durability) {
     }
     // The data and what reading it back needs (its size, its blocks); the error of a write-back
     // that failed earlier shows here too.
-    if (durability == Durability::flushed && ::fdatasync(m_fd) != 0) {
+    if (durability == Durability::flushed && ::fdatasync(m_fd.get()) != 0) {
         fail();
         discard();
         return false;
@@ -313,15 +304,14 @@ bool AtomicFile::commit(Durability durability) {
         error = replaceTarget();
         if (error == 0) {
             m_temporary.clear();
-            if (::fchmod(m_fd, static_cast<mode_t>(m_deferredMode)) != 0) {
+            if (::fchmod(m_fd.get(), static_cast<mode_t>(m_deferredMode)) != 0) {
                 error = errno;
             }
         }
     }
-    if (::close(m_fd) != 0 && error == 0) {
+    if (!m_fd.close() && error == 0) {
         error = errno;
     }
-    m_fd = -1;
     if (error == 0 && !m_temporary.empty()) {
         error = replaceTarget();
     }

@@ -236,11 +236,11 @@ std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view nam
     const std::string text(name);
     // Not blocking on a pipe that stands there: O_DIRECTORY refuses it before it is opened.
     posix::Descriptor fd(
-        ::openat(m_fd, text.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        ::openat(m_fd.get(), text.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         int error = errno;
         struct stat standing {};
-        if (error == ENOTDIR && ::fstatat(m_fd, text.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (error == ENOTDIR && ::fstatat(m_fd.get(), text.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(standing.st_mode)) {
             error = ELOOP; // a link, whatever it leads to; ENOTDIR stays for a file, a pipe, a device
         }
@@ -270,7 +270,7 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
         setLastError(EINVAL);
         return false;
     }
-    if (::mkdirat(m_fd, std::string(name).c_str(), 0700) != 0) {
+    if (::mkdirat(m_fd.get(), std::string(name).c_str(), 0700) != 0) {
         setLastError(errno);
         return false;
     }
@@ -278,32 +278,12 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
-    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    const int fd = ::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
         setLastError(errno);
         return std::nullopt;
     }
     return ConfinedFolder(fd, m_resolvedPath);
-}
-
-ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_resolvedPath(std::move(other.m_resolvedPath)) {}
-
-ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_fd = std::exchange(other.m_fd, -1);
-        m_resolvedPath = std::move(other.m_resolvedPath);
-    }
-    return *this;
-}
-
-ConfinedFolder::~ConfinedFolder() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
 }
 
 std::optional<std::string> refusedLinkOn(std::string_view path) {

@@ -24,46 +24,38 @@ std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
         setLastError(errno);
         return std::nullopt;
     }
-    return FolderLock(fd.release());
+    return FolderLock(std::move(fd));
 }
 
 namespace {
 
 // A lock of its own on a folder opened already: flock belongs to an open description, so the
 // folder is opened again through its descriptor.
-std::optional<int> lockFolder(const ConfinedFolder& folder, int operation) {
+std::optional<Descriptor> lockFolder(const ConfinedFolder& folder, int operation) {
     posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid() || posix::retryOnInterrupt([&] { return ::flock(fd.get(), operation); }) != 0) {
         setLastError(errno);
         return std::nullopt;
     }
-    return fd.release();
+    return fd;
 }
 
 } // namespace
 
 std::optional<FolderLock> FolderLock::lock(const ConfinedFolder& folder) {
-    const auto fd = lockFolder(folder, LOCK_EX);
+    auto fd = lockFolder(folder, LOCK_EX);
     if (!fd) {
         return std::nullopt;
     }
-    return FolderLock(*fd);
+    return FolderLock(std::move(*fd));
 }
 
 std::optional<FolderLock> FolderLock::tryLock(const ConfinedFolder& folder) {
-    const auto fd = lockFolder(folder, LOCK_EX | LOCK_NB);
+    auto fd = lockFolder(folder, LOCK_EX | LOCK_NB);
     if (!fd) {
         return std::nullopt;
     }
-    return FolderLock(*fd);
-}
-
-FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-FolderLock::~FolderLock() {
-    if (m_fd >= 0) {
-        ::close(m_fd); // releases the lock
-    }
+    return FolderLock(std::move(*fd));
 }
 
 } // namespace quarvel::platform
