@@ -80,8 +80,8 @@ void AtomicFile::create() {
             win32::setLastSystemError();
             return;
         }
-        m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY);
-        if (m_fd < 0) {
+        m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
+        if (!m_fd.valid()) {
             ::DeleteFileA(path.c_str());
             setLastError(EMFILE);
             return;
@@ -103,10 +103,7 @@ bool AtomicFile::fail() {
 }
 
 void AtomicFile::discard() {
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     if (!m_temporary.empty() && m_folder) {
         const std::string path = inFolder(*m_folder, m_temporary);
         ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -116,7 +113,7 @@ void AtomicFile::discard() {
 }
 
 bool AtomicFile::setPermissions(unsigned) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         setLastError(EBADF);
         return fail();
     }
@@ -124,7 +121,7 @@ bool AtomicFile::setPermissions(unsigned) {
 }
 
 bool AtomicFile::setExactPermissions(unsigned permissions) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         setLastError(EBADF);
         return fail();
     }
@@ -140,12 +137,12 @@ bool AtomicFile::setExactPermissions(unsigned permissions) {
 }
 
 bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         setLastError(EBADF);
         return fail();
     }
     const FILETIME time = win32::fileTimeOf(win32::ticksOfNanoseconds(modifiedNs));
-    if (!::SetFileTime(handleOf(m_fd), nullptr, nullptr, &time)) {
+    if (!::SetFileTime(handleOf(m_fd.get()), nullptr, nullptr, &time)) {
         win32::setLastSystemError();
         return fail();
     }
@@ -153,7 +150,7 @@ bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
 }
 
 bool AtomicFile::setOwnerWherePermitted(unsigned, unsigned) {
-    return m_fd >= 0; // files belong to their creator here
+    return m_fd.valid(); // files belong to their creator here
 }
 
 bool AtomicFile::hasBirthTime() const {
@@ -161,15 +158,15 @@ bool AtomicFile::hasBirthTime() const {
 }
 
 bool AtomicFile::write(const void* data, std::size_t size) {
-    if (m_fd < 0 || m_failed) {
-        setLastError(m_fd < 0 ? EBADF : EIO);
+    if (!m_fd.valid() || m_failed) {
+        setLastError(!m_fd.valid() ? EBADF : EIO);
         return fail();
     }
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
         DWORD written = 0;
-        if (!::WriteFile(handleOf(m_fd), bytes, chunk, &written, nullptr)) {
+        if (!::WriteFile(handleOf(m_fd.get()), bytes, chunk, &written, nullptr)) {
             win32::setLastSystemError();
             return fail();
         }
@@ -181,25 +178,23 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 }
 
 bool AtomicFile::commit(Durability durability) {
-    if (m_fd < 0 || m_failed) {
+    if (!m_fd.valid() || m_failed) {
         if (m_failed) {
             setLastError(EIO);
         }
         discard();
         return false;
     }
-    if (durability == Durability::flushed && !::FlushFileBuffers(handleOf(m_fd))) {
+    if (durability == Durability::flushed && !::FlushFileBuffers(handleOf(m_fd.get()))) {
         win32::setLastSystemError();
         discard();
         return false;
     }
-    if (::_close(m_fd) != 0) {
-        m_fd = -1;
+    if (!m_fd.close()) {
         setLastError(errno);
         discard();
         return false;
     }
-    m_fd = -1;
     const std::string from = inFolder(*m_folder, m_temporary);
     const std::string to = inFolder(*m_folder, m_name);
     const DWORD flags =

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <utility>
 #include <windows.h>
 
 namespace quarvel::platform {
@@ -72,26 +71,6 @@ std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Miss
     }
     handle.release();
     return ConfinedFolder(fd, std::move(*resolved));
-}
-
-ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_resolvedPath(std::move(other.m_resolvedPath)) {}
-
-ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) {
-            ::_close(m_fd);
-        }
-        m_fd = std::exchange(other.m_fd, -1);
-        m_resolvedPath = std::move(other.m_resolvedPath);
-    }
-    return *this;
-}
-
-ConfinedFolder::~ConfinedFolder() {
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-    }
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {

@@ -39,19 +39,14 @@ std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         return win32::failWithSystemError(std::optional<FolderLock>());
     }
-    // Kernel handles have 32 significant bits (so 32- and 64-bit processes can share them): the
-    // int holds the handle's value.
-    return FolderLock(static_cast<int>(reinterpret_cast<std::intptr_t>(mutex.release())));
-}
-
-FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-FolderLock::~FolderLock() {
-    if (m_fd >= 0) {
-        const HANDLE mutex = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(m_fd));
-        ::ReleaseMutex(mutex);
-        ::CloseHandle(mutex);
+    const int fd = win32::descriptorForMutex(mutex.get());
+    if (fd < 0) {
+        ::ReleaseMutex(mutex.get());
+        setLastError(EMFILE);
+        return std::nullopt;
     }
+    mutex.release();
+    return FolderLock(Descriptor(fd));
 }
 
 } // namespace quarvel::platform

@@ -65,6 +65,10 @@ inline FILETIME fileTimeOf(std::int64_t ticks) noexcept {
     return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
 
+// A descriptor that stands for a mutex the calling thread holds: closing it (Descriptor.h) releases
+// and closes the mutex. -1 when none can be had.
+int descriptorForMutex(HANDLE mutex);
+
 // 100 ns ticks since 1601 and nanoseconds since 1970, both ways.
 std::int64_t nanosecondsOfTicks(std::int64_t ticks) noexcept;
 std::int64_t ticksOfNanoseconds(std::int64_t nanoseconds) noexcept;
