@@ -31,8 +31,19 @@ class AtomicFile {
 public:
     // Creates the new file beside the target (a path text).
     explicit AtomicFile(std::string_view target);
-    // Creates the new file in a folder opened already, to be named name (no '/') there.
-    AtomicFile(ConfinedFolder folder, std::string_view name);
+    // How much of the new file others may see before it is in place.
+    enum class Exposure {
+        asCreated,      // a temporary name where needed, with the default permissions
+        noneUntilPlaced // for a target outside a store (a restored file), as told below
+    };
+    // Creates the new file in a folder opened already, to be named name (no '/') there. With
+    // Exposure::noneUntilPlaced nothing of it is readable by others before it is in place, and a
+    // kill leaves the old target or the new one: an unnamed file replaces an existing target by
+    // removing it and then being linked in (a kill between leaves no file at the target). A
+    // temporary name, where the file system needs one, is created with mode 0000 and keeps it
+    // until the file is in place, and such temporaries that killed writers of the running user
+    // left in the folder are removed first. The caller sets the permissions (0600 otherwise).
+    AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure = Exposure::asCreated);
     // Removes the temporary file unless it was committed.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -60,13 +71,6 @@ public:
     // that a rename over an existing file starts on some file systems. A kill between the two
     // leaves the older file under a temporary name.
     void replaceByExchange() { m_exchange = true; }
-    // For a target outside a store (a restored file): nothing of the new file is readable by
-    // others before it is in place, and a kill leaves the old target or the new one. An unnamed
-    // file replaces an existing target by removing it and then being linked in (a kill between
-    // leaves no file at the target). A temporary name, where the file system needs one, has mode
-    // 0000 until the file is in place, and this call removes such temporaries that killed writers
-    // of the running user left in the folder. The caller sets the permissions (0600 otherwise).
-    void replaceByRemoving();
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on
@@ -93,7 +97,7 @@ private:
     bool m_flushWhileWriting = false;
     bool m_exchange = false;
     bool m_removeFirst = false;
-    unsigned m_deferredMode = 0600;    // for a temporary name under replaceByRemoving
+    unsigned m_deferredMode = 0600;    // for a temporary name under Exposure::noneUntilPlaced
     std::uint64_t m_written = 0;       // bytes written so far
     std::uint64_t m_writtenBackTo = 0; // write-back started for the bytes before this
 };

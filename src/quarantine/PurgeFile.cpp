@@ -12,23 +12,15 @@
 #include <cerrno>
 
 namespace quarvel::quarantine {
-namespace {
-
-bool failWith(int error) {
-    platform::setLastError(error);
-    return false;
-}
-
-} // namespace
 
 bool purgeFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
     if (path.find('\0') != std::string::npos) {
-        return failWith(EINVAL);
+        return platform::fail(EINVAL);
     }
     const StoredPath resolved = storedPathOf(path);
     if (resolved.drive.empty()) {
-        return failWith(EINVAL);
+        return platform::fail(EINVAL);
     }
     auto store = holdStore(resolved.drive, StoreUse::existing);
     if (!store) {
@@ -48,7 +40,7 @@ bool purgeFile(const std::string& path) {
             if (!entry.path.empty()) {
                 store->index.put(key, entry); // the file keeps it: so does the index in memory
             }
-            return failWith(error);
+            return platform::fail(error);
         }
     }
     return platform::removeFileIfSame(store->folder, storedName, stored.identity());

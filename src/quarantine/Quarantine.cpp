@@ -30,13 +30,12 @@ std::mutex& quarantineLock() {
 namespace {
 
 Outcome failWith(int error) {
-    platform::setLastError(error);
-    return {};
+    return platform::fail(error, Outcome{});
 }
 
 Outcome folderFailed(const std::string& folder, int error) {
-    platform::setLastError(error);
-    return {false, FolderFailure{"boost::filesystem::create_directories", folder, error}};
+    return platform::fail(
+        error, Outcome{false, FolderFailure{"boost::filesystem::create_directories", folder, error}});
 }
 
 } // namespace
@@ -218,8 +217,7 @@ Outcome unisolateFile(const std::string& path) {
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
     // nothing of it is readable outside the store before it is in place.
-    platform::AtomicFile restored(std::move(*folder), name);
-    restored.replaceByRemoving();
+    platform::AtomicFile restored(std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced);
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied || !restored.commit(platform::Durability::flushed)) {

@@ -108,9 +108,12 @@ TEST_F(FolderReadAheadTest, HintsOnlyWhileTheScanReadsFromTheDisk) {
     EXPECT_TRUE(arrives(quiet + 1 + FolderReadAhead::kMaxFiles, size));
 }
 
-// Whatever the list's entries have turned into since it was made, the hints neither fail nor wait.
+// Whatever the list's entries have turned into since it was made, the hints neither fail nor wait
+// (a pipe opened for a hint would block without a writer), change nothing of them, and still
+// reach the files past them.
 TEST_F(FolderReadAheadTest, EntriesThatAreGoneOrNoLongerFilesAreSkipped) {
     make(3, 4096);
+    const bool evicted = evictFrom(0);
     const std::string fifo = dir.native() + "/pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     files.insert(files.begin() + 1, {"C:\\pipe", fifo});
@@ -118,10 +121,18 @@ TEST_F(FolderReadAheadTest, EntriesThatAreGoneOrNoLongerFilesAreSkipped) {
     files.insert(files.begin() + 3, {"C:\\folder", dir.mkdir("folder")});
     files.insert(files.begin() + 4, {"C:\\nothing", ""});
     FolderReadAhead readAhead(files);
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    readAhead.beforeScanning(0);
+    if (evicted) { // where the file system keeps files in memory there is nothing to see
+        EXPECT_TRUE(arrives(5, size));
+        EXPECT_TRUE(arrives(6, size));
+    }
+    for (std::size_t i = 1; i < files.size(); ++i) {
         readAhead.beforeScanning(i);
     }
-    SUCCEED();
+    struct stat status {};
+    ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_NE(::stat((dir.native() + "/gone").c_str(), &status), 0) << "a hint creates nothing";
 }
 
 } // namespace

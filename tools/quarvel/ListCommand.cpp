@@ -146,26 +146,14 @@ void reportRefused(char drive, const std::string& refused, bool json) {
 int runList(const Arguments& args) {
     Console& console = Console::instance();
     const bool json = args.has(kJson);
-    std::vector<char> drives;
-    if (!args.operands().empty()) {
-        const std::string& typed = args.operands().front();
-        const auto drive = typedDrive(typed);
-        if (!drive || !platform::driveRoot(*drive)) {
-            console.err("quarvel list: '" + typed + "' is not a drive (see QUARVEL_DRIVES)");
-            return kExitError;
-        }
-        drives.push_back(*drive);
-    } else {
-        for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            if (platform::driveRoot(letter)) {
-                drives.push_back(letter);
-            }
-        }
+    const auto drives = drivesToActOn(args.operands(), "list");
+    if (!drives) {
+        return kExitError;
     }
 
     std::size_t count = 0;
     int status = kExitClean;
-    for (const char drive : drives) {
+    for (const char drive : *drives) {
         if (const auto refused = storeRefusal(drive)) {
             // Another user's store, a link or a file: not this user's to list. Named, the drive
             // listed nothing that was asked for.

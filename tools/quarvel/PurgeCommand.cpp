@@ -150,21 +150,9 @@ int purgeDrives(const Arguments& args, Purger& purger) {
             return kExitError;
         }
     }
-    std::vector<char> drives;
-    if (!args.operands().empty()) {
-        const std::string& typed = args.operands().front();
-        const auto drive = typedDrive(typed);
-        if (!drive || !platform::driveRoot(*drive)) {
-            Console::instance().err("quarvel purge: '" + typed + "' is not a drive (see QUARVEL_DRIVES)");
-            return kExitError;
-        }
-        drives.push_back(*drive);
-    } else {
-        for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            if (platform::driveRoot(letter)) {
-                drives.push_back(letter);
-            }
-        }
+    const auto drives = drivesToActOn(args.operands(), "purge");
+    if (!drives) {
+        return kExitError;
     }
     const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
@@ -178,7 +166,7 @@ int purgeDrives(const Arguments& args, Purger& purger) {
         }
         return file.isolateTime < now - static_cast<std::int64_t>(*days) * kDayMs;
     };
-    for (const char drive : drives) {
+    for (const char drive : *drives) {
         for (const auto& file : Quarvel::getIsolateFiles(std::string(1, drive))) {
             if (oldEnough(file)) {
                 purger.purge(file.path, listedPath(file.path), file);

@@ -1,5 +1,6 @@
 #include "QuarantinePaths.h"
 
+#include "Console.h"
 #include "platform/AsciiText.h"
 #include "platform/Drives.h"
 #include "util/StoreNames.h"
@@ -53,6 +54,28 @@ std::optional<char> typedDrive(const std::string& typed) {
         return std::nullopt;
     }
     return (*path)[0];
+}
+
+std::optional<std::vector<char>> drivesToActOn(const std::vector<std::string>& operands,
+                                               std::string_view command) {
+    std::vector<char> drives;
+    if (!operands.empty()) {
+        const std::string& typed = operands.front();
+        const auto drive = typedDrive(typed);
+        if (!drive || !platform::driveRoot(*drive)) {
+            Console::instance().err("quarvel " + std::string(command) + ": '" + typed +
+                                    "' is not a drive (see QUARVEL_DRIVES)");
+            return std::nullopt;
+        }
+        drives.push_back(*drive);
+        return drives;
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (platform::driveRoot(letter)) {
+            drives.push_back(letter);
+        }
+    }
+    return drives;
 }
 
 std::string listedPath(const std::string& recordedPath) {

@@ -8,6 +8,8 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quarvel::cli {
 
@@ -23,6 +25,12 @@ std::string notRestorableProblem(const std::string& libraryPath);
 
 // The drive letter a typed drive ("C", "c:", "C:\") or native folder names; nothing otherwise.
 std::optional<char> typedDrive(const std::string& typed);
+
+// The drives a command acts on: the one typed (its first operand), or every mapped drive when none
+// is. A typed text that is no mapped drive is said on standard error, under the command's name,
+// and gives nothing.
+std::optional<std::vector<char>> drivesToActOn(const std::vector<std::string>& operands,
+                                               std::string_view command);
 
 // The lines that explain a failure the library raised (a store folder that cannot be created or
 // queried) for a path in drive form: which folder, why, and how to map a drive elsewhere.

@@ -52,8 +52,8 @@ AtomicFile::AtomicFile(std::string_view target) {
     create();
 }
 
-AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name)
-    : m_folder(std::move(folder)), m_name(name) {
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure)
+    : m_folder(std::move(folder)), m_name(name), m_removeFirst(exposure == Exposure::noneUntilPlaced) {
     if (m_name.empty() || m_name.find('/') != std::string::npos) {
         m_openError = EINVAL;
         setLastError(EINVAL);
@@ -75,9 +75,14 @@ void AtomicFile::create() {
         setLastError(m_openError);
         return;
     }
+    if (m_removeFirst) {
+        removeLeftovers();
+    }
+    // Outside a store, a temporary is readable by nobody from its creation to its placing.
+    const mode_t mode = m_removeFirst ? 0 : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
-        m_fd.reset(::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        m_fd.reset(::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (m_fd.valid()) {
             m_temporary = std::move(candidate);
             return;
@@ -129,18 +134,6 @@ bool AtomicFile::hasBirthTime() const {
     struct statx status {};
     return m_fd.valid() && ::statx(m_fd.get(), "", AT_EMPTY_PATH, STATX_BTIME, &status) == 0 &&
            (status.stx_mask & STATX_BTIME) != 0;
-}
-
-void AtomicFile::replaceByRemoving() {
-    m_removeFirst = true;
-    if (!m_fd.valid() || m_unnamed) {
-        return;
-    }
-    if (::fchmod(m_fd.get(), 0) != 0) {
-        fail();
-        return;
-    }
-    removeLeftovers();
 }
 
 // Temporaries of this kind that a killed writer left: the prefix, a regular file of the running
