@@ -58,7 +58,7 @@ AtomicFile::AtomicFile(std::string_view target) {
     }
 }
 
-AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name)
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure)
     : m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find_first_of("\\/") != std::string::npos) {
         setLastError(EINVAL);
