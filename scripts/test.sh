@@ -2,9 +2,11 @@
 # Installs what is missing and checks the formatting; then, side by side: builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every suite; builds the suites that
 # exercise threads with ThreadSanitizer and runs their thread cases; fuzzes each target briefly;
-# checks the install, hosts outside the tree and the Debian package. Each step writes to a log
+# checks the install, hosts outside the tree and the Debian package; builds for Windows and runs
+# those suites under Wine (scripts/test-windows.sh; QUARVEL_TEST_WINDOWS=0 skips it for quick
+# local runs, CI never sets it). Each step writes to a log
 # of its own (build-test-logs/), shown only when the step fails. The last line gives ctest's
-# counts of both test passes: `N passed, N failed`.
+# counts of both test passes and the Windows suites' counts: `N passed, N failed`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -29,9 +31,13 @@ tsan() {
 fuzz() { bash scripts/fuzz.sh 15; }
 # Install into a temporary prefix, three outside hosts, the Debian package (a release build).
 install() { bash tests/packaging/check-install; }
+windows() { QUARVEL_JOBS="$jobs" bash scripts/test-windows.sh; }
 
 pids=()
 steps=(asan tsan fuzz install)
+if [[ "${QUARVEL_TEST_WINDOWS:-1}" != 0 ]]; then
+  steps+=(windows)
+fi
 for name in "${steps[@]}"; do
   "$name" >"$logs/$name.log" 2>&1 &
   pids+=($!)
@@ -58,5 +64,14 @@ for name in asan tsan; do
     failed=$((failed + not_passed))
   fi
 done
+# The Windows suites' own closing line: "182 passed, 0 failed".
+if [[ -f "$logs/windows.log" ]]; then
+  summary="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/windows.log" | tail -1)" || true
+  if [[ -n "$summary" ]]; then
+    read -r windows_passed _ windows_failed _ <<<"$summary"
+    passed=$((passed + windows_passed))
+    failed=$((failed + windows_failed))
+  fi
+fi
 echo "$passed passed, $failed failed"
 ((${#failed_steps[@]} == 0))

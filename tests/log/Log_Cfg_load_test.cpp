@@ -1,16 +1,15 @@
 // Loading a configuration from real option files in a temporary directory.
 #include "log/Log_Cfg_T.h"
 #include "support/ScopedEnv.h"
+#include "support/SystemCalls.h"
 #include "support/TempDir.h"
 #include "support/Utf16Bytes.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,8 +29,7 @@ protected:
         return path.string();
     }
     static void set_time(const std::string& path, std::int64_t seconds) {
-        const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_TRUE(quarvel::test::setModificationTime(path, seconds));
     }
     // A configuration built as the logger builds its own, loaded from [logger] of `body`.
     Cfg loaded(const std::string& body) {

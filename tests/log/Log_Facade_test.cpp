@@ -43,7 +43,7 @@ public:
 private:
     Process_Log()
         : m_dir(fs::temp_directory_path() / ("Log_Facade_" + std::to_string(::getpid()))),
-          m_file(m_dir / "sub" / "facade.log"), m_cfg(m_file.c_str(), "Facade Test", 0) {
+          m_file(m_dir / "sub" / "facade.log"), m_cfg(m_file.string().c_str(), "Facade Test", 0) {
         fs::remove_all(m_dir);
         m_cfg.set_level(63);
         m_cfg.set_style(0x14);
@@ -144,7 +144,7 @@ TEST(Bootstrap, LaterOpensChangeNothing) {
     Process_Log& log = Process_Log::get();
     Log_Process_Logger* first = log.logger();
     const fs::path other = log.file().parent_path() / "other.log";
-    Log_Cfg_Reg cfg(other.c_str(), "Other", 0);
+    Log_Cfg_Reg cfg(other.string().c_str(), "Other", 0);
     EXPECT_EQ(open_logger(&cfg), 0);
     EXPECT_EQ(open_logger(nullptr), 0);
     EXPECT_EQ(attach_logger(cfg), 0);

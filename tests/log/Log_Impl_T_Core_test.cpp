@@ -128,8 +128,7 @@ struct TimeZoneUtc {
 
 std::string utc_text(std::int64_t seconds, const char* format) {
     const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    ::gmtime_r(&t, &tm);
+    const std::tm tm = *std::gmtime(&t); // the tests' own thread only
     char text[64];
     std::strftime(text, sizeof text, format, &tm);
     return text;
@@ -208,7 +207,7 @@ TEST(Log_Impl_T_Core, ClockFollowsAChangeOfTimeZoneAtOnce) {
                           {false, true, "%H:%M:%S", 4},
                           {true, false, "%Y-%m-%d_%H-%M-%S", 0}};
     for (const Zone& zone : zones) {
-        ::setenv("TZ", zone.tz, 1);
+        const quarvel::test::ScopedEnv tz{"TZ", zone.tz};
         ::tzset();
         for (const Form& form : forms) {
             const std::int64_t now = std::time(nullptr);

@@ -87,7 +87,7 @@ TEST_F(Writer_Test, FlushSettingFlushesEveryLine) {
 TEST_F(Writer_Test, FrontOperationsWithOutputOffNeverReload) {
     const fs::path ini = m_dir / "log.ini";
     std::ofstream(ini) << "[logger]\noutput=0\n";
-    ASSERT_EQ(m_cfg.load("logger", ini.c_str()), 0);
+    ASSERT_EQ(m_cfg.load("logger", ini.string().c_str()), 0);
     open();
     ASSERT_EQ(m_logger.config().output(), 0u);
     std::ofstream(ini) << "[logger]\noutput=2\n";

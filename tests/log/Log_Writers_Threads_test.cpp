@@ -116,7 +116,7 @@ TEST_F(Writer_Test, EightThreadsLoseAndTearNoLine) {
 TEST_F(Writer_Test, SettingsChangeWhileThreadsLog) {
     const fs::path ini = m_dir / "log.ini";
     std::ofstream(ini) << "[logger]\nlevel=info\nstyle=0x10\n";
-    ASSERT_EQ(m_cfg.load("logger", ini.c_str()), 0);
+    ASSERT_EQ(m_cfg.load("logger", ini.string().c_str()), 0);
     open();
     std::ofstream(ini) << "[logger]\nlevel=debug\nstyle=0x14\n";
     fs::last_write_time(ini, fs::last_write_time(ini) + std::chrono::seconds(30));

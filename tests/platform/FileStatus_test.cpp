@@ -1,13 +1,12 @@
 #include "platform/FileStatus.h"
 #include "support/ScopedEnv.h"
+#include "support/SystemCalls.h"
 #include "support/TempDir.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using quarvel::platform::modificationTime;
@@ -17,8 +16,7 @@ namespace {
 class FileStatusTest : public ::testing::Test {
 protected:
     static void setTime(const fs::path& path, std::int64_t seconds) {
-        const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_TRUE(quarvel::test::setModificationTime(path, seconds));
     }
     quarvel::test::TempDir temp;
     const fs::path dir = temp.path();

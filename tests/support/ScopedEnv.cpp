@@ -1,5 +1,7 @@
 #include "support/ScopedEnv.h"
 
+#include "support/SystemCalls.h"
+
 #include <cstdlib>
 
 namespace quarvel::test {
@@ -16,11 +18,7 @@ ScopedEnv::~ScopedEnv() {
 }
 
 void ScopedEnv::set(const std::optional<std::string>& value) const {
-    if (value) {
-        ::setenv(m_name.c_str(), value->c_str(), 1);
-    } else {
-        ::unsetenv(m_name.c_str());
-    }
+    setEnvironmentVariable(m_name, value);
 }
 
 } // namespace quarvel::test

@@ -1,5 +1,6 @@
 #include "support/SingleByteLocale.h"
 
+#include "support/SystemCalls.h"
 #include "support/TempDir.h"
 
 #include <cctype>
@@ -23,7 +24,7 @@ Built build() {
     const std::string command =
         "localedef -i en_US -f ISO-8859-1 '" + built.folder->native() + "/" + kName + "' >/dev/null 2>&1";
     (void)std::system(command.c_str()); // warnings give a non-zero status; setlocale decides
-    ::setenv("LOCPATH", built.folder->native().c_str(), 1);
+    setEnvironmentVariable("LOCPATH", built.folder->native());
     const std::string before = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, kName) != nullptr) {
         // Only a locale in which é is a letter shows anything.
@@ -52,14 +53,14 @@ std::string singleByteLocalePath() {
 
 ScopedSingleByteLocale::ScopedSingleByteLocale() {
     if (const auto& name = singleByteLocale()) {
-        ::setenv("LC_ALL", name->c_str(), 1);
+        setEnvironmentVariable("LC_ALL", *name);
         m_active = std::setlocale(LC_ALL, name->c_str()) != nullptr;
     }
 }
 
 ScopedSingleByteLocale::~ScopedSingleByteLocale() {
     std::setlocale(LC_ALL, "C");
-    ::unsetenv("LC_ALL");
+    setEnvironmentVariable("LC_ALL", std::nullopt);
 }
 
 } // namespace quarvel::test

@@ -1,22 +1,19 @@
 #include "support/TempDir.h"
 
+#include "support/SystemCalls.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 namespace quarvel::test {
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
 
 TempDir::TempDir(const std::filesystem::path& parent) {
-    std::string pattern = (std::filesystem::absolute(parent) / "quarvel-test.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    }
-    m_path = pattern;
+    m_path = makeFreshFolder(std::filesystem::absolute(parent));
 }
 
 TempDir::~TempDir() {

@@ -11,6 +11,7 @@
 
 #include "platform/Drives.h"
 #include "support/ScopedEnv.h"
+#include "support/SystemCalls.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -28,10 +29,9 @@ public:
     // Maps a fresh letter to folder (a new folder under the temporary root when empty).
     char add(std::filesystem::path folder = {}) {
         static int next = 0;
-        const char letter = static_cast<char>('A' + next++ % 25); // Z stays "/"
+        const char letter = quarvel::test::testDriveLetter(next++);
         if (folder.empty()) {
-            folder = root() / std::string(1, letter);
-            std::filesystem::create_directories(folder);
+            folder = quarvel::test::freshDriveFolder(letter, root());
         }
         m_drives[letter] = folder;
         publish();

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Windows build: the platform, util and log libraries and their suites built with mingw-w64,
+# every suite run under Wine in a private WINEPREFIX. Ends with "N passed, N failed".
+#   bash scripts/test-windows.sh          (as root it installs what is missing with apt-get)
+# Boost's sources come from Debian's source package, unpacked once into
+# ${XDG_CACHE_HOME:-~/.cache}/quarvel-windows/boost (QUARVEL_BOOST_SOURCE).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${QUARVEL_JOBS:-8}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarvel-windows
+boost=${QUARVEL_BOOST_SOURCE:-$cache/boost}
+
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
+command -v wine >/dev/null || need+=(wine wine64)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+[ -f "$boost/include/boost/version.hpp" ] || command -v dpkg-source >/dev/null || need+=(dpkg-dev)
+if [ ${#need[@]} -gt 0 ]; then
+    echo "test-windows: installing ${need[*]}"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+
+# Boost: the headers of every library and Boost.Filesystem's sources, from the source package.
+if [ ! -f "$boost/.complete" ]; then
+    echo "test-windows: unpacking Boost's sources into $boost"
+    sources=/etc/apt/sources.list.d/quarvel-deb-src.sources
+    if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+        codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "$codename" >"$sources"
+        apt-get update -q
+    fi
+    download=$cache/download
+    rm -rf "$download" "$boost"
+    mkdir -p "$download" "$boost/include"
+    (cd "$download" && apt-get source --download-only -q boost1.74)
+    tarball=$(ls "$download"/boost1.74_*.orig.tar.* | head -n 1)
+    tar -xf "$tarball" -C "$download" --wildcards '*/libs/*/include/*' '*/libs/filesystem/src/*' '*/libs/thread/src/*'
+    top=$(find "$download" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    find "$top/libs" -type d -name include -prune -print0 | while IFS= read -r -d '' dir; do
+        cp -a "$dir"/. "$boost/include/"
+    done
+    mkdir -p "$boost/libs"
+    cp -a "$top/libs/filesystem" "$top/libs/thread" "$boost/libs/"
+    rm -rf "$download"
+    touch "$boost/.complete"
+fi
+
+cmake --preset windows -DQUARVEL_BOOST_SOURCE="$boost" >/dev/null
+cmake --build --preset windows -j"$jobs"
+
+# A private Wine prefix, with drives D: to P: on empty folders for the suites' drive texts (Q: and
+# later letters stay unmapped: the suites use them as missing drives).
+scratch=$(mktemp -d)
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+wineboot --init >/dev/null 2>&1
+wineserver -w
+for letter in d e f g h i j k l m n o p; do
+    mkdir -p "$scratch/drives/$letter"
+    rm -f "$WINEPREFIX/dosdevices/$letter:" "$WINEPREFIX/dosdevices/$letter::"
+    ln -s "$scratch/drives/$letter" "$WINEPREFIX/dosdevices/$letter:"
+done
+
+passed=0
+failed=0
+while read -r suite filter; do
+    [ -n "$suite" ] || continue
+    name=$(basename "$suite")
+    out=$scratch/$name.txt
+    echo "test-windows: $name"
+    status=0
+    (cd "$scratch" && timeout 900 wine "$suite" --gtest_brief=1 "$filter" >"$out" 2>&1) || status=$?
+    grep -E '^\[  FAILED  \] [A-Za-z]|^\[==========\]' "$out" | sort -u || true
+    ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$out" | tail -n 1)
+    # Brief output names each failed case once and prints no count of them.
+    bad=$({ grep -E '^\[  FAILED  \] [A-Za-z]' "$out" || true; } | sed 's/ (.*//' | sort -u | wc -l)
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$out" | tail -n 1)
+    ok=${ok:-0}
+    bad=${bad:-0}
+    if [ -z "$ran" ] || { [ "$status" -ne 0 ] && [ "$bad" -eq 0 ]; }; then
+        echo "test-windows: $name ended before its summary (exit status $status):"
+        tail -n 20 "$out"
+        bad=$((bad + 1))
+    fi
+    passed=$((passed + ok))
+    failed=$((failed + bad))
+done <"$root/build-windows/windows-suites.txt"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,213 @@
+// The new file is written under a temporary name in the target's folder, created exclusively, and
+// moved over the target on commit (MoveFileExA replaces it, and a link standing there, whole).
+// The system has no unnamed files: a kill before commit leaves the temporary file behind.
+#include "platform/AtomicFile.h"
+
+#include "platform/Guid.h"
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace quarvel::platform {
+namespace {
+
+HANDLE handleOf(int fd) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+std::string randomName() {
+    const auto guid = newGuid().value_or(Guid{});
+    char text[40];
+    std::snprintf(text, sizeof text, "%08lx%04x%04x%02x%02x%02x%02x%02x%02x%02x%02x",
+                  static_cast<unsigned long>(guid.data1), guid.data2, guid.data3, guid.data4[0],
+                  guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6],
+                  guid.data4[7]);
+    return std::string(kTemporaryNamePrefix) + text;
+}
+
+std::string inFolder(const ConfinedFolder& folder, const std::string& name) {
+    std::string path = folder.resolvedPath();
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        path.push_back('\\');
+    }
+    return path + name;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string_view target) {
+    const std::string path(target);
+    if (path.empty() || path.back() == '\\' || path.back() == '/') {
+        setLastError(ENOENT);
+        return;
+    }
+    const auto cut = path.find_last_of("\\/");
+    std::string folder = cut == std::string::npos ? "." : path.substr(0, cut);
+    if (cut != std::string::npos && (folder.empty() || (folder.size() == 2 && folder[1] == ':'))) {
+        folder = path.substr(0, cut + 1); // a root keeps its separator
+    }
+    m_name = cut == std::string::npos ? path : path.substr(cut + 1);
+    m_folder = ConfinedFolder::open(folder, ConfinedFolder::Missing::fail);
+    if (m_folder) {
+        create();
+    }
+}
+
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure)
+    : m_folder(std::move(folder)), m_name(name) {
+    if (m_name.empty() || m_name.find_first_of("\\/") != std::string::npos) {
+        setLastError(EINVAL);
+        return;
+    }
+    create();
+}
+
+void AtomicFile::create() {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = randomName();
+        const std::string path = inFolder(*m_folder, candidate);
+        win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) {
+            if (::GetLastError() == ERROR_FILE_EXISTS) {
+                continue;
+            }
+            win32::setLastSystemError();
+            return;
+        }
+        m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
+        if (!m_fd.valid()) {
+            ::DeleteFileA(path.c_str());
+            setLastError(EMFILE);
+            return;
+        }
+        file.release();
+        m_temporary = std::move(candidate);
+        return;
+    }
+    setLastError(EEXIST);
+}
+
+AtomicFile::~AtomicFile() {
+    discard();
+}
+
+bool AtomicFile::fail() {
+    m_failed = true;
+    return false;
+}
+
+void AtomicFile::discard() {
+    m_fd.reset();
+    if (!m_temporary.empty() && m_folder) {
+        const std::string path = inFolder(*m_folder, m_temporary);
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA(path.c_str());
+        m_temporary.clear();
+    }
+}
+
+bool AtomicFile::setPermissions(unsigned) {
+    if (!m_fd.valid()) {
+        setLastError(EBADF);
+        return fail();
+    }
+    return true; // access is the folder's: the owner keeps reading and writing the file
+}
+
+bool AtomicFile::setExactPermissions(unsigned permissions) {
+    if (!m_fd.valid()) {
+        setLastError(EBADF);
+        return fail();
+    }
+    // The one permission this system keeps with a file: read-only, when its owner may not write.
+    if ((permissions & 0200) == 0) {
+        const std::string path = inFolder(*m_folder, m_temporary);
+        if (!::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) {
+            win32::setLastSystemError();
+            return fail();
+        }
+    }
+    return true;
+}
+
+bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
+    if (!m_fd.valid()) {
+        setLastError(EBADF);
+        return fail();
+    }
+    const FILETIME time = win32::fileTimeOf(win32::ticksOfNanoseconds(modifiedNs));
+    if (!::SetFileTime(handleOf(m_fd.get()), nullptr, nullptr, &time)) {
+        win32::setLastSystemError();
+        return fail();
+    }
+    return true;
+}
+
+bool AtomicFile::setOwnerWherePermitted(unsigned, unsigned) {
+    return m_fd.valid(); // files belong to their creator here
+}
+
+bool AtomicFile::hasBirthTime() const {
+    return true; // creation times are kept apart from modification times
+}
+
+bool AtomicFile::write(const void* data, std::size_t size) {
+    if (!m_fd.valid() || m_failed) {
+        setLastError(!m_fd.valid() ? EBADF : EIO);
+        return fail();
+    }
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(handleOf(m_fd.get()), bytes, chunk, &written, nullptr)) {
+            win32::setLastSystemError();
+            return fail();
+        }
+        bytes += written;
+        size -= written;
+        m_written += written;
+    }
+    return true;
+}
+
+bool AtomicFile::commit(Durability durability) {
+    if (!m_fd.valid() || m_failed) {
+        if (m_failed) {
+            setLastError(EIO);
+        }
+        discard();
+        return false;
+    }
+    if (durability == Durability::flushed && !::FlushFileBuffers(handleOf(m_fd.get()))) {
+        win32::setLastSystemError();
+        discard();
+        return false;
+    }
+    if (!m_fd.close()) {
+        setLastError(errno);
+        discard();
+        return false;
+    }
+    const std::string from = inFolder(*m_folder, m_temporary);
+    const std::string to = inFolder(*m_folder, m_name);
+    const DWORD flags =
+        MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!::MoveFileExA(from.c_str(), to.c_str(), flags)) {
+        win32::setLastSystemError();
+        const int error = lastError();
+        discard();
+        setLastError(error);
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,75 @@
+// Directories through the system's own calls; wildcard search is FindFirstFileA's.
+#include "platform/Directory.h"
+
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <string>
+#include <windows.h>
+
+namespace quarvel::platform {
+namespace {
+
+DWORD attributesOf(std::string_view path) {
+    return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(std::string(path).c_str());
+}
+
+bool fail(int error) {
+    setLastError(error);
+    return false;
+}
+
+} // namespace
+
+bool isDirectory(std::string_view path) {
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool pathExists(std::string_view path) {
+    return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool createDirectory(std::string_view path) {
+    if (path.empty()) {
+        return fail(ENOENT);
+    }
+    return ::CreateDirectoryA(std::string(path).c_str(), nullptr) != 0 || win32::failWithSystemError(false);
+}
+
+bool removeFile(std::string_view path) {
+    if (path.empty()) {
+        return fail(ENOENT);
+    }
+    if (isDirectory(path)) {
+        return fail(EISDIR);
+    }
+    return ::DeleteFileA(std::string(path).c_str()) != 0 || win32::failWithSystemError(false);
+}
+
+bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = ::FindFirstFileA(std::string(spec).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return win32::failWithSystemError(false); // ERROR_FILE_NOT_FOUND when nothing matched
+    }
+    bool any = false;
+    do {
+        const std::string_view name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        entries.push_back({std::string(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        any = true;
+    } while (::FindNextFileA(search, &found));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        setLastError(win32::errnoOf(error));
+        return false;
+    }
+    return any || fail(ENOENT);
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,74 @@
+// Drive-form texts are this system's own paths: the drives are the system's, and a text goes
+// to the file calls as it is written.
+#include "platform/Drives.h"
+
+#include "platform/AsciiText.h"
+
+#include <windows.h>
+
+namespace quarvel::platform {
+namespace {
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+} // namespace
+
+bool isDriveForm(std::string_view text) {
+    return text.size() >= 2 && text[1] == ':' && isLetter(text[0]);
+}
+
+std::optional<std::string> driveRoot(char letter) {
+    if (!isLetter(letter)) {
+        return std::nullopt;
+    }
+    const char upper = asciiUpper(letter);
+    if ((::GetLogicalDrives() & (DWORD{1} << (upper - 'A'))) == 0) {
+        return std::nullopt;
+    }
+    return std::string{upper, ':', '\\'};
+}
+
+std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '\\' && isSeparator(text[1])) {
+        return std::nullopt; // network names are not used, as on every system
+    }
+    return std::string(text);
+}
+
+std::optional<std::string> toDriveForm(std::string_view nativePath) {
+    if (!isDriveForm(nativePath) || nativePath.size() < 3 || !isSeparator(nativePath[2])) {
+        return std::nullopt; // relative, or on no drive (a network name)
+    }
+    std::string text(nativePath);
+    for (char& c : text) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    while (text.size() > 3 && text.back() == '\\') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    const bool driveForm = isDriveForm(folder);
+    if (!joined.empty() && !isSeparator(joined.back()) && !(joined.size() == 2 && driveForm)) {
+        joined.push_back(driveForm ? '\\' : '/');
+    }
+    joined.append(name);
+    return joined;
+}
+
+std::vector<std::string> malformedDriveEntries(std::string_view) {
+    return {}; // no drive table: the system's drives are used
+}
+
+} // namespace quarvel::platform

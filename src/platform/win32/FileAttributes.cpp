@@ -1,0 +1,45 @@
+#include "platform/FileAttributes.h"
+
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <string>
+#include <windows.h>
+
+namespace quarvel::platform {
+namespace {
+
+// The attributes set and read here; the system keeps others (directory, reparse point, ...) itself.
+constexpr DWORD kSettable =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+} // namespace
+
+bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return false;
+    }
+    const std::string native(path);
+    // A folder keeps its directory bit; a file without any other attribute is "normal".
+    DWORD value = attributes & kSettable;
+    if (value == 0) {
+        value = FILE_ATTRIBUTE_NORMAL;
+    }
+    return ::SetFileAttributesA(native.c_str(), value) != 0 || win32::failWithSystemError(false);
+}
+
+std::optional<std::uint32_t> fileAttributes(std::string_view path) {
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    const DWORD value = ::GetFileAttributesA(std::string(path).c_str());
+    if (value == INVALID_FILE_ATTRIBUTES) {
+        return win32::failWithSystemError(std::optional<std::uint32_t>());
+    }
+    return static_cast<std::uint32_t>(value & kSettable);
+}
+
+} // namespace quarvel::platform

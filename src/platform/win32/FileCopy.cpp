@@ -1,0 +1,79 @@
+// CopyFileA copies content, attributes and times; the copy is made beside the target under a
+// temporary name and moved over it, so the target is the old file or the whole copy.
+#include "platform/FileCopy.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/FileIdentity.h"
+#include "platform/Guid.h"
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <windows.h>
+
+namespace quarvel::platform {
+namespace {
+
+bool fail(int error) {
+    setLastError(error);
+    return false;
+}
+
+std::string temporaryBeside(const std::string& target) {
+    const auto cut = target.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    const auto guid = newGuid().value_or(Guid{});
+    char text[40];
+    std::snprintf(text, sizeof text, "%08lx%04x%04x%02x%02x%02x%02x", static_cast<unsigned long>(guid.data1),
+                  guid.data2, guid.data3, guid.data4[0], guid.data4[1], guid.data4[6], guid.data4[7]);
+    return folder + std::string(kTemporaryNamePrefix) + text;
+}
+
+} // namespace
+
+bool copyFile(std::string_view source, std::string_view target) {
+    if (source.empty() || target.empty()) {
+        return fail(ENOENT);
+    }
+    const std::string from(source);
+    const std::string to(target);
+    const DWORD sourceAttributes = ::GetFileAttributesA(from.c_str());
+    if (sourceAttributes == INVALID_FILE_ATTRIBUTES) {
+        return win32::failWithSystemError(false);
+    }
+    if ((sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return fail(EACCES);
+    }
+    const DWORD targetAttributes = ::GetFileAttributesA(to.c_str());
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
+        if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return fail(EACCES);
+        }
+        if (fileIdentity(from) == fileIdentity(to)) {
+            return fail(EINVAL); // one file under two names
+        }
+    }
+    const std::string temporary = temporaryBeside(to);
+    if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) {
+        return win32::failWithSystemError(false);
+    }
+    // A read-only copy cannot be moved over; it gets its attribute back once in place.
+    const DWORD copied = ::GetFileAttributesA(temporary.c_str());
+    const bool readOnly = copied != INVALID_FILE_ATTRIBUTES && (copied & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) {
+        ::SetFileAttributesA(temporary.c_str(), copied & ~FILE_ATTRIBUTE_READONLY);
+    }
+    if (!::MoveFileExA(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileA(temporary.c_str());
+        return fail(win32::errnoOf(error));
+    }
+    if (readOnly) {
+        ::SetFileAttributesA(to.c_str(), copied);
+    }
+    return true;
+}
+
+} // namespace quarvel::platform

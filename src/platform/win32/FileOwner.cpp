@@ -1,0 +1,36 @@
+// Files here belong to accounts, not to numbered users: every file counts as the process's own,
+// and the numbers are 0.
+#include "platform/FileOwner.h"
+
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <windows.h>
+
+namespace quarvel::platform {
+
+std::optional<StandingEntry> standingEntry(std::string_view path) {
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    const DWORD attributes = ::GetFileAttributesA(std::string(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return win32::failWithSystemError(std::optional<StandingEntry>());
+    }
+    StandingEntry entry;
+    entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    entry.folder = !entry.link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return entry;
+}
+
+unsigned effectiveUser() {
+    return 0;
+}
+
+std::string userText(unsigned user) {
+    return "uid " + std::to_string(user);
+}
+
+} // namespace quarvel::platform

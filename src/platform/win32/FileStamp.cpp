@@ -1,0 +1,37 @@
+#include "platform/FileStamp.h"
+
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <string>
+#include <windows.h>
+
+namespace quarvel::platform {
+
+std::optional<FileStamp> fileStamp(std::string_view path) {
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    // A link itself, not what it points to.
+    const win32::Handle file(win32::openForQuery(std::string(path).c_str(), false));
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info) ||
+        !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) {
+        return win32::failWithSystemError(std::optional<FileStamp>());
+    }
+    const bool regular =
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        ::GetFileType(file.get()) == FILE_TYPE_DISK;
+    return FileStamp{
+        {info.dwVolumeSerialNumber,
+         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
+        regular,
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+        win32::nanosecondsOfTicks(win32::ticksOf(info.ftLastWriteTime)),
+        win32::nanosecondsOfTicks(basic.ChangeTime.QuadPart)};
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,66 @@
+#include "platform/FileStatus.h"
+
+#include "platform/Drives.h"
+#include "platform/FileTimes.h"
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <string>
+#include <windows.h>
+
+namespace quarvel::platform {
+
+std::optional<std::int64_t> modificationTime(std::string_view path) {
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    // Only a root may end in a separator.
+    const bool root = path.size() == 1 || (path.size() == 3 && isDriveForm(path));
+    if ((path.back() == '/' || path.back() == '\\') && !root) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(std::string(path).c_str(), GetFileExInfoStandard, &data)) {
+        return win32::failWithSystemError(std::optional<std::int64_t>());
+    }
+    // Whole seconds, toward minus infinity.
+    const std::int64_t ticks = win32::ticksOf(data.ftLastWriteTime) - kFileTimeUnixEpoch;
+    return ticks >= 0 ? ticks / 10'000'000 : -((-ticks + 9'999'999) / 10'000'000);
+}
+
+std::optional<PathKind> pathKind(std::string_view path) {
+    if (path.empty()) {
+        return PathKind::missing;
+    }
+    const DWORD attributes = ::GetFileAttributesA(std::string(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const int error = win32::errnoOf(::GetLastError());
+        if (isNotFound(error)) {
+            return PathKind::missing;
+        }
+        setLastError(error);
+        return std::nullopt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return PathKind::folder;
+    }
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? PathKind::other : PathKind::regularFile;
+}
+
+std::optional<std::int64_t> fileSize(std::string_view path) {
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(std::string(path).c_str(), GetFileExInfoStandard, &data)) {
+        return win32::failWithSystemError(std::optional<std::int64_t>());
+    }
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                     data.nFileSizeLow);
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,94 @@
+#include "platform/InputFile.h"
+
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <windows.h>
+
+namespace quarvel::platform {
+namespace {
+
+std::string inFolder(const ConfinedFolder& folder, std::string_view name) {
+    std::string path = folder.resolvedPath();
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        path.push_back('\\');
+    }
+    return path.append(name);
+}
+
+} // namespace
+
+InputFile::InputFile(std::string_view path) {
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return;
+    }
+    const std::string native(path);
+    // Others may go on reading, writing, renaming and deleting the file meanwhile.
+    win32::Handle file(::CreateFileA(native.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesA(native.c_str());
+        const bool folder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        setLastError(folder ? EISDIR : win32::errnoOf(error));
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info)) {
+        win32::setLastSystemError();
+        return;
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        setLastError((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EINVAL);
+        return;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        setLastError(EMFILE);
+        return;
+    }
+    file.release();
+    m_fd.reset(fd);
+    m_size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    // The C runtime's reading of the attributes as permission bits.
+    m_permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    m_modifiedNs = win32::nanosecondsOfTicks(win32::ticksOf(info.ftLastWriteTime));
+    m_identity = {info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+void InputFile::expectSequentialReading() {
+    m_sequential = true; // the system's cache reads ahead of a sequential reader by itself
+}
+
+std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
+    if (!m_fd.valid()) {
+        setLastError(EBADF);
+        return std::nullopt;
+    }
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get()));
+    DWORD got = 0;
+    const DWORD wanted = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
+    if (!::ReadFile(handle, data, wanted, &got, nullptr)) {
+        return win32::failWithSystemError(std::optional<std::size_t>());
+    }
+    m_position += got;
+    return static_cast<std::size_t>(got);
+}
+
+} // namespace quarvel::platform
+
+namespace quarvel::platform {
+
+InputFile::InputFile(const ConfinedFolder& folder, std::string_view name)
+    : InputFile(inFolder(folder, name)) {}
+
+} // namespace quarvel::platform

@@ -1,0 +1,306 @@
+// Shared-access files as the C runtime's own streams: the file is opened with every sharing mode
+// (CreateFileA), appending handles with the right to append alone, so the system puts each write
+// at the end whatever other handles do; the runtime's descriptor and stream go on top, its text
+// mode storing a line feed as CR LF.
+#include "platform/SharedFile.h"
+
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <windows.h>
+
+namespace quarvel::platform {
+
+struct SharedFile::Cookie {
+    int fd = -1;
+    bool text = true;
+    bool append = false;
+    std::string path;
+};
+
+namespace {
+
+using Cookie = SharedFile::Cookie;
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+struct ParsedMode {
+    char kind = 0;
+    bool plus = false;
+    bool text = true;
+};
+
+std::optional<ParsedMode> parseMode(std::string_view mode) {
+    if (mode.empty() || (mode.front() != 'r' && mode.front() != 'w' && mode.front() != 'a')) {
+        return std::nullopt;
+    }
+    ParsedMode parsed;
+    parsed.kind = mode.front();
+    bool typeSeen = false;
+    for (const char c : mode.substr(1)) {
+        if (c == '+' && !parsed.plus) {
+            parsed.plus = true;
+        } else if ((c == 't' || c == 'b') && !typeSeen) {
+            typeSeen = true;
+            parsed.text = c == 't';
+        } else {
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+HANDLE openHandle(const std::string& path, const ParsedMode& mode, bool append) {
+    const bool reads = mode.kind == 'r' || mode.plus;
+    const bool writes = mode.kind != 'r' || mode.plus;
+    if (mode.kind == 'w') {
+        // Cut to length 0 first: a handle that may only append cannot cut.
+        win32::Handle created(::CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!created.valid() || !::SetEndOfFile(created.get())) {
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    DWORD access = (reads ? GENERIC_READ : 0) | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
+    if (writes) {
+        access |= append ? FILE_APPEND_DATA : GENERIC_WRITE;
+    }
+    const DWORD disposition = mode.kind == 'a' ? OPEN_ALWAYS : OPEN_EXISTING;
+    return ::CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+}
+
+std::size_t countLineFeeds(const char* begin, const char* end) {
+    std::size_t n = 0;
+    while (begin < end) {
+        const void* hit = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
+        if (hit == nullptr) {
+            break;
+        }
+        ++n;
+        begin = static_cast<const char*>(hit) + 1;
+    }
+    return n;
+}
+
+bool failWithErrno() {
+    setLastError(errno != 0 ? errno : EIO);
+    return false;
+}
+
+} // namespace
+
+std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_view mode,
+                                           bool appendEveryWrite) {
+    const std::optional<ParsedMode> parsed = parseMode(mode);
+    if (!parsed) {
+        setLastError(EINVAL);
+        return std::nullopt;
+    }
+    if (path.empty()) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    auto cookie = std::make_unique<Cookie>();
+    cookie->path = std::string(path);
+    const bool writes = parsed->kind != 'r' || parsed->plus;
+    cookie->append = writes && (parsed->kind == 'a' || appendEveryWrite);
+    cookie->text = parsed->text;
+    win32::Handle file(openHandle(cookie->path, *parsed, cookie->append));
+    if (!file.valid()) {
+        return win32::failWithSystemError(std::optional<SharedFile>());
+    }
+    if (::GetFileType(file.get()) == FILE_TYPE_UNKNOWN) {
+        setLastError(EACCES);
+        return std::nullopt;
+    }
+    const int access = parsed->plus ? _O_RDWR : (parsed->kind == 'r' ? _O_RDONLY : _O_WRONLY);
+    const int fd =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()),
+                          access | (cookie->text ? _O_TEXT : _O_BINARY) | (cookie->append ? _O_APPEND : 0));
+    if (fd < 0) {
+        setLastError(EMFILE);
+        return std::nullopt;
+    }
+    file.release();
+    std::string streamMode = cookie->append ? (parsed->plus ? "a+" : "a")
+                                            : (parsed->plus ? "r+" : (parsed->kind == 'r' ? "r" : "w"));
+    streamMode += cookie->text ? 't' : 'b';
+    std::FILE* stream = ::_fdopen(fd, streamMode.c_str());
+    if (stream == nullptr) {
+        const int error = errno;
+        ::_close(fd);
+        setLastError(error);
+        return std::nullopt;
+    }
+    cookie->fd = fd;
+    auto buffer = std::make_unique<char[]>(kBufferSize);
+    if (std::setvbuf(stream, buffer.get(), _IOFBF, kBufferSize) != 0) {
+        buffer.reset(); // keeps the runtime's own buffer
+    }
+    return SharedFile(stream, cookie.release(), std::move(buffer));
+}
+
+SharedFile::~SharedFile() {
+    close();
+}
+
+SharedFile::SharedFile(SharedFile&& other) noexcept
+    : m_stream(std::exchange(other.m_stream, nullptr)), m_cookie(std::exchange(other.m_cookie, nullptr)),
+      m_buffer(std::move(other.m_buffer)) {}
+
+SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_stream = std::exchange(other.m_stream, nullptr);
+        m_cookie = std::exchange(other.m_cookie, nullptr);
+        m_buffer = std::move(other.m_buffer);
+    }
+    return *this;
+}
+
+bool SharedFile::isText() const noexcept {
+    return m_cookie != nullptr && m_cookie->text;
+}
+
+std::int64_t SharedFile::size() {
+    if (m_stream == nullptr) {
+        setLastError(EBADF);
+        return -1;
+    }
+    if (!m_cookie->append && !flush()) {
+        return -1; // buffered bytes may overwrite rather than extend: let the file say
+    }
+    ::_lock_file(m_stream);
+    // The stored length as the system has it now, appends of other handles included.
+    LARGE_INTEGER stored{};
+    if (!::GetFileSizeEx(reinterpret_cast<HANDLE>(::_get_osfhandle(m_cookie->fd)), &stored)) {
+        ::_unlock_file(m_stream);
+        return win32::failWithSystemError(std::int64_t{-1});
+    }
+    std::int64_t length = stored.QuadPart;
+    const char* base = nullptr;
+    const char* ptr = nullptr;
+    if (!pendingBytes(base, ptr)) {
+        ::_unlock_file(m_stream);
+        return flush() ? size() : -1;
+    }
+    // The runtime stores each buffered line feed as two bytes in text mode.
+    length += ptr - base;
+    if (m_cookie->text) {
+        length += static_cast<std::int64_t>(countLineFeeds(base, ptr));
+    }
+    ::_unlock_file(m_stream);
+    return length;
+}
+
+// Where the bytes the stream buffers for writing stand: [base, ptr) of the buffer this object
+// gave it, as the runtime's stream records them. False when that is not known (the stream keeps a
+// buffer of its own). The caller holds the stream's lock.
+bool SharedFile::pendingBytes(const char*& base, const char*& ptr) const {
+    if ((m_stream->_flag & _IOWRT) == 0 || m_stream->_base == nullptr || m_stream->_ptr == m_stream->_base) {
+        base = ptr = m_buffer.get();
+        return true;
+    }
+    if (!m_buffer || m_stream->_base != m_buffer.get()) {
+        return false;
+    }
+    base = m_stream->_base;
+    ptr = m_stream->_ptr;
+    return true;
+}
+
+bool SharedFile::writeWhole(const void* data, std::size_t length) {
+    if (m_stream == nullptr) {
+        setLastError(EBADF);
+        return false;
+    }
+    if (length == 0) {
+        return true;
+    }
+    ::_lock_file(m_stream);
+    // The runtime writes a full buffer out wherever that cuts the data; make room first.
+    const char* base = nullptr;
+    const char* ptr = nullptr;
+    const std::size_t room = pendingBytes(base, ptr) ? kBufferSize - static_cast<std::size_t>(ptr - base) : 0;
+    errno = 0;
+    bool ok = (m_buffer && length <= room) || std::fflush(m_stream) == 0;
+    if (ok) {
+        if (length >= kBufferSize && m_cookie->append) {
+            // Larger than the buffer: one write of its own, stored form made here so that the
+            // system gets it in one call.
+            std::string stored;
+            if (m_cookie->text) {
+                stored.reserve(length + length / 16);
+                for (const char c : std::string_view(static_cast<const char*>(data), length)) {
+                    if (c == '\n') {
+                        stored.push_back('\r');
+                    }
+                    stored.push_back(c);
+                }
+            } else {
+                stored.assign(static_cast<const char*>(data), length);
+            }
+            DWORD written = 0;
+            ok = ::WriteFile(reinterpret_cast<HANDLE>(::_get_osfhandle(m_cookie->fd)), stored.data(),
+                             static_cast<DWORD>(stored.size()), &written, nullptr) &&
+                 written == stored.size();
+            if (!ok) {
+                errno = win32::errnoOf(::GetLastError());
+            }
+        } else {
+            ok = std::fwrite(data, 1, length, m_stream) == length;
+        }
+    }
+    const int error = errno != 0 ? errno : EIO;
+    ::_unlock_file(m_stream);
+    if (!ok) {
+        setLastError(error);
+    }
+    return ok;
+}
+
+bool SharedFile::flush() {
+    if (m_stream == nullptr) {
+        setLastError(EBADF);
+        return false;
+    }
+    errno = 0;
+    return std::fflush(m_stream) == 0 || failWithErrno();
+}
+
+bool SharedFile::truncate() {
+    if (!flush()) {
+        return false;
+    }
+    // Through a handle of its own: an appending handle may not cut.
+    const win32::Handle cutter(::CreateFileA(m_cookie->path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return (cutter.valid() && ::SetEndOfFile(cutter.get())) || win32::failWithSystemError(false);
+}
+
+bool SharedFile::close() {
+    if (m_stream == nullptr) {
+        return true;
+    }
+    errno = 0;
+    const int result = std::fclose(std::exchange(m_stream, nullptr));
+    const int error = errno;
+    std::unique_ptr<Cookie>(std::exchange(m_cookie, nullptr)).reset();
+    m_buffer.reset(); // only now: the stream wrote from it while closing
+    if (result != 0) {
+        setLastError(error != 0 ? error : EIO);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quarvel::platform

@@ -1,0 +1,26 @@
+// The few calls of the fixture kit that differ between systems; posix/ and win32/ implement them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quarvel::test {
+
+// A new empty folder with a name of its own inside parent (an absolute path); throws
+// std::system_error when it cannot be made.
+std::filesystem::path makeFreshFolder(const std::filesystem::path& parent);
+// Sets the process's environment variable (nothing: removes it).
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value);
+// Gives a file the modification (and access) time, seconds and nanoseconds since 1970; false
+// when the system refuses.
+// The drive letter of the n-th drive a test maps (a drive table entry here; on Windows one of the
+// drives D: to P: that scripts/test-windows.sh maps for the run, taken in turn).
+char testDriveLetter(int n);
+// A new empty folder that the drive letter stands for: a folder under root with a drive table,
+// the drive's own root (emptied) where the system has the drives.
+std::filesystem::path freshDriveFolder(char letter, const std::filesystem::path& root);
+bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds, long nanoseconds = 0);
+
+} // namespace quarvel::test

@@ -1,0 +1,44 @@
+#include "support/SystemCalls.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quarvel::test {
+
+std::filesystem::path makeFreshFolder(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "quarvel-test.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    }
+    return pattern;
+}
+
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+    if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        ::unsetenv(name.c_str());
+    }
+}
+
+char testDriveLetter(int n) {
+    return static_cast<char>('A' + n % 25); // Z stays "/"
+}
+
+std::filesystem::path freshDriveFolder(char letter, const std::filesystem::path& root) {
+    const std::filesystem::path folder = root / std::string(1, letter);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds, long nanoseconds) {
+    const timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds},
+                               {static_cast<time_t>(seconds), nanoseconds}};
+    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
+}
+
+} // namespace quarvel::test
