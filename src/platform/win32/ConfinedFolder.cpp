@@ -1,9 +1,13 @@
 // A folder opened as a handle (held as a C runtime descriptor), its missing folders created one by
 // one. Links on the way are the system's to follow: a folder is reached as the system resolves it.
+// Files here belong to accounts, whose access the folder's access list grants (a second user of a
+// drive gets none to the store this user created): a folder counts as the running user's own, as
+// every file does on this side (FileOwner.cpp), and openOwnFolder checks what it is, not whose.
 #include "platform/ConfinedFolder.h"
 
 #include "platform/FileIdentity.h"
 #include "platform/LastError.h"
+#include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -43,6 +47,10 @@ std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Miss
         setLastError(ENOENT);
         return std::nullopt;
     }
+    if (path.find('\0') != std::string::npos) {
+        setLastError(EINVAL);
+        return std::nullopt;
+    }
     if (missing == Missing::create && !createMissing(path)) {
         return std::nullopt;
     }
@@ -71,6 +79,77 @@ std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Miss
     }
     handle.release();
     return ConfinedFolder(fd, std::move(*resolved));
+}
+
+std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+                                                               std::string* refusedLink) {
+    std::string text(path);
+    if (text.find('\0') != std::string::npos) {
+        setLastError(EINVAL);
+        return std::nullopt;
+    }
+    if (followLink) {
+        // What the path leads to, when it leads anywhere; a missing entry keeps its own name.
+        const DWORD attributes = ::GetFileAttributesA(text.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            auto resolved = platform::resolvedPath(text);
+            if (!resolved) {
+                return std::nullopt;
+            }
+            text = std::move(*resolved);
+        }
+    }
+    const auto cut = text.find_last_of("\\/");
+    std::string name = cut == std::string::npos ? text : text.substr(cut + 1);
+    if (cut == std::string::npos && text.size() >= 2 && text[1] == ':') {
+        name = text.substr(2); // "C:name", relative to the drive's current folder
+    }
+    if (name.empty() || name == "." || name == "..") {
+        setLastError(text.empty() ? ENOENT : EISDIR);
+        return std::nullopt;
+    }
+    std::string folder = text.substr(0, text.size() - name.size());
+    if (folder.empty()) {
+        folder = ".";
+    } else if (folder.size() > 1 && isSeparator(folder.back()) && !(folder.size() == 3 && folder[1] == ':')) {
+        folder.pop_back(); // a root keeps its separator
+    }
+    auto opened = open(folder, Missing::fail, refusedLink);
+    if (!opened) {
+        return std::nullopt;
+    }
+    return Entry{std::move(*opened), std::move(name)};
+}
+
+std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {
+    if (!win32::isEntryName(name)) {
+        setLastError(name.empty() ? ENOENT : EINVAL);
+        return std::nullopt;
+    }
+    const std::string path = win32::inFolder(*this, name);
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        setLastError(ELOOP); // a link is never followed into a store
+        return std::nullopt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        setLastError(ENOTDIR);
+        return std::nullopt;
+    }
+    return open(path, Missing::fail);
+}
+
+bool ConfinedFolder::createOwnFolder(std::string_view name) const {
+    if (!win32::isEntryName(name)) {
+        setLastError(name.empty() ? ENOENT : EINVAL);
+        return false;
+    }
+    // The folder takes the access list its parent hands down, as every folder made here does.
+    return ::CreateDirectoryA(win32::inFolder(*this, name).c_str(), nullptr) != 0 ||
+           win32::failWithSystemError(false);
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {

@@ -42,4 +42,8 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     return static_cast<std::uint32_t>(value & kSettable);
 }
 
+bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
+    return setFileAttributes(folder.resolvedPath(), attributes);
+}
+
 } // namespace quarvel::platform

@@ -1,6 +1,7 @@
 #include "platform/FileIdentity.h"
 
 #include "platform/LastError.h"
+#include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -85,6 +86,15 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) !=
                0 ||
            win32::failWithSystemError(false);
+}
+
+bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const FileIdentity& expected) {
+    if (!win32::isEntryName(name)) {
+        setLastError(ENOENT);
+        return false;
+    }
+    // The path form opens the entry itself (a link is not followed) and checks the handle it removes.
+    return removeFileIfSame(win32::inFolder(folder, name), expected);
 }
 
 } // namespace quarvel::platform

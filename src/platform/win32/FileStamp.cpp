@@ -1,6 +1,7 @@
 #include "platform/FileStamp.h"
 
 #include "platform/LastError.h"
+#include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -32,6 +33,14 @@ std::optional<FileStamp> fileStamp(std::string_view path) {
         static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
         win32::nanosecondsOfTicks(win32::ticksOf(info.ftLastWriteTime)),
         win32::nanosecondsOfTicks(basic.ChangeTime.QuadPart)};
+}
+
+std::optional<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
+    if (!win32::isEntryName(name)) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    return fileStamp(win32::inFolder(folder, name));
 }
 
 } // namespace quarvel::platform

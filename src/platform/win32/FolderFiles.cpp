@@ -1,6 +1,7 @@
 #include "platform/FolderFiles.h"
 
 #include "platform/LastError.h"
+#include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -8,8 +9,10 @@
 #include <windows.h>
 
 namespace quarvel::platform {
+namespace {
 
-bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+// A link (a reparse point) counts as regular only when links are followed.
+bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile>& files) {
     if (folder.empty()) {
         setLastError(ENOENT);
         return false;
@@ -31,7 +34,12 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
             continue;
         }
         FolderFile file{std::string(name)};
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0) {
+        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (link && !followLinks) {
+            // neither regular nor a folder: what it points to is not looked at
+        } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            file.folder = true;
+        } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0) {
             file.regular = true;
             file.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
                                                   found.nFileSizeLow);
@@ -46,6 +54,36 @@ bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+    return listFiles(folder, true, files);
+}
+
+bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
+    return listFiles(folder.resolvedPath(), false, files);
+}
+
+bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
+    if (!win32::isEntryName(name)) {
+        setLastError(name.empty() ? ENOENT : EISDIR);
+        return false;
+    }
+    const std::string path = win32::inFolder(folder, name);
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return win32::failWithSystemError(false);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        setLastError(EISDIR);
+        return false;
+    }
+    // DeleteFileA removes a link itself; a link to a folder is removed as the folder entry it is.
+    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ::RemoveDirectoryA(path.c_str()) != 0
+                                                                      : ::DeleteFileA(path.c_str()) != 0;
+    return removed || win32::failWithSystemError(false);
 }
 
 } // namespace quarvel::platform

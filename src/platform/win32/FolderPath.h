@@ -1,0 +1,26 @@
+// A folder opened already stands, on this side, for the path it was reached by (its handle keeps
+// it from being removed meanwhile): an entry of it is named by that path and the entry's name.
+#pragma once
+
+#include "platform/ConfinedFolder.h"
+
+#include <string>
+#include <string_view>
+
+namespace quarvel::platform::win32 {
+
+inline std::string inFolder(const ConfinedFolder& folder, std::string_view name) {
+    std::string path = folder.resolvedPath();
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        path.push_back('\\');
+    }
+    return path.append(name);
+}
+
+// A name that is one entry of a folder: not empty, no separator, no NUL, not "." or "..".
+inline bool isEntryName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("\\/\0", 3)) ==
+                                                                 std::string_view::npos;
+}
+
+} // namespace quarvel::platform::win32
