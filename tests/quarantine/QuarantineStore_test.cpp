@@ -6,8 +6,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quarvel::quarantine;
 using quarvel::util::indexFileName;
@@ -64,54 +62,4 @@ TEST(QuarantineStore, AMissingStoreIsNothingUnlessCreatedAndAMissingDriveIsAFold
     ASSERT_TRUE(noDrive.failure);
     EXPECT_EQ(noDrive.failure->path, "Q:\\.KVXISOLateDrive");
     EXPECT_EQ(noDrive.failure->code, ENOENT);
-}
-
-// What stands at the store's place and is not the user's own real folder is refused, and left
-// exactly as it was.
-TEST(QuarantineStore, AnythingButTheUsersOwnFolderIsRefusedAndLeftAlone) {
-    namespace fs = std::filesystem;
-    TempDrives drives;
-    const fs::path elsewhere = drives.root() / "elsewhere";
-    fs::create_directories(elsewhere);
-    fs::permissions(elsewhere, fs::perms::all);
-    TempDrives::write(elsewhere / "victim.txt", "kept");
-    const bool root = ::geteuid() == 0;
-    struct Case {
-        const char* what;
-        std::function<void(const fs::path&)> make;
-        int error;
-    };
-    const std::vector<Case> cases = {
-        {"a link to a folder", [&](const fs::path& p) { fs::create_directory_symlink(elsewhere, p); }, ELOOP},
-        {"a dangling link", [&](const fs::path& p) { fs::create_symlink("nowhere", p); }, ELOOP},
-        {"a file", [&](const fs::path& p) { TempDrives::write(p, "a file in the way"); }, ENOTDIR},
-        {"a pipe", [&](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }, ENOTDIR},
-        {"another user's folder",
-         [&](const fs::path& p) {
-             fs::create_directory(p);
-             fs::permissions(p, fs::perms::all);
-             ASSERT_EQ(::chown(p.c_str(), root ? 65534 : 0, root ? 65534 : 0), 0);
-         },
-         EACCES},
-    };
-    for (const auto& item : cases) {
-        SCOPED_TRACE(item.what);
-        if (std::string(item.what) == "another user's folder" && !root) {
-            continue; // giving a folder away needs root
-        }
-        const char c = drives.add();
-        const fs::path store = drives.folder(c) / ".KVXISOLateDrive";
-        item.make(store);
-        const auto before = fs::symlink_status(store);
-        for (const StoreUse use : {StoreUse::existing, StoreUse::create}) {
-            const auto refused = openStore(std::string(1, c), use);
-            EXPECT_FALSE(refused.folder);
-            EXPECT_FALSE(refused.failure) << "a refusal is reported, not raised";
-            EXPECT_EQ(quarvel::platform::lastError(), item.error);
-        }
-        EXPECT_EQ(fs::symlink_status(store).type(), before.type());
-        EXPECT_EQ(fs::symlink_status(store).permissions(), before.permissions());
-    }
-    EXPECT_EQ(TempDrives::read(elsewhere / "victim.txt"), "kept");
-    EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms::all);
 }

@@ -1,6 +1,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/LastError.h"
 #include "quarantine/Quarantine.h"
+#include "quarantine/QuarantineFixture.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -9,60 +10,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quarvel::quarantine;
 using quarvel::util::md5Text;
-
-namespace {
-
-class QuarantineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        c = drives.add();
-        drive = std::string(1, c);
-    }
-    std::string text(const std::string& rest) const { return TempDrives::text(c, rest); }
-    std::filesystem::path native(const std::string& rest) const { return drives.folder(c) / rest; }
-    std::filesystem::path store() const { return drives.folder(c) / ".KVXISOLateDrive"; }
-    std::filesystem::path indexFile() const { return store() / "KVXISOLateFiles.desc"; }
-    std::filesystem::path storedFile(const std::string& pathText) const {
-        return store() / (md5Text(pathText) + ".isofile");
-    }
-    std::set<std::string> storeNames() const {
-        std::set<std::string> names;
-        for (const auto& item : std::filesystem::directory_iterator(store())) {
-            names.insert(item.path().filename().string());
-        }
-        return names;
-    }
-    // The index file as written for these entries, in key order.
-    static std::string indexBytes(std::vector<std::pair<std::string, std::string>> pathsAndInfos) {
-        std::map<std::string, std::pair<std::string, std::string>> byKey;
-        for (const auto& item : pathsAndInfos) {
-            byKey[md5Text(item.first)] = item;
-        }
-        std::string bytes = "22 serialization::archive 18 0 0 0 0 " + std::to_string(byKey.size()) + " 0";
-        bool first = true;
-        for (const auto& [key, item] : byKey) {
-            bytes += first ? " 0 0 16 " + key + " 0 0 " : " 16 " + key + " ";
-            bytes += std::to_string(item.first.size()) + " " + item.first + " " +
-                     std::to_string(item.second.size()) + " " + item.second;
-            first = false;
-        }
-        return bytes + "\r\n";
-    }
-
-    TempDrives drives;
-    char c = 0;
-    std::string drive;
-};
-
-} // namespace
 
 TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     TempDrives::write(native("t/a.txt"), "payload");
@@ -368,37 +320,6 @@ TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
     ASSERT_TRUE(unisolateFile(text("shared.txt")));
     EXPECT_EQ(fs::status(native("shared.txt")).permissions(),
               ownerOnly | fs::perms::group_read | fs::perms::others_read);
-}
-
-// What a restored file had comes back with it, while the listing keeps the quarantine time; the
-// store tells no other user what was quarantined.
-TEST_F(QuarantineTest, RestoreKeepsTheModificationTimeAndAsRootTheOwnerAndTheStoreIsPrivate) {
-    namespace fs = std::filesystem;
-    const std::string path = text("dated.txt");
-    TempDrives::write(native("dated.txt"), "from 2001");
-    const timespec times[2] = {{0, UTIME_OMIT}, {978'307'200, 123'456'789}}; // 2001-01-01
-    ASSERT_EQ(::utimensat(AT_FDCWD, native("dated.txt").c_str(), times, 0), 0);
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(native("dated.txt").c_str(), 65534, 65534), 0);
-    }
-    ASSERT_TRUE(isolateFile(path, "", true));
-    EXPECT_EQ(fs::status(store()).permissions(), fs::perms::owner_all);
-    EXPECT_EQ(fs::status(indexFile()).permissions() & (fs::perms::group_all | fs::perms::others_all),
-              fs::perms::none);
-    const auto listed = getIsolateFiles(drive);
-    ASSERT_EQ(listed.size(), 1u);
-    EXPECT_GT(listed[0].isolateTime, 978'307'200'000 + 86'400'000) << "the quarantine time, not the file's";
-
-    ASSERT_TRUE(unisolateFile(path));
-    struct stat restored {};
-    ASSERT_EQ(::stat(native("dated.txt").c_str(), &restored), 0);
-    EXPECT_EQ(restored.st_mtim.tv_sec, 978'307'200);
-    EXPECT_EQ(restored.st_mtim.tv_nsec, 123'456'789);
-    if (root) {
-        EXPECT_EQ(restored.st_uid, 65534u);
-        EXPECT_EQ(restored.st_gid, 65534u);
-    }
 }
 
 // Temporary names never push a path over the system's limit: what could be isolated restores.

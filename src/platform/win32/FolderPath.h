@@ -19,8 +19,8 @@ inline std::string inFolder(const ConfinedFolder& folder, std::string_view name)
 
 // A name that is one entry of a folder: not empty, no separator, no NUL, not "." or "..".
 inline bool isEntryName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("\\/\0", 3)) ==
-                                                                 std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
 }
 
 } // namespace quarvel::platform::win32
