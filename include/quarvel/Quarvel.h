@@ -27,8 +27,9 @@
 // Exceptions that remain: scanFile and scanFolder raise boost::thread_resource_error when the
 // system cannot start a thread; isolateFile and unisolateFile raise
 // boost::filesystem::filesystem_error (a std::runtime_error) when a store folder, or a folder of the
-// path being restored, cannot be created, queried or locked. purgeFile and getIsolateFiles never
-// raise; a callback that throws ends only its own scan.
+// path being restored, cannot be created or queried (a store that cannot be locked gives false
+// and errno). purgeFile and getIsolateFiles never raise; a callback that throws ends only its
+// own scan.
 #pragma once
 
 #include "quarvel/QuarvelExport.h"
