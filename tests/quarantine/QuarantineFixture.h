@@ -53,4 +53,3 @@ protected:
     char c = 0;
     std::string drive;
 };
-
