@@ -34,6 +34,9 @@ std::optional<std::string> toNativePath(std::string_view text);
 // path or when no drive matches.
 std::optional<std::string> toDriveForm(std::string_view nativePath);
 
+// Whether a character separates the parts of a native path: '/' here, '\' or '/' on Windows.
+bool isNativeSeparator(char c);
+
 // Joins a folder text and an entry name as directory walks do: '\' for drive-form texts, '/'
 // for native ones, nothing when the folder already ends in a separator.
 //   C:\a + x -> C:\a\x     C:\ + x -> C:\x     /tmp + x -> /tmp/x

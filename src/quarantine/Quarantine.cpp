@@ -16,6 +16,7 @@
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -198,7 +199,11 @@ Outcome unisolateFile(const std::string& path) {
         return folderFailed(folderText, EINVAL);
     }
     const auto native = platform::toNativePath(path);
-    const std::string name = native ? native->substr(native->rfind('/') + 1) : std::string();
+    std::string name;
+    if (native) {
+        const auto last = std::find_if(native->rbegin(), native->rend(), platform::isNativeSeparator);
+        name.assign(last.base(), native->end());
+    }
     if (name.empty()) {
         return failWith(EISDIR);
     }

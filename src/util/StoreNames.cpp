@@ -1,7 +1,10 @@
 #include "util/StoreNames.h"
 
+#include "platform/Drives.h"
 #include "util/Md5Text.h"
 #include "util/PathHelpers.h"
+
+#include <algorithm>
 
 namespace quarvel::util {
 
@@ -19,18 +22,19 @@ std::string storedFileName(const std::string& path) {
 }
 
 bool isInsideStore(std::string_view resolvedNative) {
-    const auto lastSlash = resolvedNative.rfind('/');
-    if (lastSlash == std::string_view::npos) {
+    const auto afterLast =
+        std::find_if(resolvedNative.rbegin(), resolvedNative.rend(), platform::isNativeSeparator).base();
+    if (afterLast == resolvedNative.begin()) {
         return false;
     }
     const std::string_view name = kStoreFolderName;
-    for (std::string_view folders = resolvedNative.substr(0, lastSlash + 1);;) {
+    for (std::string_view folders = resolvedNative.substr(0, afterLast - resolvedNative.begin());;) {
         const auto at = folders.find(name);
         if (at == std::string_view::npos) {
             return false;
         }
-        if (at > 0 && folders[at - 1] == '/' && at + name.size() < folders.size() &&
-            folders[at + name.size()] == '/') {
+        if (at > 0 && platform::isNativeSeparator(folders[at - 1]) && at + name.size() < folders.size() &&
+            platform::isNativeSeparator(folders[at + name.size()])) {
             return true;
         }
         folders.remove_prefix(at + 1);

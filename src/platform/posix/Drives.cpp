@@ -162,6 +162,10 @@ std::optional<std::string> nativePathOf(std::string_view text) {
 
 } // namespace
 
+bool isNativeSeparator(char c) {
+    return c == '/';
+}
+
 std::optional<std::string> toNativePath(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) {
         // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check

@@ -34,6 +34,10 @@ std::optional<std::string> driveRoot(char letter) {
     return std::string{upper, ':', '\\'};
 }
 
+bool isNativeSeparator(char c) {
+    return isSeparator(c);
+}
+
 std::optional<std::string> toNativePath(std::string_view text) {
     if (text.size() >= 2 && text[0] == '\\' && isSeparator(text[1])) {
         return std::nullopt; // network names are not used, as on every system
