@@ -9,6 +9,7 @@
 #include <climits>
 #include <deque>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -88,6 +89,32 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         return fail(EISDIR);
     }
     int links = 0;
+    // A link met on the way: followed only when root or the running user owns it. Its target
+    // comes back for its parts to be walked next, from the root when it is absolute.
+    const auto follow = [&](const std::string& name, uid_t owner) -> std::optional<std::string> {
+        if (!isTrustedOwner(owner)) {
+            if (refusedLink != nullptr) {
+                *refusedLink = walked + name;
+            }
+            setLastError(ELOOP);
+            return std::nullopt;
+        }
+        auto target = readLink(fd.get(), name);
+        if (!target || ++links > kMaxLinks) {
+            setLastError(target ? ELOOP : errno);
+            return std::nullopt;
+        }
+        if (target->starts_with('/')) {
+            const int root = openRoot();
+            if (root < 0) {
+                setLastError(errno);
+                return std::nullopt;
+            }
+            fd.reset(root);
+            walked.assign(1, '/'); // assign(const char*) trips a false -Wrestrict in g++ 12
+        }
+        return target;
+    };
     while (!pending.empty()) {
         const std::string name = std::move(pending.front());
         pending.pop_front();
@@ -105,23 +132,9 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
                     return fail(errno);
                 }
             } else if (S_ISLNK(status.st_mode) && last == Last::followedEntry) {
-                if (!isTrustedOwner(status.st_uid)) {
-                    if (refusedLink != nullptr) {
-                        *refusedLink = walked + name;
-                    }
-                    return fail(ELOOP);
-                }
-                const auto target = readLink(fd.get(), name);
-                if (!target || ++links > kMaxLinks) {
-                    return fail(target ? ELOOP : errno);
-                }
-                if (target->starts_with('/')) {
-                    const int root = openRoot();
-                    if (root < 0) {
-                        return fail(errno);
-                    }
-                    fd.reset(root);
-                    walked.assign(1, '/');
+                const auto target = follow(name, status.st_uid);
+                if (!target) {
+                    return -1;
                 }
                 auto parts = componentsOf(*target);
                 if (parts.empty() || target->back() == '/') {
@@ -154,23 +167,9 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
             !S_ISLNK(status.st_mode)) {
             return fail(error);
         }
-        if (!isTrustedOwner(status.st_uid)) {
-            if (refusedLink != nullptr) {
-                *refusedLink = walked + name;
-            }
-            return fail(ELOOP);
-        }
-        const auto target = readLink(fd.get(), name);
-        if (!target || ++links > kMaxLinks) {
-            return fail(target ? ELOOP : errno);
-        }
-        if (target->starts_with('/')) {
-            const int root = openRoot();
-            if (root < 0) {
-                return fail(errno);
-            }
-            fd.reset(root);
-            walked.assign(1, '/'); // assign(const char*) trips a false -Wrestrict in g++ 12
+        const auto target = follow(name, status.st_uid);
+        if (!target) {
+            return -1;
         }
         auto parts = componentsOf(*target);
         pending.insert(pending.begin(), parts.begin(), parts.end());
