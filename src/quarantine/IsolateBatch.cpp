@@ -6,6 +6,7 @@
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
+#include "quarantine/IsolateSource.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
 #include "util/FileHelpers.h"
@@ -27,10 +28,6 @@ namespace {
 // Flushes started side by side: the file system joins them into one flush of its journal.
 constexpr std::size_t kFlushThreads = 8;
 
-bool holdsNul(const std::string& text) {
-    return text.find('\0') != std::string::npos;
-}
-
 MarnIsolateResult failure(int error) {
     return {false, error};
 }
@@ -47,36 +44,10 @@ struct PendingCopy {
     int commitError = 0;
 };
 
-// A source opened as isolateFile opens it: folder by folder, no other user's link followed, a
-// last part that is a trusted link read through.
-struct OpenedSource {
-    platform::ConfinedFolder::Entry named;
-    std::unique_ptr<platform::InputFile> input;
-    bool throughLink = false;
-};
-
 // The source, or the error that refuses it before the store is held, as isolateFile tells it.
-std::variant<OpenedSource, int> openSource(const std::string& path, const std::string& drive) {
-    if (holdsNul(path)) {
-        return EINVAL;
-    }
-    auto named = platform::ConfinedFolder::openEntry(path, false);
-    if (!named) {
-        return platform::lastError();
-    }
-    OpenedSource source{std::move(*named), nullptr, false};
-    source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
-    std::string resolved = source.named.resolvedPath();
-    if (!source.input->isOpen() && platform::lastError() == ELOOP) {
-        const auto target = platform::ConfinedFolder::openEntry(path, true);
-        if (!target) {
-            return platform::lastError();
-        }
-        source.input = std::make_unique<platform::InputFile>(target->folder, target->name);
-        resolved = target->resolvedPath();
-        source.throughLink = true;
-    }
-    if (!source.input->isOpen()) {
+std::variant<IsolateSource, int> openSource(const std::string& path, const std::string& drive) {
+    auto source = openIsolateSource(path);
+    if (!source) {
         return platform::lastError();
     }
     const std::string own = util::driveLetter(path);
@@ -86,10 +57,10 @@ std::variant<OpenedSource, int> openSource(const std::string& path, const std::s
     if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
         return EXDEV;
     }
-    if (util::isInsideStore(resolved)) {
+    if (util::isInsideStore(source->resolved)) {
         return EPERM;
     }
-    return source;
+    return std::move(*source);
 }
 
 // Puts each copy in place (flushed first when its source goes next), several at a time.
@@ -124,7 +95,7 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
             results[file] = failure(*error);
             continue;
         }
-        OpenedSource& source = std::get<OpenedSource>(opened);
+        IsolateSource& source = std::get<IsolateSource>(opened);
         const std::string key = util::md5Text(path);
         auto copyFolder = store.folder.duplicate();
         if (!copyFolder) {

@@ -7,6 +7,7 @@
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
+#include "quarantine/IsolateSource.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -61,40 +62,10 @@ std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
     return HeldStore{std::move(*opened.folder), std::move(*lock), index, state};
 }
 
-namespace {
-
-bool holdsNul(const std::string& text) {
-    return text.find('\0') != std::string::npos;
-}
-
-} // namespace
-
 Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
-    if (holdsNul(path)) {
-        return failWith(EINVAL);
-    }
-    // The source as restore reaches a target: folder by folder, no other user's link followed, so
-    // that the name deleted below is the one copied, in the folder the walk pinned.
-    const auto named = platform::ConfinedFolder::openEntry(path, false);
-    if (!named) {
-        return {};
-    }
-    std::optional<platform::InputFile> input;
-    input.emplace(named->folder, named->name);
-    std::string resolved = named->resolvedPath();
-    bool throughLink = false;
-    if (!input->isOpen() && platform::lastError() == ELOOP) {
-        // The last part is a link: read through it when root or the running user owns it.
-        const auto target = platform::ConfinedFolder::openEntry(path, true);
-        if (!target) {
-            return {};
-        }
-        input.emplace(target->folder, target->name);
-        resolved = target->resolvedPath();
-        throughLink = true;
-    }
-    if (!input->isOpen()) {
+    const auto source = openIsolateSource(path);
+    if (!source) {
         return {};
     }
     const StoredPath stored = storedPathOf(path);
@@ -103,7 +74,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     }
     // A file of a store (the index, a stored copy), however the path reaches it: isolating it
     // would copy the store into itself and, with deleteSource, delete what the store holds.
-    if (util::isInsideStore(resolved)) {
+    if (util::isInsideStore(source->resolved)) {
         return failWith(EPERM);
     }
     std::optional<FolderFailure> storeFailure;
@@ -131,7 +102,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     if (deleteSource) {
         copy.flushWhileWriting();
     }
-    const auto copied = scrambleInto(*input, copy, kScrambleKey, {copy.hasBirthTime(), true});
+    const auto copied = scrambleInto(*source->input, copy, kScrambleKey, {copy.hasBirthTime(), true});
     if (!copied) {
         return {};
     }
@@ -167,10 +138,10 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         // Only the file copied, by its name in the folder pinned above: one put there since stays,
         // and so do a link at the path and the file it leads to. A failure is not reported by the
         // result; its reason stays in lastError().
-        if (throughLink) {
+        if (source->throughLink) {
             platform::setLastError(ELOOP);
         } else {
-            platform::removeFileIfSame(named->folder, named->name, *copied);
+            platform::removeFileIfSame(source->named.folder, source->named.name, *copied);
         }
     }
     return {true, std::nullopt};

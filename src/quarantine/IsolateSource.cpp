@@ -1,0 +1,39 @@
+#include "quarantine/IsolateSource.h"
+
+#include "platform/LastError.h"
+
+#include <cerrno>
+
+namespace quarvel::quarantine {
+
+bool holdsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
+std::optional<IsolateSource> openIsolateSource(const std::string& path) {
+    if (holdsNul(path)) {
+        return platform::fail(EINVAL, std::optional<IsolateSource>());
+    }
+    auto named = platform::ConfinedFolder::openEntry(path, false);
+    if (!named) {
+        return std::nullopt;
+    }
+    IsolateSource source{std::move(*named), nullptr, {}, false};
+    source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
+    source.resolved = source.named.resolvedPath();
+    if (!source.input->isOpen() && platform::lastError() == ELOOP) {
+        const auto target = platform::ConfinedFolder::openEntry(path, true);
+        if (!target) {
+            return std::nullopt;
+        }
+        source.input = std::make_unique<platform::InputFile>(target->folder, target->name);
+        source.resolved = target->resolvedPath();
+        source.throughLink = true;
+    }
+    if (!source.input->isOpen()) {
+        return std::nullopt;
+    }
+    return source;
+}
+
+} // namespace quarvel::quarantine

@@ -1,0 +1,29 @@
+// The file an isolate copies, opened as a restore reaches its target: folder by folder from the
+// root, no other user's link followed, so that the name a deleteSource removes afterwards is the
+// one copied, in the folder the walk pinned.
+#pragma once
+
+#include "platform/ConfinedFolder.h"
+#include "platform/InputFile.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quarvel::quarantine {
+
+struct IsolateSource {
+    platform::ConfinedFolder::Entry named;      // the last part as the path names it, in its folder
+    std::unique_ptr<platform::InputFile> input; // open for reading
+    std::string resolved;                       // the file read, links resolved
+    bool throughLink = false;                   // the last part is a trusted link, read through
+};
+
+// Whether a path text holds NUL, which the system would read only up to.
+bool holdsNul(const std::string& text);
+
+// The source of a path; a last part that is a link of root's or the running user's is read
+// through. Nothing, with lastError() set (EINVAL for a text holding NUL), when it cannot be opened.
+std::optional<IsolateSource> openIsolateSource(const std::string& path);
+
+} // namespace quarvel::quarantine
