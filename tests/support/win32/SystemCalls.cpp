@@ -75,4 +75,21 @@ bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds
     return set;
 }
 
+std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std::uint32_t recorded) {
+    // Wine's ntdll names its version; Windows' does not.
+    const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    if (ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr) {
+        return recorded | FILE_ATTRIBUTE_DIRECTORY;
+    }
+    std::uint32_t kept = recorded & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (kept == 0 && folder.filename().string().starts_with('.')) {
+        kept = FILE_ATTRIBUTE_HIDDEN;
+    }
+    return kept | FILE_ATTRIBUTE_DIRECTORY;
+}
+
+std::filesystem::perms ownerOnlyFolderPermissions() {
+    return std::filesystem::perms::all;
+}
+
 } // namespace quarvel::test

@@ -1,0 +1,28 @@
+// What the INI reader's tables need of the system: its own profile reader, to check the generic
+// one against where the system has one (Windows), and the locales to read under. posix/ and
+// win32/ implement it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarvel::test {
+
+// What the system's reader gives for the value (a buffer of `size` bytes, the names and the
+// default as C strings); nothing where the system has no reader of its own.
+std::optional<std::string> systemProfileString(const std::string& file, const std::string& section,
+                                               const std::string& key, const std::string& fallback,
+                                               std::size_t size);
+
+// The locales a host runs under whose narrow form of a character beyond ASCII is UTF-8: "C", and
+// "C.UTF-8" where the C library has it.
+std::vector<std::string> utf8FormLocales();
+
+// Makes a locale of one byte a character the process's (ISO-8859-1 built with localedef here,
+// the ANSI code page 1252 on Windows), in which the C library counts bytes above 127 as letters;
+// false when there is none. setlocale(LC_ALL, "C") ends it.
+bool useSingleByteLocale();
+
+} // namespace quarvel::test
