@@ -50,7 +50,8 @@ TEST(DrivePaths, TextsReachTheFilesTheyName) {
             EXPECT_EQ(quarvel::platform::readFileBytes(text), row.content) << text;
         }
     }
-    for (const std::string& text : {std::string(1, missing) + ":\\top.txt", std::string("\\\\server\\share\\top.txt")}) {
+    for (const std::string& text :
+         {std::string(1, missing) + ":\\top.txt", std::string("\\\\server\\share\\top.txt")}) {
         EXPECT_EQ(quarvel::platform::readFileBytes(text), std::nullopt) << text;
         EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << text;
     }
@@ -82,8 +83,9 @@ TEST(JoinPath, SeparatorFollowsTheFolderForm) {
     };
     for (const auto& c : cases) {
         const bool backslashSeparates = quarvel::platform::isNativeSeparator('\\');
-        const char* joined =
-            backslashSeparates && c.joinedWhereBackslashSeparates ? c.joinedWhereBackslashSeparates : c.joined;
+        const char* joined = backslashSeparates && c.joinedWhereBackslashSeparates
+                                 ? c.joinedWhereBackslashSeparates
+                                 : c.joined;
         EXPECT_EQ(joinPath(c.folder, c.name), joined) << c.folder << " + " << c.name;
     }
 }

@@ -1,4 +1,4 @@
-#include "SystemProfileReader.h"
+#include "SystemSide.h"
 #include "platform/IniFile.h"
 #include "support/TempDirTest.h"
 #include "support/TempDrives.h"

@@ -1,4 +1,4 @@
-#include "../SystemProfileReader.h"
+#include "../SystemSide.h"
 
 #include "support/SingleByteLocale.h"
 
@@ -18,6 +18,10 @@ std::vector<std::string> utf8FormLocales() {
 bool useSingleByteLocale() {
     const auto& name = singleByteLocale();
     return name && std::setlocale(LC_ALL, name->c_str()) != nullptr;
+}
+
+bool newFilesCanBeUnnamed() {
+    return true;
 }
 
 } // namespace quarvel::test

@@ -1,4 +1,4 @@
-#include "../SystemProfileReader.h"
+#include "../SystemSide.h"
 
 #include <clocale>
 #include <windows.h>
@@ -21,6 +21,10 @@ std::vector<std::string> utf8FormLocales() {
 
 bool useSingleByteLocale() {
     return std::setlocale(LC_ALL, ".1252") != nullptr;
+}
+
+bool newFilesCanBeUnnamed() {
+    return false;
 }
 
 } // namespace quarvel::test

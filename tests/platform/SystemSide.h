@@ -1,6 +1,6 @@
-// What the INI reader's tables need of the system: its own profile reader, to check the generic
-// one against where the system has one (Windows), and the locales to read under. posix/ and
-// win32/ implement it.
+// What the platform tests need to know of the system they run on: its own profile reader, to
+// check the generic INI reader against where the system has one (Windows), the locales to read
+// under, and whether a new file can be written without a name. posix/ and win32/ implement it.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +24,9 @@ std::vector<std::string> utf8FormLocales();
 // the ANSI code page 1252 on Windows), in which the C library counts bytes above 127 as letters;
 // false when there is none. setlocale(LC_ALL, "C") ends it.
 bool useSingleByteLocale();
+
+// A file being written can have no name until it is placed (unnamed files); Windows has none, so
+// a new file there has a temporary name beside its target until then.
+bool newFilesCanBeUnnamed();
 
 } // namespace quarvel::test
