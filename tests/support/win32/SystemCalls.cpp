@@ -54,6 +54,13 @@ std::filesystem::path freshDriveFolder(char letter, const std::filesystem::path&
     // error: a root that cannot be listed has nothing to remove.
     std::error_code empty;
     for (std::filesystem::directory_iterator it(root, empty), end; !empty && it != end; it.increment(empty)) {
+        // A read-only file an earlier test left cannot be removed until it is writable again.
+        if (it->is_directory()) {
+            for (const auto& inside : std::filesystem::recursive_directory_iterator(it->path())) {
+                ::SetFileAttributesA(inside.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+        }
+        ::SetFileAttributesA(it->path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
         std::filesystem::remove_all(it->path());
     }
     return root;
