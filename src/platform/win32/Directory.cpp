@@ -54,10 +54,10 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     if (search == INVALID_HANDLE_VALUE) {
         return win32::failWithSystemError(false); // ERROR_FILE_NOT_FOUND when nothing matched
     }
-    // "." and ".." come as the search gives them: the generic callers take them as posix/ lists them.
+    // "." and ".." come as the search gives them: a folder's own entries, so "*" finds something
+    // in an empty folder.
     do {
-        entries.push_back(
-            {std::string(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (::FindNextFileA(search, &found));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
