@@ -6,10 +6,10 @@
 namespace log_test {
 
 struct Sample_Locale {
-    const char* name;     // as setlocale and the logger's locale option take it
-    const wchar_t* text;  // "Grüße €" and, where the locale has them, more scripts
-    const char* bytes;    // the text's form in the locale
-    wchar_t letter;       // 'é'
+    const char* name;    // as setlocale and the logger's locale option take it
+    const wchar_t* text; // "Grüße €" and, where the locale has them, more scripts
+    const char* bytes;   // the text's form in the locale
+    wchar_t letter;      // 'é'
     const char* letter_bytes;
 };
 
