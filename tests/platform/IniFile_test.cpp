@@ -1,23 +1,45 @@
 #include "SystemSide.h"
 #include "platform/IniFile.h"
+#include "platform/PortableIniReader.h"
 #include "support/TempDirTest.h"
 #include "support/TempDrives.h"
 #include "support/Utf16Bytes.h"
 
 #include <clocale>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 using quarvel::platform::readIniString;
+using quarvel::platform::readIniStringPortably;
+using quarvel::test::systemIniReaderCodePage;
 using quarvel::test::utf16leFile;
 
 namespace {
 
 class IniFileTest : public quarvel::test::TempDirTest {};
+
+struct Reader {
+    const char* name;
+    std::string (*read)(std::string_view, std::string_view, std::string_view, std::string_view, std::size_t);
+    bool isTheSystems;
+};
+
+// The readers every case holds for: readIniString, and where that is the system's own reader, the
+// portable reader too, whose rules are then checked against the system's.
+std::vector<Reader> readers() {
+    if (!systemIniReaderCodePage()) {
+        return {{"readIniString", &readIniString, false}};
+    }
+    return {{"the system's reader", &readIniString, true},
+            {"the portable reader", &readIniStringPortably, false}};
+}
 
 // (file bytes, section, key, default, size) -> (text, length)
 struct Row {
@@ -29,7 +51,7 @@ struct Row {
     std::size_t size;
     std::string text;
     std::size_t length;
-    const char* notComparedWithTheSystem = nullptr; // why, where the system's reader is not asked
+    const char* notForTheSystemsReader = nullptr; // why, where the system's reader is not asked
 };
 
 const Row rows[] = {
@@ -109,7 +131,7 @@ const Row rows[] = {
     {"UTF-16LE", utf16leFile(u"[s]\r\nk = v\r\n"), "S", "K", "d", 64, "v", 1},
     {"UTF-16LE with lone CR and NUL", utf16leFile(u"[s]\rk=a\0b\r"s), "s", "k", "d", 64, "a", 1},
     {"UTF-16LE with an odd last byte", utf16leFile(u"[s]\nk=vw") + "x", "s", "k", "d", 64, "vw", 2,
-     "the system's reader takes the odd byte and the one past its buffer as one more unit"},
+     "the system's reader under Wine takes the odd byte and the one past its buffer as one more unit"},
     {"UTF-16LE without its mark is not read as such", utf16leFile(u"[s]\nk=v").substr(2), "s", "k", "d", 64,
      "d", 1},
 
@@ -125,8 +147,7 @@ const Row rows[] = {
 };
 
 TEST_F(IniFileTest, ReadsAsTheProfileReaderDoes) {
-    // The logger runs under the environment's locale: names must not fold by it. Where the system
-    // has a profile reader of its own, every row holds for it too.
+    // The logger runs under the environment's locale: names must not fold by it.
     int n = 0;
     std::vector<std::string> locales = quarvel::test::utf8FormLocales();
     if (quarvel::test::useSingleByteLocale()) {
@@ -138,15 +159,14 @@ TEST_F(IniFileTest, ReadsAsTheProfileReaderDoes) {
             // A file of its own per row: the system's reader may keep a file it read once.
             const std::string file = path("x" + std::to_string(n++) + ".ini");
             put(file, row.bytes);
-            const std::string text = readIniString(file, row.section, row.key, row.fallback, row.size);
-            EXPECT_EQ(text, row.text) << row.what << " (" << locale << ")";
-            EXPECT_EQ(text.size(), row.length) << row.what << " (" << locale << ")";
-            const auto system =
-                row.notComparedWithTheSystem
-                    ? std::nullopt
-                    : quarvel::test::systemProfileString(file, row.section, row.key, row.fallback, row.size);
-            if (system) {
-                EXPECT_EQ(*system, row.text) << row.what << " (" << locale << ", the system's reader)";
+            for (const Reader& reader : readers()) {
+                if (reader.isTheSystems && row.notForTheSystemsReader) {
+                    continue;
+                }
+                const std::string text = reader.read(file, row.section, row.key, row.fallback, row.size);
+                EXPECT_EQ(text, row.text) << row.what << " (" << locale << ", " << reader.name << ")";
+                EXPECT_EQ(text.size(), row.length)
+                    << row.what << " (" << locale << ", " << reader.name << ")";
             }
         }
     }
@@ -160,40 +180,71 @@ TEST_F(IniFileTest, MarkedFilesAreConvertedToTheNarrowForm) {
     put(utf8, "\xEF\xBB\xBF[s\xC3\xA9]\nk=caf\xC3\xA9\nbad=a\xFF"
               "b\nspace=\xE3\x80\x80"
               "1\n");
+    // What each narrow form holds: UTF-8 keeps every character; a single-byte form (ISO-8859-1,
+    // the code page 1252) keeps e-acute and has '?' for the rest.
+    struct Form {
+        std::string section, utf16Value, utf8Value, badValue;
+        std::optional<std::string> spaceValue;
+    };
+    const Form utf8Form{"s\xC3\xA9", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9",
+                        "a\xEF\xBF\xBD"
+                        "b",
+                        "\xE3\x80\x80"
+                        "1"};
+    // What the C library makes of a character its form lacks varies ('?' here, the code page's
+    // nearest character on Windows), and the wide space is then trimmed or not.
+    const Form singleByteForm{"s\xE9", "caf\xE9 ?", "caf\xE9", "a?b", std::nullopt};
+    // The system's reader converts each UTF-16 unit of the value after it trimmed it: two '?' for
+    // a character beyond U+FFFF, and the wide space kept, as the code page's nearest character.
+    const Form ansiForm{"s\xE9", "caf\xE9 ??", "caf\xE9", "a?b", " 1"};
+    auto check = [&](const Reader& reader, const Form& form, const std::string& locale) {
+        const std::string where = " (" + locale + ", " + reader.name + ")";
+        EXPECT_EQ(reader.read(utf16, form.section, "k", "d", 64), form.utf16Value) << where;
+        EXPECT_EQ(reader.read(utf16, form.section, "lone", "d", 64), "a?z") << where;
+        EXPECT_EQ(reader.read(utf8, form.section, "k", "d", 64), form.utf8Value) << where;
+        EXPECT_EQ(reader.read(utf8, form.section, "bad", "d", 64), form.badValue) << where;
+        // A wide space is no blank: the value keeps it.
+        if (form.spaceValue) {
+            EXPECT_EQ(reader.read(utf8, form.section, "space", "d", 64), *form.spaceValue) << where;
+        }
+    };
+    // The system's reader converts to the ANSI code page, whatever the C runtime's locale.
+    if (const auto codePage = systemIniReaderCodePage()) {
+        ASSERT_EQ(*codePage, ".1252") << "the cases are written for that code page";
+    }
+    std::vector<std::pair<std::string, const Form*>> locales;
     // The locale's form; under "C", which has none for these characters, UTF-8.
     for (const std::string& locale : quarvel::test::utf8FormLocales()) {
-        ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr);
-        EXPECT_EQ(readIniString(utf16, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9 \xF0\x9F\x98\x80") << locale;
-        EXPECT_EQ(readIniString(utf16, "s\xC3\xA9", "lone", "d", 64), "a?z") << locale;
-        EXPECT_EQ(readIniString(utf8, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9") << locale;
-        EXPECT_EQ(readIniString(utf8, "s\xC3\xA9", "bad", "d", 64), "a\xEF\xBF\xBD"
-                                                                    "b")
-            << locale;
-        // A wide space is no blank: the value keeps it.
-        EXPECT_EQ(readIniString(utf8, "s\xC3\xA9", "space", "d", 64), "\xE3\x80\x80"
-                                                                      "1")
-            << locale;
+        locales.emplace_back(locale, &utf8Form);
     }
     // A single-byte locale gets its own bytes, and '?' for what it cannot hold.
-    if (!quarvel::test::useSingleByteLocale()) {
-        std::setlocale(LC_ALL, "C");
+    if (quarvel::test::useSingleByteLocale()) {
+        locales.emplace_back(std::setlocale(LC_ALL, nullptr), &singleByteForm);
+    }
+    for (const auto& [locale, form] : locales) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr) << locale;
+        for (const Reader& reader : readers()) {
+            check(reader, reader.isTheSystems ? ansiForm : *form, locale);
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    if (locales.size() == quarvel::test::utf8FormLocales().size()) {
         GTEST_SKIP() << "no single-byte locale (localedef could not build en_US.ISO-8859-1)";
     }
-    EXPECT_EQ(readIniString(utf16, "s\xE9", "k", "d", 64), "caf\xE9 ?");
-    EXPECT_EQ(readIniString(utf8, "s\xE9", "k", "d", 64), "caf\xE9");
-    EXPECT_EQ(readIniString(utf8, "s\xE9", "bad", "d", 64), "a?b");
-    std::setlocale(LC_ALL, "C");
 }
 
 TEST_F(IniFileTest, MissingFileGivesTheDefault) {
-    EXPECT_EQ(readIniString(path("none.ini"), "s", "k", "d", 64), "d");
-    EXPECT_EQ(readIniString(m_dir.string(), "s", "k", "d", 64), "d"); // a folder
-    EXPECT_EQ(readIniString("", "s", "k", "d", 64), "d");
-    EXPECT_EQ(readIniString(path("none.ini"), "s", "k", "'d'  ", 64), "d");
+    for (const Reader& reader : readers()) {
+        EXPECT_EQ(reader.read(path("none.ini"), "s", "k", "d", 64), "d") << reader.name;
+        EXPECT_EQ(reader.read(m_dir.string(), "s", "k", "d", 64), "d") << reader.name; // a folder
+        EXPECT_EQ(reader.read("", "s", "k", "d", 64), "d") << reader.name;
+        EXPECT_EQ(reader.read(path("none.ini"), "s", "k", "'d'  ", 64), "d") << reader.name;
+    }
 }
 
 TEST_F(IniFileTest, TheDefaultLosesItsQuotesOnlyWhereTheFileCouldBeOpened) {
     put(path("x.ini"), "[s]\n");
+    put(path("v.ini"), "[s]\nk=v\n");
     fs::create_directories(m_dir / "folder");
     const struct {
         std::string file;
@@ -204,17 +255,51 @@ TEST_F(IniFileTest, TheDefaultLosesItsQuotesOnlyWhereTheFileCouldBeOpened) {
         {path("folder"), "\"q\""},           // a folder cannot be opened
         {path("nowhere/none.ini"), "\"q\""}, // nor a file in a missing folder
         {"", "\"q\""},                       // nor no name
+        {path("v.ini") + "\0x"s, "\"q\""},   // nor a name holding NUL, which is not v.ini
     };
-    for (const auto& row : rows) {
-        EXPECT_EQ(readIniString(row.file, "s", "k", "\"q\"", 64), row.text) << row.file;
+    for (const Reader& reader : readers()) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(reader.read(row.file, "s", "k", "\"q\"  ", 64), row.text)
+                << row.file << " (" << reader.name << ")";
+        }
     }
 }
 
+TEST_F(IniFileTest, RelativeNames) {
+    put(path("x.ini"), "[s]\nk=v\n");
+    fs::create_directories(m_dir / "sub");
+    put(path("sub/y.ini"), "[s]\nk=w\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    for (const Reader& reader : readers()) {
+        // A name with a folder part is taken from the current folder; a bare one is looked for in
+        // the Windows folder by the system's reader.
+        EXPECT_EQ(reader.read("x.ini", "s", "k", "d", 64), reader.isTheSystems ? "d" : "v") << reader.name;
+        EXPECT_EQ(reader.read("./x.ini", "s", "k", "d", 64), "v") << reader.name;
+        EXPECT_EQ(reader.read("sub/y.ini", "s", "k", "d", 64), "w") << reader.name;
+    }
+    fs::current_path(before);
+}
+
 TEST_F(IniFileTest, LongValuesAreKeptUpToTheBuffer) {
-    const std::string value(5000, 'v');
-    put(path("x.ini"), "[s]\nk=" + value + "\n");
-    EXPECT_EQ(readIniString(path("x.ini"), "s", "k", "", 1024), value.substr(0, 1023));
-    EXPECT_EQ(readIniString(path("x.ini"), "s", "k", "", 8000), value);
+    const struct {
+        std::size_t length;
+        std::size_t size;
+    } rows[] = {
+        {5000, 1024}, {5000, 8000}, {5000, SIZE_MAX}, // no buffer of the size asked for
+        {1022, 8000}, {1023, 8000}, {1024, 8000},     // around a first buffer of 1 KiB
+        {1025, 8000}, {2047, 2048}, {2048, 2048},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const std::string value(row.length, 'v');
+        const std::string file = path("long" + std::to_string(n++) + ".ini");
+        put(file, "[s]\nk=" + value + "\n");
+        for (const Reader& reader : readers()) {
+            EXPECT_EQ(reader.read(file, "s", "k", "", row.size), value.substr(0, row.size - 1))
+                << row.length << " in " << row.size << " (" << reader.name << ")";
+        }
+    }
 }
 
 TEST_F(IniFileTest, DriveFormNames) {
@@ -223,15 +308,15 @@ TEST_F(IniFileTest, DriveFormNames) {
     TempDrives::write(drives.folder(c) / "app" / "x.ini", "[s]\nk=v\n");
     const std::string upper = TempDrives::text(c, "app\\x.ini");
     const std::string lower = std::string(1, static_cast<char>(c - 'A' + 'a')) + ":/app/x.ini";
-    for (const std::string& file : {upper, lower}) {
-        EXPECT_EQ(readIniString(file, "s", "k", "d", 64), "v") << file;
-        if (const auto system = quarvel::test::systemProfileString(file, "s", "k", "d", 64)) {
-            EXPECT_EQ(*system, "v") << file << " (the system's reader)";
-        }
-    }
     const char missing = c == 'Q' ? 'R' : 'Q'; // a drive nobody maps
-    EXPECT_EQ(readIniString(TempDrives::text(missing, "app\\x.ini"), "s", "k", "d", 64), "d");
-    EXPECT_EQ(readIniString("\\\\srv\\share\\x.ini", "s", "k", "d", 64), "d");
+    for (const Reader& reader : readers()) {
+        for (const std::string& file : {upper, lower}) {
+            EXPECT_EQ(reader.read(file, "s", "k", "d", 64), "v") << file << " (" << reader.name << ")";
+        }
+        EXPECT_EQ(reader.read(TempDrives::text(missing, "app\\x.ini"), "s", "k", "d", 64), "d")
+            << reader.name;
+        EXPECT_EQ(reader.read("\\\\srv\\share\\x.ini", "s", "k", "d", 64), "d") << reader.name;
+    }
 }
 
 } // namespace

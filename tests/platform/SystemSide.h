@@ -1,20 +1,17 @@
-// What the platform tests need to know of the system they run on: its own profile reader, to
-// check the generic INI reader against where the system has one (Windows), the locales to read
-// under, and whether a new file can be written without a name. posix/ and win32/ implement it.
+// What the platform tests need to know of the system they run on: whether readIniString is the
+// system's own profile reader (Windows), the locales to read under, and whether a new file can be
+// written without a name. posix/ and win32/ implement it.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quarvel::test {
 
-// What the system's reader gives for the value (a buffer of `size` bytes, the names and the
-// default as C strings); nothing where the system has no reader of its own.
-std::optional<std::string> systemProfileString(const std::string& file, const std::string& section,
-                                               const std::string& key, const std::string& fallback,
-                                               std::size_t size);
+// Where readIniString is the system's own profile reader: the ANSI code page it converts marked
+// files to, as a locale name (".1252"). Nothing where readIniString is the portable reader.
+std::optional<std::string> systemIniReaderCodePage();
 
 // The locales a host runs under whose narrow form of a character beyond ASCII is UTF-8: "C", and
 // "C.UTF-8" where the C library has it.

@@ -27,6 +27,10 @@ InputFile::InputFile(std::string_view path) {
         setLastError(ENOENT);
         return;
     }
+    if (path.find('\0') != std::string_view::npos) {
+        setLastError(EINVAL); // the system would open the file named up to the NUL
+        return;
+    }
     const std::string native(path);
     // Others may go on reading, writing, renaming and deleting the file meanwhile.
     win32::Handle file(::CreateFileA(native.c_str(), GENERIC_READ,

@@ -6,9 +6,8 @@
 
 namespace quarvel::test {
 
-std::optional<std::string> systemProfileString(const std::string&, const std::string&, const std::string&,
-                                               const std::string&, std::size_t) {
-    return std::nullopt; // the generic reader is the only one
+std::optional<std::string> systemIniReaderCodePage() {
+    return std::nullopt; // the portable reader is the only one
 }
 
 std::vector<std::string> utf8FormLocales() {

@@ -1,5 +1,6 @@
-// The profile reader: the file's bytes come through readFileBytes, the rest is plain text work.
-#include "platform/IniFile.h"
+// The profile reader's rules: the file's bytes come through readFileBytes, the rest is plain text
+// work.
+#include "platform/PortableIniReader.h"
 
 #include "platform/AsciiText.h"
 #include "platform/Directory.h"
@@ -250,8 +251,8 @@ std::optional<std::string_view> findValue(std::string_view content, std::string_
 
 } // namespace
 
-std::string readIniString(std::string_view file, std::string_view section, std::string_view key,
-                          std::string_view defaultValue, std::size_t bufferSize) {
+std::string readIniStringPortably(std::string_view file, std::string_view section, std::string_view key,
+                                  std::string_view defaultValue, std::size_t bufferSize) {
     if (bufferSize == 0) {
         return {};
     }
