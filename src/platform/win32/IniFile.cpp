@@ -36,8 +36,9 @@ std::string readIniString(std::string_view file, std::string_view section, std::
     std::string buffer;
     for (std::size_t size = std::min(limit, kFirstBuffer); size > 0; size = std::min(limit, size * 2)) {
         buffer.assign(size, '\0');
-        const DWORD length = ::GetPrivateProfileStringA(sectionName.c_str(), keyName.c_str(), fallback.c_str(),
-                                                        buffer.data(), static_cast<DWORD>(size), fileName.c_str());
+        const DWORD length =
+            ::GetPrivateProfileStringA(sectionName.c_str(), keyName.c_str(), fallback.c_str(), buffer.data(),
+                                       static_cast<DWORD>(size), fileName.c_str());
         buffer.resize(length);
         // A cut value fills the buffer but for its NUL (and one byte more where the cut would
         // split a double-byte character); anything shorter is the whole value.
