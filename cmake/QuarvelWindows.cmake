@@ -32,6 +32,8 @@ if(QUARVEL_CLAMAV_ROOT)
   set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
                                                                 ${PROJECT_BINARY_DIR}/json-include)
   set(QUARVEL_HAVE_SCANNING ON)
+  message(STATUS "Windows build with the libclamav in ${QUARVEL_CLAMAV_ROOT}: the scan library, the library "
+                 "DLL and quarvel.exe are built; their suites are not (they run in this system's build)")
 else()
   message(STATUS "Windows build without a libclamav for Windows (QUARVEL_CLAMAV_ROOT unset): the scan "
                  "library, the library DLL, quarvel.exe and their tests are left out; the platform, util, "
