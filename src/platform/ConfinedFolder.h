@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/Descriptor.h"
+#include "platform/NativePath.h"
 
 #include <optional>
 #include <string>
@@ -19,21 +20,28 @@ class ConfinedFolder {
 public:
     enum class Missing { fail, create };
 
-    // Opens the folder a path text names, creating missing folders when asked. Nothing, with
-    // lastError(), on failure: ELOOP for a link refused (refusedLink, when given, names it, or
-    // for too many links), ENOTDIR where a file stands in the way, EINVAL for a text holding NUL,
-    // ENAMETOOLONG for a path the system could not name, ENOENT, EACCES, ...
+    // Opens the folder a native path names, creating missing folders when asked. Nothing, with
+    // lastError(), on failure: the path's own error when it has none, ELOOP for a link refused
+    // (refusedLink, when given, names it, or for too many links), ENOTDIR where a file stands in
+    // the way, EINVAL for a path holding NUL, ENAMETOOLONG for a path the system could not name,
+    // ENOENT (a relative path included), EACCES, ...
+    static std::optional<ConfinedFolder> open(const NativePath& folder, Missing missing,
+                                              std::string* refusedLink = nullptr);
+    // The same for a path text, converted here.
     static std::optional<ConfinedFolder> open(std::string_view folder, Missing missing,
                                               std::string* refusedLink = nullptr);
 
     ConfinedFolder(ConfinedFolder&& other) noexcept = default;
     ConfinedFolder& operator=(ConfinedFolder&& other) noexcept = default;
 
-    // The entry a path text names, as the folder that holds it (walked as open walks) and its name
-    // there. A last part that is a link is followed by the same rules when followLink, so that the
-    // name is what the path leads to; otherwise it is the link itself. The entry itself may be
-    // missing. Fails like open, and with EISDIR for a path that ends in a folder (/, ., ..).
+    // The entry a native path names, as the folder that holds it (walked as open walks) and its
+    // name there. A last part that is a link is followed by the same rules when followLink, so
+    // that the name is what the path leads to; otherwise it is the link itself. The entry itself
+    // may be missing. Fails like open, and with EISDIR for a path that ends in a folder (/, ., ..).
     struct Entry;
+    static std::optional<Entry> openEntry(const NativePath& path, bool followLink,
+                                          std::string* refusedLink = nullptr);
+    // The same for a path text, converted here.
     static std::optional<Entry> openEntry(std::string_view path, bool followLink,
                                           std::string* refusedLink = nullptr);
 

@@ -9,6 +9,8 @@
 // Names a drive-form text cannot hold as they are use the stand-ins of DriveFormNames.h.
 #pragma once
 
+#include "platform/NativePath.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,16 @@ std::optional<std::string> driveRoot(char letter);
 // and so does a text holding NUL (EINVAL), which the system would read only up to it; any other
 // text is a native path and comes back unchanged.
 std::optional<std::string> toNativePath(std::string_view text);
+
+// A path text and the root of its drive in the native form, from one reading of the drive table,
+// for an operation that walks to both (a quarantined file and its drive's store):
+//   C:\a\b -> path /srv/c/a/b, root /srv/c
+// `path` is what toNativePath gives; `root` fails with ENOENT for a text on no drive.
+struct DrivePath {
+    NativePath path;
+    NativePath root;
+};
+DrivePath toNativeDrivePath(std::string_view text);
 
 // The drive form of a native absolute path, through the drive whose root is its longest
 // prefix at a component boundary: /srv/c/a/b -> C:\a\b, /srv/c -> C:\. Nothing for a relative

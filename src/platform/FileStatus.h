@@ -1,6 +1,8 @@
 // File status queries. Paths are drive form or native.
 #pragma once
 
+#include "platform/NativePath.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,6 +20,8 @@ enum class PathKind { missing, folder, regularFile, other };
 // way to it, does not exist (a dangling link included). Nothing, with lastError(), when the
 // status query fails for another reason (EACCES on the way, ELOOP, ...).
 std::optional<PathKind> pathKind(std::string_view path);
+// The same for a path converted already; one the conversion failed for is missing.
+std::optional<PathKind> pathKind(const NativePath& path);
 
 // The size in bytes of what the path names, links followed; nothing with lastError().
 std::optional<std::int64_t> fileSize(std::string_view path);

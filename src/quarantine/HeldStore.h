@@ -28,11 +28,11 @@ struct HeldStore {
 // The index file's name inside the store folder.
 extern const std::string kIndexName;
 
-// Opens the drive's store (openStore), locks it (the process's lock is held already) and brings
-// its index up to date with the file. Nothing, with lastError(), for a store that is missing
-// (StoreUse::existing), refused or cannot be locked; `failure`, when given, is set when the store
+// Opens the drive's store from its native root (openStore), locks it (the process's lock is held
+// already) and brings its index up to date with the file. Nothing, with lastError(), for a store that is
+// missing (StoreUse::existing), refused or cannot be locked; `failure`, when given, is set when the store
 // folder cannot be created or queried (what isolate and restore raise).
-std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
+std::optional<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root, StoreUse use,
                                    std::optional<FolderFailure>* failure = nullptr);
 
 } // namespace quarvel::quarantine

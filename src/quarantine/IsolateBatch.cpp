@@ -3,14 +3,14 @@
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileStatus.h"
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
-#include "util/FileHelpers.h"
-#include "util/Md5Text.h"
+#include "quarantine/StoredPath.h"
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
@@ -44,18 +44,17 @@ struct PendingCopy {
     int commitError = 0;
 };
 
+// A file of the request that its text does not refuse, its path worked out once.
+struct Accepted {
+    std::size_t file; // its place in the request
+    StoredPath path;
+};
+
 // The source, or the error that refuses it before the store is held, as isolateFile tells it.
-std::variant<IsolateSource, int> openSource(const std::string& path, const std::string& drive) {
+std::variant<IsolateSource, int> openSource(const StoredPath& path) {
     auto source = openIsolateSource(path);
     if (!source) {
         return platform::lastError();
-    }
-    const std::string own = util::driveLetter(path);
-    if (own.empty()) {
-        return EINVAL;
-    }
-    if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
-        return EXDEV;
     }
     if (util::isInsideStore(source->resolved)) {
         return EPERM;
@@ -83,27 +82,25 @@ void commitAll(std::vector<PendingCopy>& pending, platform::Durability durabilit
 }
 
 // One batch of files, at most kIsolateBatchSize, with no key twice, the store held.
-void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vector<std::size_t>& batch,
-                  const std::string& drive, HeldStore& store, bool deleteSource,
-                  std::vector<MarnIsolateResult>& results) {
+void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vector<const Accepted*>& batch,
+                  HeldStore& store, bool deleteSource, std::vector<MarnIsolateResult>& results) {
     MarnIsolateList& index = store.index;
     std::vector<PendingCopy> pending;
-    for (const std::size_t file : batch) {
-        const std::string& path = files[file].path;
-        auto opened = openSource(path, drive);
+    for (const Accepted* accepted : batch) {
+        const std::size_t file = accepted->file;
+        auto opened = openSource(accepted->path);
         if (const int* error = std::get_if<int>(&opened)) {
             results[file] = failure(*error);
             continue;
         }
         IsolateSource& source = std::get<IsolateSource>(opened);
-        const std::string key = util::md5Text(path);
+        const std::string& key = accepted->path.key;
         auto copyFolder = store.folder.duplicate();
         if (!copyFolder) {
             results[file] = failure(platform::lastError());
             continue;
         }
-        auto copy = std::make_unique<platform::AtomicFile>(std::move(*copyFolder),
-                                                           key + std::string(util::kStoredFileExtension));
+        auto copy = std::make_unique<platform::AtomicFile>(std::move(*copyFolder), accepted->path.storedName);
         copy->replaceByExchange(); // a listing tidies what a kill leaves
         if (deleteSource) {
             copy->flushWhileWriting();
@@ -184,52 +181,59 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
     }
     std::lock_guard lock(quarantineLock());
     const std::string drive = util::driveLetter(files.front().path);
-    std::vector<std::size_t> accepted;
+    std::vector<Accepted> accepted;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string own = util::driveLetter(files[i].path);
         if (drive.empty() || own.empty() || holdsNul(files[i].path)) {
             results[i] = failure(EINVAL);
-        } else if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
-            results[i] = failure(EXDEV);
-        } else if (!util::fileExists(files[i].path)) {
-            results[i] = failure(ENOENT); // nothing to copy: no store is made for it
-        } else {
-            accepted.push_back(i);
+            continue;
         }
+        if (platform::asciiLowered(own) != platform::asciiLowered(drive)) {
+            results[i] = failure(EXDEV);
+            continue;
+        }
+        StoredPath path = storedPathOf(files[i].path);
+        const auto kind = platform::pathKind(path.native.path);
+        if (!kind || *kind == platform::PathKind::missing) {
+            results[i] = failure(ENOENT); // nothing to copy: no store is made for it
+            continue;
+        }
+        accepted.push_back({i, std::move(path)});
     }
     if (accepted.empty()) {
         return results;
     }
-    auto store = holdStore(drive, StoreUse::create, folderFailure);
+    // Every accepted file is on the first file's drive: its root is theirs.
+    auto store = holdStore(drive, accepted.front().path.native.root, StoreUse::create, folderFailure);
     if (!store) {
         const int error = platform::lastError(); // another user's store, a link, a file: untouched
-        for (const std::size_t i : accepted) {
-            results[i] = failure(error);
+        for (const Accepted& one : accepted) {
+            results[one.file] = failure(error);
         }
         return results;
     }
     // An index file that cannot be read would be overwritten by a save and take every record of
     // the store with it: nothing is copied.
     if (store->state == IndexFileState::unreadable) {
-        for (const std::size_t i : accepted) {
-            results[i] = failure(EIO);
+        for (const Accepted& one : accepted) {
+            results[one.file] = failure(EIO);
         }
         return results;
     }
     // Batches in the order given; a path given twice goes to a later batch than its first, so
     // that its later text wins as with two isolateFile calls.
-    std::vector<std::size_t> batch;
+    std::vector<const Accepted*> batch;
     std::set<std::string> keys;
     for (std::size_t at = 0; at < accepted.size();) {
-        const std::size_t file = accepted[at];
-        if (batch.size() < kIsolateBatchSize && keys.insert(util::md5Text(files[file].path)).second) {
-            batch.push_back(file);
+        const Accepted& one = accepted[at];
+        if (batch.size() < kIsolateBatchSize && keys.insert(one.path.key).second) {
+            batch.push_back(&one);
             ++at;
             if (at < accepted.size()) {
                 continue;
             }
         }
-        isolateBatch(files, batch, drive, *store, deleteSource, results);
+        isolateBatch(files, batch, *store, deleteSource, results);
         batch.clear();
         keys.clear();
     }

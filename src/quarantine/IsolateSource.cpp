@@ -10,11 +10,11 @@ bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
 }
 
-std::optional<IsolateSource> openIsolateSource(const std::string& path) {
-    if (holdsNul(path)) {
+std::optional<IsolateSource> openIsolateSource(const StoredPath& path) {
+    if (holdsNul(path.text)) {
         return platform::fail(EINVAL, std::optional<IsolateSource>());
     }
-    auto named = platform::ConfinedFolder::openEntry(path, false);
+    auto named = platform::ConfinedFolder::openEntry(path.native.path, false);
     if (!named) {
         return std::nullopt;
     }
@@ -22,7 +22,7 @@ std::optional<IsolateSource> openIsolateSource(const std::string& path) {
     source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
     source.resolved = source.named.resolvedPath();
     if (!source.input->isOpen() && platform::lastError() == ELOOP) {
-        const auto target = platform::ConfinedFolder::openEntry(path, true);
+        const auto target = platform::ConfinedFolder::openEntry(path.native.path, true);
         if (!target) {
             return std::nullopt;
         }

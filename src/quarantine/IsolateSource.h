@@ -5,6 +5,7 @@
 
 #include "platform/ConfinedFolder.h"
 #include "platform/InputFile.h"
+#include "quarantine/StoredPath.h"
 
 #include <memory>
 #include <optional>
@@ -22,8 +23,9 @@ struct IsolateSource {
 // Whether a path text holds NUL, which the system would read only up to.
 bool holdsNul(const std::string& text);
 
-// The source of a path; a last part that is a link of root's or the running user's is read
-// through. Nothing, with lastError() set (EINVAL for a text holding NUL), when it cannot be opened.
-std::optional<IsolateSource> openIsolateSource(const std::string& path);
+// The source of a path, walked in the native form the operation holds; a last part that is a link
+// of root's or the running user's is read through. Nothing, with lastError() set (EINVAL for a text
+// holding NUL), when it cannot be opened.
+std::optional<IsolateSource> openIsolateSource(const StoredPath& path);
 
 } // namespace quarvel::quarantine

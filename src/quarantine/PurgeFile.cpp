@@ -5,7 +5,6 @@
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/StoredPath.h"
-#include "util/Md5Text.h"
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
@@ -22,7 +21,7 @@ bool purgeFile(const std::string& path) {
     if (resolved.drive.empty()) {
         return platform::fail(EINVAL);
     }
-    auto store = holdStore(resolved.drive, StoreUse::existing);
+    auto store = holdStore(resolved.drive, resolved.native.root, StoreUse::existing);
     if (!store) {
         return false; // no store (ENOENT), or one that is not this user's own
     }

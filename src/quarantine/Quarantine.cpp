@@ -13,7 +13,6 @@
 #include "quarantine/ScrambleCopy.h"
 #include "quarantine/StoredPath.h"
 #include "util/FileHelpers.h"
-#include "util/Md5Text.h"
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
@@ -40,13 +39,29 @@ Outcome folderFailed(const std::string& folder, int error) {
         error, Outcome{false, FolderFailure{"boost::filesystem::create_directories", folder, error}});
 }
 
+// The folder a restore writes into and the file's name there, split from the native path at its
+// last separator; a folder that is a root keeps its separator (/x is / and x). Nothing for a path
+// that ends in a separator or has none.
+std::optional<std::pair<platform::NativePath, std::string>> targetOf(const platform::NativePath& path) {
+    if (!path) {
+        return std::nullopt;
+    }
+    const auto name = std::find_if(path->rbegin(), path->rend(), platform::isNativeSeparator).base();
+    if (name == path->begin() || name == path->end()) {
+        return std::nullopt;
+    }
+    const bool inRoot = std::none_of(path->begin(), name - 1, platform::isNativeSeparator);
+    return std::pair{platform::NativePath(std::string(path->begin(), inRoot ? name : name - 1)),
+                     std::string(name, path->end())};
+}
+
 } // namespace
 
 const std::string kIndexName(util::kIndexFileName);
 
-std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
+std::optional<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root, StoreUse use,
                                    std::optional<FolderFailure>* failure) {
-    auto opened = openStore(drive, use);
+    auto opened = openStore(drive, root, use);
     if (failure != nullptr) {
         *failure = std::move(opened.failure);
     }
@@ -64,11 +79,11 @@ std::optional<HeldStore> holdStore(const std::string& drive, StoreUse use,
 
 Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
-    const auto source = openIsolateSource(path);
+    const StoredPath stored = storedPathOf(path);
+    const auto source = openIsolateSource(stored);
     if (!source) {
         return {};
     }
-    const StoredPath stored = storedPathOf(path);
     if (stored.drive.empty()) {
         return failWith(EINVAL);
     }
@@ -78,7 +93,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         return failWith(EPERM);
     }
     std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(stored.drive, StoreUse::create, &storeFailure);
+    auto store = holdStore(stored.drive, stored.native.root, StoreUse::create, &storeFailure);
     if (!store) {
         return {false,
                 std::move(storeFailure)}; // another user's store, a link, a file: nothing of it is touched
@@ -157,7 +172,7 @@ Outcome unisolateFile(const std::string& path) {
         return failWith(EINVAL);
     }
     std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(resolved.drive, StoreUse::existing, &storeFailure);
+    auto store = holdStore(resolved.drive, resolved.native.root, StoreUse::existing, &storeFailure);
     if (!store) {
         return {false, std::move(storeFailure)}; // no store (ENOENT), or one that is not this user's own
     }
@@ -169,18 +184,13 @@ Outcome unisolateFile(const std::string& path) {
     if (folderText.empty()) {
         return folderFailed(folderText, EINVAL);
     }
-    const auto native = platform::toNativePath(path);
-    std::string name;
-    if (native) {
-        const auto last = std::find_if(native->rbegin(), native->rend(), platform::isNativeSeparator);
-        name.assign(last.base(), native->end());
-    }
-    if (name.empty()) {
+    const auto target = targetOf(resolved.native.path);
+    if (!target) {
         return failWith(EISDIR);
     }
     // Folder by folder from the root, missing ones created, links of other users refused: the
-    // file lands in the folders its path names and nowhere else.
-    auto folder = platform::ConfinedFolder::open(folderText, platform::ConfinedFolder::Missing::create);
+    // file lands in the folders its path names and nowhere else, the ones the isolate read from.
+    auto folder = platform::ConfinedFolder::open(target->first, platform::ConfinedFolder::Missing::create);
     if (!folder) {
         const int error = platform::lastError();
         if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG) {
@@ -188,6 +198,7 @@ Outcome unisolateFile(const std::string& path) {
         }
         return folderFailed(folderText, error);
     }
+    const std::string& name = target->second;
     if (util::isInsideStore(folder->resolvedPath() + "/" + name)) {
         return failWith(EPERM);
     }
@@ -226,7 +237,7 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         platform::setLastError(EINVAL);
         return result;
     }
-    auto store = holdStore(drive, StoreUse::existing); // a listing never fails
+    auto store = holdStore(drive, driveRootOf(drive), StoreUse::existing); // a listing never fails
     if (!store) {
         if (platform::lastError() == ENOENT) {
             platform::setLastError(0); // nothing quarantined on this drive

@@ -30,11 +30,19 @@ bool isStoreRefusal(int error) {
     return error == EACCES || error == ELOOP || error == ENOTDIR;
 }
 
+platform::NativePath driveRootOf(const std::string& drive) {
+    return platform::NativePath::of(drive + ":\\");
+}
+
 OpenedStore openStore(const std::string& drive, StoreUse use) {
+    return openStore(drive, driveRootOf(drive), use);
+}
+
+OpenedStore openStore(const std::string& drive, const platform::NativePath& rootPath, StoreUse use) {
     const std::string folder = util::storeFolder(drive);
     const std::string name(util::kStoreFolderName);
     // The drive's root by the walk's rules: no other user's link on the way decides where it is.
-    const auto root = platform::ConfinedFolder::open(drive + ":\\", platform::ConfinedFolder::Missing::fail);
+    const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (!root) {
         const int error = platform::lastError();
         if (isStoreRefusal(error) || error == EINVAL || (use == StoreUse::existing && error == ENOENT)) {

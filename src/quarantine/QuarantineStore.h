@@ -29,12 +29,19 @@ enum class StoreUse {
 // ENOTDIR (a file, a pipe). A store created here is for its owner alone and marked read-only,
 // hidden, system and archive (attributes the file system cannot keep are skipped); an existing
 // one keeps its attributes. A store folder that cannot be created or queried comes back as a
-// FolderFailure, which the exported operations raise.
+// FolderFailure, which the exported operations raise. The store is opened from the drive's root
+// in the native form, as the operation converted it (StoredPath); a root the conversion failed
+// for is a missing drive.
 struct OpenedStore {
     std::optional<platform::ConfinedFolder> folder; // nothing, with lastError(), on a failure
     std::optional<FolderFailure> failure;
 };
+OpenedStore openStore(const std::string& drive, const platform::NativePath& root, StoreUse use);
+// The same from the drive letter alone (driveRootOf).
 OpenedStore openStore(const std::string& drive, StoreUse use);
+
+// The native root of a drive named by its letter alone: D -> D:\ in the native form.
+platform::NativePath driveRootOf(const std::string& drive);
 
 // Whether an error of openStore is its refusal of what stands at the store's place.
 bool isStoreRefusal(int error);

@@ -7,9 +7,10 @@
 namespace quarvel::quarantine {
 
 StoredPath storedPathOf(const std::string& text) {
-    StoredPath path{text, util::driveLetter(text), util::md5Text(text), {}};
-    path.storedName = path.key + std::string(util::kStoredFileExtension);
-    return path;
+    std::string key = util::md5Text(text);
+    std::string storedName = key + std::string(util::kStoredFileExtension);
+    return {text, util::driveLetter(text), std::move(key), std::move(storedName),
+            platform::toNativeDrivePath(text)};
 }
 
 } // namespace quarvel::quarantine

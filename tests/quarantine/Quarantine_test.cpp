@@ -97,6 +97,33 @@ TEST_F(QuarantineTest, RestoreNeedsThePathWrittenAsItWasIsolated) {
     EXPECT_FALSE(unisolateFile(path)); // once only
 }
 
+// A drive-form text reads a folder's name otherwise than the last name of the path (trailing dots
+// and spaces): the restore puts the file back where the isolate read it, the whole path read once,
+// not where the folder part read on its own would lead.
+TEST_F(QuarantineTest, RestorePutsTheFileBackWhereTheIsolateReadIt) {
+    const struct {
+        const char* text;
+        const char* native;
+    } cases[] = {
+        {"d \\f.txt", "d /f.txt"},  // a folder's trailing space stays
+        {"d..\\f.txt", "d./f.txt"}, // and it loses one trailing dot only
+        {"g\\f\\..", "g"},          // ".." after the last name
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.text);
+        TempDrives::write(native(item.native), item.text);
+        ASSERT_TRUE(isolateFile(text(item.text), "", true));
+        ASSERT_FALSE(std::filesystem::exists(native(item.native)));
+        ASSERT_TRUE(unisolateFile(text(item.text)));
+        EXPECT_EQ(TempDrives::read(native(item.native)), item.text);
+    }
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(drives.folder(c))) {
+        names.insert(item.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{".KVXISOLateDrive", "d ", "d.", "g"})); // and no other folder
+}
+
 TEST_F(QuarantineTest, RestoreReplacesAFileAtThePathOnlyWhenComplete) {
     const std::string path = text("f.txt");
     TempDrives::write(native("f.txt"), "quarantined");

@@ -189,42 +189,52 @@ bool isPlainName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
+// Whether the walk can start: a path the conversion gave, and an absolute one.
+bool isWalkable(const NativePath& native) {
+    if (!native) {
+        return fail(native.error());
+    }
+    return native->starts_with('/') || fail(ENOENT);
+}
+
 } // namespace
 
-std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
+std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing,
                                                    std::string* refusedLink) {
-    const auto native = toNativePath(folder);
-    if (!native || !native->starts_with('/')) {
-        if (native) {
-            setLastError(ENOENT);
-        }
+    if (!isWalkable(folder)) {
         return std::nullopt;
     }
     std::string resolved;
-    const int fd = walk(*native, missing, refusedLink, &resolved);
+    const int fd = walk(*folder, missing, refusedLink, &resolved);
     if (fd < 0) {
         return std::nullopt;
     }
     return ConfinedFolder(fd, std::move(resolved));
 }
 
-std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
+                                                   std::string* refusedLink) {
+    return open(NativePath::of(folder), missing, refusedLink);
+}
+
+std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, bool followLink,
                                                                std::string* refusedLink) {
-    const auto native = toNativePath(path);
-    if (!native || !native->starts_with('/')) {
-        if (native) {
-            setLastError(ENOENT);
-        }
+    if (!isWalkable(path)) {
         return std::nullopt;
     }
     std::string resolved;
     std::string name;
-    const int fd = walk(*native, Missing::fail, refusedLink, &resolved,
+    const int fd = walk(*path, Missing::fail, refusedLink, &resolved,
                         followLink ? Last::followedEntry : Last::entry, &name);
     if (fd < 0) {
         return std::nullopt;
     }
     return Entry{ConfinedFolder(fd, std::move(resolved)), std::move(name)};
+}
+
+std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+                                                               std::string* refusedLink) {
+    return openEntry(NativePath::of(path), followLink, refusedLink);
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {

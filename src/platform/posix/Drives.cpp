@@ -106,15 +106,23 @@ std::optional<std::string> driveRoot(char letter) {
 
 namespace {
 
-// The conversion itself; toNativePath adds the error code.
-std::optional<std::string> nativePathOf(std::string_view text) {
+// The root of a drive-form text's drive in a table read already.
+std::optional<std::string> rootOf(std::string_view text, const DriveTable& table) {
+    if (!isDriveForm(text) || table[letterIndex(text[0])].empty()) {
+        return std::nullopt;
+    }
+    return table[letterIndex(text[0])];
+}
+
+// The conversion itself, with the root of the text's drive when it is in drive form;
+// toNativePath adds the error code.
+std::optional<std::string> nativePathOf(std::string_view text, const std::optional<std::string>& root) {
     if (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]) && text[0] == '\\') {
         return std::nullopt; // network name
     }
     if (!isDriveForm(text)) {
         return std::string(text);
     }
-    auto root = driveRoot(text[0]);
     if (!root) {
         return std::nullopt;
     }
@@ -166,17 +174,32 @@ bool isNativeSeparator(char c) {
     return c == '/';
 }
 
-std::optional<std::string> toNativePath(std::string_view text) {
+namespace {
+
+std::optional<std::string> toNativePath(std::string_view text, const std::optional<std::string>& root) {
     if (text.find('\0') != std::string_view::npos) {
         // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check
         // as a name and climb above the drive's root as "..".
         return fail(EINVAL, std::optional<std::string>());
     }
-    auto native = nativePathOf(text);
+    auto native = nativePathOf(text, root);
     if (!native) {
         setLastError(ENOENT);
     }
     return native;
+}
+
+} // namespace
+
+std::optional<std::string> toNativePath(std::string_view text) {
+    return toNativePath(text, isDriveForm(text) ? driveRoot(text[0]) : std::nullopt);
+}
+
+DrivePath toNativeDrivePath(std::string_view text) {
+    auto root = rootOf(text, readDriveTable());
+    auto path = toNativePath(text, root);
+    return {path ? NativePath(std::move(*path)) : NativePath::failed(lastError()),
+            root ? NativePath(std::move(*root)) : NativePath::failed(ENOENT)};
 }
 
 std::optional<std::string> toDriveForm(std::string_view nativePath) {

@@ -31,7 +31,10 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
 }
 
 std::optional<PathKind> pathKind(std::string_view path) {
-    const auto native = toNativePath(path);
+    return pathKind(NativePath::of(path));
+}
+
+std::optional<PathKind> pathKind(const NativePath& native) {
     if (!native) {
         return PathKind::missing;
     }

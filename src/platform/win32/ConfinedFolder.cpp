@@ -41,8 +41,23 @@ bool createMissing(const std::string& path) {
 
 } // namespace
 
-std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing, std::string*) {
-    const std::string path(folder);
+// Texts are native paths here: a path text is walked as it is written.
+std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
+                                                   std::string* refusedLink) {
+    return open(NativePath(std::string(folder)), missing, refusedLink);
+}
+
+std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+                                                               std::string* refusedLink) {
+    return openEntry(NativePath(std::string(path)), followLink, refusedLink);
+}
+
+std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing, std::string*) {
+    if (!folder) {
+        setLastError(folder.error());
+        return std::nullopt;
+    }
+    const std::string& path = *folder;
     if (path.empty()) {
         setLastError(ENOENT);
         return std::nullopt;
@@ -81,9 +96,13 @@ std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Miss
     return ConfinedFolder(fd, std::move(*resolved));
 }
 
-std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, bool followLink,
                                                                std::string* refusedLink) {
-    std::string text(path);
+    if (!path) {
+        setLastError(path.error());
+        return std::nullopt;
+    }
+    std::string text = *path;
     if (text.find('\0') != std::string::npos) {
         setLastError(EINVAL);
         return std::nullopt;
@@ -114,7 +133,7 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view 
     } else if (folder.size() > 1 && isSeparator(folder.back()) && !(folder.size() == 3 && folder[1] == ':')) {
         folder.pop_back(); // a root keeps its separator
     }
-    auto opened = open(folder, Missing::fail, refusedLink);
+    auto opened = open(NativePath(std::move(folder)), Missing::fail, refusedLink);
     if (!opened) {
         return std::nullopt;
     }
@@ -139,7 +158,7 @@ std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view nam
         setLastError(ENOTDIR);
         return std::nullopt;
     }
-    return open(path, Missing::fail);
+    return open(NativePath(path), Missing::fail);
 }
 
 bool ConfinedFolder::createOwnFolder(std::string_view name) const {
@@ -153,7 +172,7 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
-    return open(m_resolvedPath, Missing::fail);
+    return open(NativePath(m_resolvedPath), Missing::fail);
 }
 
 std::optional<std::string> refusedLinkOn(std::string_view) {

@@ -4,6 +4,7 @@
 
 #include "platform/AsciiText.h"
 
+#include <cerrno>
 #include <windows.h>
 
 namespace quarvel::platform {
@@ -69,6 +70,15 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     }
     joined.append(name);
     return joined;
+}
+
+DrivePath toNativeDrivePath(std::string_view text) {
+    // The root as the text names it (d:\ for d:\x), for the system to resolve as it does; a
+    // network name has no path here either.
+    const bool onDrive = text.size() >= 2 && text[1] == ':';
+    auto path = toNativePath(text);
+    return {path ? NativePath(std::move(*path)) : NativePath::failed(ENOENT),
+            onDrive ? NativePath(std::string(text.substr(0, 2)) + '\\') : NativePath::failed(ENOENT)};
 }
 
 std::vector<std::string> malformedDriveEntries(std::string_view) {

@@ -31,6 +31,10 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
     return ticks >= 0 ? ticks / 10'000'000 : -((-ticks + 9'999'999) / 10'000'000);
 }
 
+std::optional<PathKind> pathKind(const NativePath& path) {
+    return path ? pathKind(std::string_view(*path)) : PathKind::missing;
+}
+
 std::optional<PathKind> pathKind(std::string_view path) {
     if (path.empty()) {
         return PathKind::missing;
