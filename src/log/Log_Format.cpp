@@ -21,19 +21,23 @@ std::size_t log_format(char* buffer, std::size_t capacity, const char* format, s
 }
 
 std::wstring log_format_w(const wchar_t* format, std::va_list args) {
-    // Most messages fit a small buffer; the wide formatter reports a cut only as a failure, so
-    // a failed first try goes to a zeroed line-sized buffer whose filled part can be measured.
+    // Most messages fit a small buffer. A cut text is reported as a failure by one C library and
+    // by the full length by another, so only a count below the buffer's size means it fit; else
+    // a zeroed line-sized buffer is tried, its last character kept as the terminator, and the
+    // filled part measured.
     wchar_t small[1024];
     std::va_list retry;
     va_copy(retry, args);
     const int n = std::vswprintf(small, std::size(small), format, args);
-    if (n >= 0) {
+    if (n >= 0 && static_cast<std::size_t>(n) < std::size(small)) {
         va_end(retry);
         return std::wstring(small, static_cast<std::size_t>(n));
     }
     std::wstring text(log_line_capacity, L'\0');
     const int m = std::vswprintf(text.data(), text.size(), format, retry);
     va_end(retry);
-    text.resize(m >= 0 ? static_cast<std::size_t>(m) : std::wcslen(text.c_str()));
+    text.back() = L'\0';
+    text.resize(m >= 0 && static_cast<std::size_t>(m) < text.size() ? static_cast<std::size_t>(m)
+                                                                    : std::wcslen(text.c_str()));
     return text;
 }

@@ -3,6 +3,7 @@
 #include "support/ScopedEnv.h"
 #include "support/SystemCalls.h"
 #include "support/TempDir.h"
+#include "support/TempDrives.h"
 #include "support/Utf16Bytes.h"
 
 #include <filesystem>
@@ -258,19 +259,20 @@ TEST_F(Log_Cfg_Load, ValuesAreCutTo1023) {
 }
 
 TEST_F(Log_Cfg_Load, SectionArgumentAndDriveForm) {
-    fs::create_directories(dir / "app");
-    write("[logger]\nlevel=1\n[Mine]\nlevel=2\n", "app/x.ini");
-    drives.set("C=" + dir.string());
+    TempDrives mapped;
+    const char c = mapped.add();
+    TempDrives::write(mapped.folder(c) / "app" / "x.ini", "[logger]\nlevel=1\n[Mine]\nlevel=2\n");
+    const std::string file = TempDrives::text(c, "app\\x.ini");
     Cfg cfg("marn.log", "t", 0);
-    ASSERT_EQ(cfg.load("mine", "C:\\app\\x.ini"), 0);
+    ASSERT_EQ(cfg.load("mine", file.c_str()), 0);
     EXPECT_EQ(cfg.level(), 2u);
     EXPECT_STREQ(cfg.section(), "mine");
-    EXPECT_STREQ(cfg.config_file(), "C:\\app\\x.ini");
+    EXPECT_EQ(std::string(cfg.config_file()), file);
     // Without arguments the same section of the same file is read again.
     cfg.set_level(9);
     ASSERT_EQ(cfg.load(), 0);
     EXPECT_EQ(cfg.level(), 2u);
-    ASSERT_EQ(cfg.load("logger", "C:/app/x.ini"), 0);
+    ASSERT_EQ(cfg.load("logger", (std::string(1, c) + ":/app/x.ini").c_str()), 0);
     EXPECT_EQ(cfg.level(), 1u);
 }
 

@@ -90,19 +90,20 @@ TEST(Log_Cfg, CopiesAreDeep) {
     }
 }
 
-// A record made from no record selects no output: a logger opened with it writes no file.
+// A record made from no record selects no output: a logger opened with it writes no file, nor
+// the folder the file would be in.
 TEST(Log_Cfg, ALoggerOnARecordFromNothingWritesNothing) {
     TempDrives drives;
     const char c = drives.add();
     Cfg cfg(static_cast<const Log_Cfg*>(nullptr));
     EXPECT_EQ(cfg.output(), 0u);
-    cfg.set_file(TempDrives::text(c, "app.log").c_str());
+    cfg.set_file(TempDrives::text(c, "log\\app.log").c_str());
     {
         Logger logger;
         ASSERT_EQ(logger.open(&cfg, nullptr, 0), 0);
         logger.log(1, "critical line\n");
     }
-    EXPECT_TRUE(std::filesystem::is_empty(drives.folder(c)));
+    EXPECT_FALSE(std::filesystem::exists(drives.folder(c) / "log"));
 }
 
 // A Log_Cfg that is not a Log_Cfg_T, to show assign_from goes through the interface.

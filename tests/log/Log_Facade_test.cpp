@@ -49,7 +49,12 @@ private:
         m_cfg.set_style(0x14);
         m_cfg.set_locale("C.UTF-8");
     }
+    // The logger's file is closed first: a system that keeps a deleted file's name until its last
+    // handle closes would keep the folder, and std::filesystem::remove_all would retry it forever.
     ~Process_Log() {
+        if (Log_Process_Logger* logger = logger_instance().load()) {
+            logger->close();
+        }
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }

@@ -190,6 +190,19 @@ TEST_F(Writer_Test, LongMessagesAreCutToOneLine) {
     EXPECT_EQ(text(), narrow_line + narrow_line + wide_line + wide_line);
 }
 
+// Wide messages around the size the formatting tries first arrive whole: a C library that tells
+// a cut text by its full length must not make the line longer or shorter.
+TEST_F(Writer_Test, WideMessagesAroundTheFirstFormattingBufferArriveWhole) {
+    m_cfg.set_style(0x14);
+    open();
+    std::string expected;
+    for (const std::size_t length : {1022u, 1023u, 1024u, 1025u, 4096u}) {
+        log_err_w(&m_logger, L"%ls", std::wstring(length, L'w').c_str());
+        expected += "[ERR] " + std::string(length, 'w') + "\n";
+    }
+    EXPECT_EQ(text(), expected);
+}
+
 } // namespace
 
 namespace {

@@ -26,12 +26,19 @@ TEST(FileHelpers, ExistenceTestsOnDriveTextsAndNativePaths) {
     EXPECT_TRUE(fileExists((drives.folder(c) / "t" / "a.txt").string())); // native path
 
     for (const std::string& missing :
-         {TempDrives::text(c, "t\\none"), std::string("Q:\\t\\a.txt"),
-          std::string("\\\\server\\share\\a.txt"), TempDrives::text(c, "t\\a.txt\\x")}) {
+         {TempDrives::text(c, "t\\none"), std::string("Q:\\t\\a.txt"), TempDrives::text(c, "t\\a.txt\\x")}) {
         EXPECT_FALSE(fileExists(missing)) << missing;
         EXPECT_FALSE(pathExists(missing)) << missing;
         EXPECT_FALSE(isDirectory(missing)) << missing;
     }
+}
+
+// A server's share is no drive of the table: nothing stands there, and nothing raises.
+TEST(FileHelpers, AServerShareNamesNothing) {
+    const std::string share = "\\\\server\\share\\a.txt";
+    EXPECT_FALSE(fileExists(share));
+    EXPECT_FALSE(pathExists(share));
+    EXPECT_FALSE(isDirectory(share));
 }
 
 TEST(FileHelpers, StatusQueryFailuresOtherThanNotFoundRaise) {

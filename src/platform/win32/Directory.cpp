@@ -54,14 +54,10 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     if (search == INVALID_HANDLE_VALUE) {
         return win32::failWithSystemError(false); // ERROR_FILE_NOT_FOUND when nothing matched
     }
-    bool any = false;
+    // "." and ".." come as the search gives them: a folder's own entries, so "*" finds something
+    // in an empty folder.
     do {
-        const std::string_view name = found.cFileName;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        entries.push_back({std::string(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-        any = true;
+        entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (::FindNextFileA(search, &found));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
@@ -69,7 +65,7 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
         setLastError(win32::errnoOf(error));
         return false;
     }
-    return any || fail(ENOENT);
+    return true;
 }
 
 } // namespace quarvel::platform
