@@ -1,5 +1,4 @@
 #include "platform/Environment.h"
-
 #include "platform/LastError.h"
 #include "support/ScopedEnv.h"
 

@@ -3,8 +3,8 @@
 
 #include "platform/win32/WindowsError.h"
 
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 namespace quarvel::platform {
 
@@ -17,7 +17,8 @@ std::optional<std::size_t> processThreadCount() {
     THREADENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     std::size_t count = 0;
-    for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
+    for (BOOL more = ::Thread32First(snapshot.get(), &entry); more;
+         more = ::Thread32Next(snapshot.get(), &entry)) {
         count += entry.th32OwnerProcessID == self ? 1 : 0;
     }
     return count;
