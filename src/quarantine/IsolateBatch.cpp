@@ -50,7 +50,7 @@ struct Accepted {
     StoredPath path;
 };
 
-// The source, or the error that refuses it before the store is held, as isolateFile tells it.
+// The source, or the error that refuses it (as isolateFile tells it); called with the store held.
 std::variant<IsolateSource, int> openSource(const StoredPath& path) {
     auto source = openIsolateSource(path);
     if (!source) {

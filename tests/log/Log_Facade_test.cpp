@@ -47,7 +47,7 @@ private:
         fs::remove_all(m_dir);
         m_cfg.set_level(63);
         m_cfg.set_style(0x14);
-        m_cfg.set_locale("C.UTF-8");
+        m_cfg.set_locale(sample_locale().name);
     }
     // The logger's file is closed first: a system that keeps a deleted file's name until its last
     // handle closes would keep the folder, and std::filesystem::remove_all would retry it forever.
@@ -110,11 +110,9 @@ TEST(Sinks, WideTextReachesTheFileAsTheLocalesBytes) {
     Process_Log& log = Process_Log::opened();
     const std::string before = read_bytes(log.file());
     testing::internal::CaptureStdout();
-    wide_sink(8, L"Gr\u00fc\u00dfe \u20ac \u65e5\u672c");
-    const std::string utf8 = "Gr\xc3\xbc\xc3\x9f"
-                             "e \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), utf8);
-    EXPECT_EQ(read_bytes(log.file()), before + "[INF] " + utf8 + "\r\n");
+    wide_sink(8, sample_locale().text);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), sample_locale().bytes);
+    EXPECT_EQ(read_bytes(log.file()), before + "[INF] " + sample_locale().bytes + "\r\n");
 }
 
 TEST(Sinks, RecordIsMadeOnceAndStartsEmpty) {

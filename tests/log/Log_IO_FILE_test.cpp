@@ -1,3 +1,4 @@
+#include "Log_Test_Locale.h"
 #include "log/Log_IO_FILE.h"
 #include "log/Log_Uni_Type.h"
 #include "log/Log_Win32_Process_Mutex.h"
@@ -116,20 +117,21 @@ TEST_F(Log_IO_FILE_Test, TextModesStoreCrLfAndBinaryModesBytesUnchanged) {
 TEST_F(Log_IO_FILE_Test, WideTextIsConvertedNotWrittenWide) {
     const wchar_t text[] = L"a\u00e9\U0001F600\n";
     {
-        quarvel::test::ScopedLocale utf8("C.UTF-8");
-        ASSERT_TRUE(utf8.ok());
+        const log_test::Sample_Locale& sample = log_test::sample_locale();
+        quarvel::test::ScopedLocale locale(sample.name);
+        ASSERT_TRUE(locale.ok());
         Log_IO_FILE io;
-        ASSERT_EQ(io.open(path("utf8.log").c_str(), nullptr, 2, 0), 0);
-        EXPECT_EQ(io.write_wide(text), 0);
+        ASSERT_EQ(io.open(path("locale.log").c_str(), nullptr, 2, 0), 0);
+        EXPECT_EQ(io.write_wide((std::wstring(sample.text) + L"\n").c_str()), 0);
         EXPECT_GE(io.write_text("narrow\n"), 0) << "the stream stays byte oriented";
         io.close();
-        EXPECT_EQ(bytes(path("utf8.log")), "a\xC3\xA9\xF0\x9F\x98\x80\r\nnarrow\r\n");
+        EXPECT_EQ(bytes(path("locale.log")), std::string(sample.bytes) + "\r\nnarrow\r\n");
     }
     {
         quarvel::test::ScopedLocale c_locale("C");
         Log_IO_FILE io;
         ASSERT_EQ(io.open(path("ascii.log").c_str(), nullptr, 0, 0), 0);
-        EXPECT_EQ(io.write_wide(text), EOF) << "no multibyte form in the C locale";
+        EXPECT_EQ(io.write_wide(L"a\u20ac\n"), EOF) << "no multibyte form in the C locale";
         io.close();
         EXPECT_EQ(bytes(path("ascii.log")), "a") << "the characters before the first that has none";
     }

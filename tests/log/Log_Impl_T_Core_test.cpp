@@ -1,5 +1,6 @@
 #include "Log_Impl_T_Fixture.h"
 #include "Log_Lock_Probe.h"
+#include "Log_Test_Locale.h"
 #include "platform/Clock.h"
 #include "support/ScopedEnv.h"
 
@@ -293,17 +294,20 @@ TEST(Log_Impl_T_Core, OpenAppliesTheConfiguredLocale) {
         std::setlocale(LC_ALL, "C");
         return name;
     }();
+    // The host's own locale, as the C library names it once set.
+    const char* host = log_test::sample_locale().name;
+    ASSERT_NE(std::setlocale(LC_ALL, host), nullptr);
+    const std::string hosts = std::setlocale(LC_ALL, nullptr);
     struct Row {
         const char* locale;
-        std::string expected; // the C locale after open, when the host had set C.UTF-8
+        std::string expected; // the C locale after open, when the host had set its own
     };
     const Row rows[] = {
-        {"skip", "C.UTF-8"}, {"null", "C.UTF-8"},    {"", "C.UTF-8"},
-        {"SKIP", "C.UTF-8"}, // unknown: refused
-        {"C", "C"},          {"empty", environment}, {".ACP", environment},
+        {"skip", hosts}, {"null", hosts},        {"", hosts},           {"SKIP", hosts}, // unknown: refused
+        {"C", "C"},      {"empty", environment}, {".ACP", environment},
     };
     for (const auto& row : rows) {
-        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, host), nullptr);
         Logger logger;
         Log_Cfg_Reg cfg = settings_for("unused.log", 0);
         cfg.set_locale(row.locale);

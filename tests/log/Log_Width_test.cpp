@@ -1,3 +1,4 @@
+#include "Log_Test_Locale.h"
 #include "log/Log_Width.h"
 #include "support/ScopedLocale.h"
 
@@ -9,10 +10,11 @@ namespace {
 using quarvel::test::ScopedLocale;
 
 TEST(Log_Width, ConvertsUnderTheCurrentLocale) {
-    ScopedLocale locale("C.UTF-8");
+    const log_test::Sample_Locale& sample = log_test::sample_locale();
+    ScopedLocale locale(sample.name);
     ASSERT_TRUE(locale.ok());
-    EXPECT_EQ(log_to_wide("caf\xC3\xA9 \xE2\x82\xAC"), L"caf\u00E9 \u20AC");
-    EXPECT_EQ(log_to_narrow(L"caf\u00E9 \u20AC"), "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(log_to_wide(sample.bytes), sample.text);
+    EXPECT_EQ(log_to_narrow(sample.text), sample.bytes);
     EXPECT_EQ(log_to_wide(""), L"");
     EXPECT_EQ(log_to_wide(nullptr), L"");
     EXPECT_EQ(log_to_narrow(nullptr), "");

@@ -1,6 +1,7 @@
 // A real logger on a log file in a fresh folder, for the writer, front and facade tests.
 #pragma once
 
+#include "Log_Test_Locale.h"
 #include "log/Log_Bootstrap.h"
 #include "platform/TextFile.h"
 #include "support/ScopedLocale.h"
@@ -36,7 +37,7 @@ class Writer_Test : public testing::Test {
 protected:
     Writer_Test() : m_file((m_dir / "w.log").string()), m_cfg(m_file.c_str(), "Writer Test", 0) {
         m_cfg.set_head(false);
-        m_cfg.set_locale("C.UTF-8");
+        m_cfg.set_locale(sample_locale().name);
         m_cfg.set_level(0x1FF);
     }
     ~Writer_Test() override { m_logger.close(); }

@@ -125,9 +125,10 @@ TEST_F(Writer_Test, ConsoleNeedsTheConsoleLevelToo) {
     testing::internal::CaptureStdout();
     log_err(&m_logger, "to both");
     log_inf(&m_logger, "file only");
-    log_err_w(&m_logger, L"wide to both \u00e9");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERR] to both\n[ERR] wide to both \xc3\xa9\n");
-    EXPECT_EQ(text(), "[ERR] to both\n[INF] file only\n[ERR] wide to both \xc3\xa9\n");
+    log_err_w(&m_logger, L"wide to both %ls", sample_locale().text);
+    const std::string wide_line = "[ERR] wide to both " + std::string(sample_locale().bytes) + "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERR] to both\n" + wide_line);
+    EXPECT_EQ(text(), "[ERR] to both\n[INF] file only\n" + wide_line);
 }
 
 TEST_F(Writer_Test, DebuggerAndMessageBoxIconByLevel) {
@@ -159,13 +160,11 @@ TEST_P(Charset, NonAsciiTextReachesTheFileInTheLocalesForm) {
     m_cfg.set_style(0x10);
     open();
     if (GetParam().wide) {
-        m_logger.log_w(8, L"Gr\u00fc\u00dfe \u20ac");
+        m_logger.log_w(8, sample_locale().text);
     } else {
-        m_logger.log(8, "Gr\xc3\xbc\xc3\x9f"
-                        "e \xe2\x82\xac");
+        m_logger.log(8, sample_locale().bytes);
     }
-    const std::string expected = std::string(GetParam().wide ? " " : "") + "Gr\xc3\xbc\xc3\x9f"
-                                                                           "e \xe2\x82\xac\r\n";
+    const std::string expected = std::string(GetParam().wide ? " " : "") + sample_locale().bytes + "\r\n";
     m_logger.flush_output();
     EXPECT_EQ(read_bytes(m_file), expected);
 }
@@ -213,10 +212,11 @@ using namespace log_test;
 TEST_F(Writer_Test, WideFrontFormatsAsTheCLibraryDoes) {
     m_cfg.set_style(0x04);
     open();
-    log_inf_w(&m_logger, L"%5.1f|%-4ls|%lc|%s|%03x|%zu|%%\n", 2.25, L"ab", L'\u00e9', "narrow", 10u,
-              std::size_t{7});
+    log_inf_w(&m_logger, L"%5.1f|%-4ls|%lc|%s|%03x|%zu|%%\n", 2.25, L"ab", sample_locale().letter, "narrow",
+              10u, std::size_t{7});
     log_inf(&m_logger, "%5.1f|%-4s|%s|%03x|%%\n", 2.25, "ab", "narrow", 10u);
-    EXPECT_EQ(text(), "[INF]   2.2|ab  |\xc3\xa9|narrow|00a|7|%\n[INF]   2.2|ab  |narrow|00a|%\n");
+    EXPECT_EQ(text(), "[INF]   2.2|ab  |" + std::string(sample_locale().letter_bytes) +
+                          "|narrow|00a|7|%\n[INF]   2.2|ab  |narrow|00a|%\n");
 }
 
 } // namespace
