@@ -153,19 +153,28 @@ std::string toNarrowForm(std::u32string_view text) {
         }
         return out;
     }
+    // One character at a time: a character beyond U+FFFF is two wide units where wchar_t has 16
+    // bits, and one '?' when the form cannot hold it, as anywhere else.
+    std::string out;
+    out.reserve(text.size());
     std::wstring wide;
-    wide.reserve(text.size());
+    std::string bytes;
     for (const char32_t c : text) {
-        if (isSurrogate(c)) {
-            wide += L'?';
-        } else if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+        wide.clear();
+        if (sizeof(wchar_t) == 2 && c >= 0x10000) {
             wide += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
             wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
             wide += static_cast<wchar_t>(c);
         }
+        bytes.clear();
+        if (!isSurrogate(c) && appendMultibyteExactly(wide, bytes)) {
+            out += bytes;
+        } else {
+            out += '?';
+        }
     }
-    return toMultibyte(wide);
+    return out;
 }
 
 // The file's text in the narrow form; nothing when it cannot be read (missing, a folder, ...).

@@ -1,3 +1,4 @@
+#include "SystemSide.h"
 #include "platform/AtomicFile.h"
 #include "support/TempDrives.h"
 
@@ -21,8 +22,10 @@ TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
         AtomicFile file(TempDrives::text(c, "target"));
         ASSERT_TRUE(file.isOpen());
         ASSERT_TRUE(file.write("new", 3));
-        // The new file has no name until commit (a kill now leaves nothing behind).
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), 1);
+        // The new file has no name until commit (a kill now leaves nothing behind); where files
+        // cannot be unnamed it has a temporary name beside the target.
+        const int beside = quarvel::test::newFilesCanBeUnnamed() ? 1 : 2;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), beside);
         EXPECT_EQ(TempDrives::read(target), "old");
     } // dropped without commit
     EXPECT_EQ(TempDrives::read(target), "old");

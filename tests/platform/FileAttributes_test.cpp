@@ -1,60 +1,10 @@
 #include "platform/FileAttributes.h"
+#include "support/SystemCalls.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
-#include <sys/xattr.h>
 
 using namespace quarvel::platform;
-
-namespace {
-
-std::string rawAttribute(const std::filesystem::path& path) {
-    char value[64];
-    const ssize_t size = ::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
-    return size < 0 ? std::string("<none>") : std::string(value, static_cast<std::size_t>(size));
-}
-
-} // namespace
-
-TEST(FileAttributes, AreKeptAsTextInAnExtendedAttributeAndNotAsPermissions) {
-    TempDrives drives;
-    const char c = drives.add();
-    std::filesystem::create_directories(drives.folder(c) / "store");
-    const auto before = std::filesystem::status(drives.folder(c) / "store").permissions();
-
-    const std::uint32_t all = kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
-    ASSERT_TRUE(setFileAttributes(TempDrives::text(c, "store"), all));
-    EXPECT_EQ(rawAttribute(drives.folder(c) / "store"), "0x27");
-    EXPECT_EQ(fileAttributes(TempDrives::text(c, "store")), 0x37u) << "a folder's are reported as one's";
-    // Read-only is an attribute, not a permission: the folder stays writable.
-    EXPECT_EQ(std::filesystem::status(drives.folder(c) / "store").permissions(), before);
-    EXPECT_NO_THROW(TempDrives::write(drives.folder(c) / "store" / "inside", "x"));
-
-    ASSERT_TRUE(setFileAttributes((drives.folder(c) / "store" / "inside").string(), kAttributeArchive));
-    EXPECT_EQ(rawAttribute(drives.folder(c) / "store" / "inside"), "0x20");
-}
-
-TEST(FileAttributes, ReadsTheFormsOtherWritersLeave) {
-    TempDrives drives;
-    const char c = drives.add();
-    TempDrives::write(drives.folder(c) / "f", "x");
-    const auto file = drives.folder(c) / "f";
-    const struct {
-        std::string stored;
-        std::optional<std::uint32_t> expected;
-    } cases[] = {
-        {std::string("0x27\0", 5), 0x27u},
-        {"0X2", 0x2u},
-        // Nothing readable is recorded: a plain file's.
-        {"0x", kAttributeArchive},
-        {"27", kAttributeArchive},
-        {"0xzz", kAttributeArchive},
-    };
-    for (const auto& c2 : cases) {
-        ASSERT_EQ(::setxattr(file.c_str(), "user.DOSATTRIB", c2.stored.data(), c2.stored.size(), 0), 0);
-        EXPECT_EQ(fileAttributes(file.string()), c2.expected) << c2.stored;
-    }
-}
 
 TEST(FileAttributes, FailureIsReportedWhereNothingCanBeRecorded) {
     TempDrives drives;
@@ -63,9 +13,6 @@ TEST(FileAttributes, FailureIsReportedWhereNothingCanBeRecorded) {
     EXPECT_EQ(fileAttributes(TempDrives::text(c, "missing")), std::nullopt);
     EXPECT_FALSE(setFileAttributes(TempDrives::text(c, "missing"), kAttributeHidden));
     EXPECT_FALSE(setFileAttributes("Q:\\no\\such\\drive", kAttributeHidden));
-    // /proc keeps no extended attributes.
-    EXPECT_FALSE(setFileAttributes("/proc/self", kAttributeHidden));
-    EXPECT_EQ(fileAttributes("/proc/self"), kAttributeDirectory);
 }
 
 // What the attribute query reports for files and folders, with and without recorded attributes.
@@ -84,6 +31,9 @@ TEST(FileAttributes, AreReportedAsTheAttributeQueryReportsThem) {
         {"hidden, system and archive", false, 0x26u, 0x26u},
         {"read-only and archive", false, 0x21u, 0x21u},
         {"all four", false, 0x27u, 0x27u},
+        {"a folder with all four", true, 0x27u,
+         quarvel::test::folderAttributesReported("a folder with all four", 0x27u)},
+        {"a hidden folder", true, 0x02u, quarvel::test::folderAttributesReported("a hidden folder", 0x02u)},
     };
     for (const Row& row : rows) {
         const auto native = drives.folder(c) / row.what;

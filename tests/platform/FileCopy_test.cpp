@@ -2,20 +2,16 @@
 #include "platform/FileCopy.h"
 #include "platform/LastError.h"
 #include "support/ScopedEnv.h"
+#include "support/SystemCalls.h"
 #include "support/TempDirTest.h"
+#include "support/TempDrives.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
 
 namespace fs = std::filesystem;
 using quarvel::platform::copyFile;
@@ -25,15 +21,10 @@ namespace {
 
 class FileCopyTest : public quarvel::test::TempDirTest {
 protected:
-    static void setModificationTime(const std::string& file, timespec time) {
-        const timespec times[2] = {{0, UTIME_OMIT}, time};
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+    static void setModificationTime(const std::string& file, std::int64_t seconds, long nanoseconds) {
+        ASSERT_TRUE(quarvel::test::setModificationTime(file, seconds, nanoseconds)) << file;
     }
-    static std::pair<time_t, long> modificationTime(const std::string& file) {
-        struct stat status {};
-        EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
-        return {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
-    }
+    static fs::file_time_type modificationTime(const std::string& file) { return fs::last_write_time(file); }
     std::size_t entries() const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
@@ -59,7 +50,8 @@ TEST_F(FileCopyTest, AReadOnlySourceGivesAReadOnlyCopy) {
     put(path("src"), "frozen");
     fs::permissions(path("src"), fs::perms::owner_read | fs::perms::group_read);
     ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
-    EXPECT_EQ(fs::status(path("dst")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(fs::status(path("dst")).permissions(), fs::status(path("src")).permissions());
+    EXPECT_EQ(fs::status(path("dst")).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_EQ(bytes(path("dst")), "frozen");
 }
 
@@ -106,11 +98,13 @@ TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
 }
 
 TEST_F(FileCopyTest, DriveFormPaths) {
-    put(path("src"), "drive");
-    const quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "E=" + m_dir.string());
-    const bool copied = copyFile("E:\\src", "e:/dst");
+    TempDrives drives;
+    const char c = drives.add();
+    TempDrives::write(drives.folder(c) / "src", "drive");
+    const std::string lower(1, static_cast<char>(c - 'A' + 'a'));
+    const bool copied = copyFile(TempDrives::text(c, "src"), lower + ":/dst");
     ASSERT_TRUE(copied) << lastError();
-    EXPECT_EQ(bytes(path("dst")), "drive");
+    EXPECT_EQ(TempDrives::read(drives.folder(c) / "dst"), "drive");
 }
 
 TEST_F(FileCopyTest, CopyOntoTheSameFileUnderAnotherNameFails) {
@@ -127,20 +121,19 @@ TEST_F(FileCopyTest, CopyOntoTheSameFileUnderAnotherNameFails) {
 }
 
 TEST_F(FileCopyTest, TheCopyKeepsTheSourcesModificationTime) {
-    const timespec lastLine{1640000000, 123456789};
     put(path("src"), "last line\n");
     put(path("dst"), "an older backup");
-    setModificationTime(path("src"), lastLine);
-    setModificationTime(path("dst"), {lastLine.tv_sec + 86400, 0});
-    const auto lastLineTime = std::make_pair(lastLine.tv_sec, lastLine.tv_nsec);
+    setModificationTime(path("src"), 1640000000, 123456700); // in 100 ns steps, which every system keeps
+    setModificationTime(path("dst"), 1640000000 + 86400, 0);
+    const auto lastLine = modificationTime(path("src"));
     ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
-    EXPECT_EQ(modificationTime(path("dst")), lastLineTime) << "onto an existing target";
+    EXPECT_EQ(modificationTime(path("dst")), lastLine) << "onto an existing target";
 
     // A new target, from a read-only source whose copy is read-only too.
     fs::permissions(path("src"), fs::perms::owner_read);
     ASSERT_TRUE(copyFile(path("src"), path("new"))) << lastError();
-    EXPECT_EQ(modificationTime(path("new")), lastLineTime);
-    EXPECT_EQ(modificationTime(path("src")), lastLineTime) << "the source is left alone";
+    EXPECT_EQ(modificationTime(path("new")), lastLine);
+    EXPECT_EQ(modificationTime(path("src")), lastLine) << "the source is left alone";
 }
 
 // The copy has the source's attributes, as many as it has.

@@ -1,13 +1,14 @@
+#include "SystemSide.h"
 #include "platform/IniFile.h"
-#include "support/ScopedEnv.h"
-#include "support/SingleByteLocale.h"
 #include "support/TempDirTest.h"
+#include "support/TempDrives.h"
 #include "support/Utf16Bytes.h"
 
 #include <clocale>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ struct Row {
     std::size_t size;
     std::string text;
     std::size_t length;
+    const char* notComparedWithTheSystem = nullptr; // why, where the system's reader is not asked
 };
 
 const Row rows[] = {
@@ -106,7 +108,8 @@ const Row rows[] = {
     // UTF-16LE with its byte-order mark.
     {"UTF-16LE", utf16leFile(u"[s]\r\nk = v\r\n"), "S", "K", "d", 64, "v", 1},
     {"UTF-16LE with lone CR and NUL", utf16leFile(u"[s]\rk=a\0b\r"s), "s", "k", "d", 64, "a", 1},
-    {"UTF-16LE with an odd last byte", utf16leFile(u"[s]\nk=vw") + "x", "s", "k", "d", 64, "vw", 2},
+    {"UTF-16LE with an odd last byte", utf16leFile(u"[s]\nk=vw") + "x", "s", "k", "d", 64, "vw", 2,
+     "the system's reader takes the odd byte and the one past its buffer as one more unit"},
     {"UTF-16LE without its mark is not read as such", utf16leFile(u"[s]\nk=v").substr(2), "s", "k", "d", 64,
      "d", 1},
 
@@ -122,15 +125,29 @@ const Row rows[] = {
 };
 
 TEST_F(IniFileTest, ReadsAsTheProfileReaderDoes) {
-    // The logger runs under the environment's locale: names must not fold by it.
-    for (const char* locale : {"C", "C.UTF-8"}) {
-        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    // The logger runs under the environment's locale: names must not fold by it. Where the system
+    // has a profile reader of its own, every row holds for it too.
+    int n = 0;
+    std::vector<std::string> locales = quarvel::test::utf8FormLocales();
+    if (quarvel::test::useSingleByteLocale()) {
+        locales.push_back(std::setlocale(LC_ALL, nullptr));
+    }
+    for (const std::string& locale : locales) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr) << locale;
         for (const Row& row : rows) {
-            put(path("x.ini"), row.bytes);
-            const std::string text =
-                readIniString(path("x.ini"), row.section, row.key, row.fallback, row.size);
+            // A file of its own per row: the system's reader may keep a file it read once.
+            const std::string file = path("x" + std::to_string(n++) + ".ini");
+            put(file, row.bytes);
+            const std::string text = readIniString(file, row.section, row.key, row.fallback, row.size);
             EXPECT_EQ(text, row.text) << row.what << " (" << locale << ")";
             EXPECT_EQ(text.size(), row.length) << row.what << " (" << locale << ")";
+            const auto system =
+                row.notComparedWithTheSystem
+                    ? std::nullopt
+                    : quarvel::test::systemProfileString(file, row.section, row.key, row.fallback, row.size);
+            if (system) {
+                EXPECT_EQ(*system, row.text) << row.what << " (" << locale << ", the system's reader)";
+            }
         }
     }
     std::setlocale(LC_ALL, "C");
@@ -144,8 +161,8 @@ TEST_F(IniFileTest, MarkedFilesAreConvertedToTheNarrowForm) {
               "b\nspace=\xE3\x80\x80"
               "1\n");
     // The locale's form; under "C", which has none for these characters, UTF-8.
-    for (const char* locale : {"C.UTF-8", "C"}) {
-        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+    for (const std::string& locale : quarvel::test::utf8FormLocales()) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr);
         EXPECT_EQ(readIniString(utf16, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9 \xF0\x9F\x98\x80") << locale;
         EXPECT_EQ(readIniString(utf16, "s\xC3\xA9", "lone", "d", 64), "a?z") << locale;
         EXPECT_EQ(readIniString(utf8, "s\xC3\xA9", "k", "d", 64), "caf\xC3\xA9") << locale;
@@ -157,15 +174,15 @@ TEST_F(IniFileTest, MarkedFilesAreConvertedToTheNarrowForm) {
                                                                       "1")
             << locale;
     }
-    std::setlocale(LC_ALL, "C");
     // A single-byte locale gets its own bytes, and '?' for what it cannot hold.
-    const quarvel::test::ScopedSingleByteLocale latin1;
-    if (!latin1.active()) {
-        GTEST_SKIP() << "localedef could not build en_US.ISO-8859-1";
+    if (!quarvel::test::useSingleByteLocale()) {
+        std::setlocale(LC_ALL, "C");
+        GTEST_SKIP() << "no single-byte locale (localedef could not build en_US.ISO-8859-1)";
     }
     EXPECT_EQ(readIniString(utf16, "s\xE9", "k", "d", 64), "caf\xE9 ?");
     EXPECT_EQ(readIniString(utf8, "s\xE9", "k", "d", 64), "caf\xE9");
     EXPECT_EQ(readIniString(utf8, "s\xE9", "bad", "d", 64), "a?b");
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST_F(IniFileTest, MissingFileGivesTheDefault) {
@@ -201,11 +218,19 @@ TEST_F(IniFileTest, LongValuesAreKeptUpToTheBuffer) {
 }
 
 TEST_F(IniFileTest, DriveFormNames) {
-    put(path("app/x.ini"), "[s]\nk=v\n");
-    quarvel::test::ScopedEnv drives("QUARVEL_DRIVES", "C=" + m_dir.string());
-    EXPECT_EQ(readIniString("C:\\app\\x.ini", "s", "k", "d", 64), "v");
-    EXPECT_EQ(readIniString("c:/app/x.ini", "s", "k", "d", 64), "v");
-    EXPECT_EQ(readIniString("D:\\app\\x.ini", "s", "k", "d", 64), "d"); // no such drive
+    TempDrives drives;
+    const char c = drives.add();
+    TempDrives::write(drives.folder(c) / "app" / "x.ini", "[s]\nk=v\n");
+    const std::string upper = TempDrives::text(c, "app\\x.ini");
+    const std::string lower = std::string(1, static_cast<char>(c - 'A' + 'a')) + ":/app/x.ini";
+    for (const std::string& file : {upper, lower}) {
+        EXPECT_EQ(readIniString(file, "s", "k", "d", 64), "v") << file;
+        if (const auto system = quarvel::test::systemProfileString(file, "s", "k", "d", 64)) {
+            EXPECT_EQ(*system, "v") << file << " (the system's reader)";
+        }
+    }
+    const char missing = c == 'Q' ? 'R' : 'Q'; // a drive nobody maps
+    EXPECT_EQ(readIniString(TempDrives::text(missing, "app\\x.ini"), "s", "k", "d", 64), "d");
     EXPECT_EQ(readIniString("\\\\srv\\share\\x.ini", "s", "k", "d", 64), "d");
 }
 

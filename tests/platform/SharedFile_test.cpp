@@ -175,8 +175,10 @@ TEST_F(SharedFileTest, SizeLeavesTheStreamWhereItWas) {
         ASSERT_TRUE(shared) << c.what;
         std::FILE* s = shared->stream();
         c.before(s);
-        const long here = std::ftell(s);
         append(file, "other\r\n");
+        // Asked after the other handle's append: once the file grew, the Windows runtime's
+        // text-mode position counts a short read as a full buffer, size or no size.
+        const long here = std::ftell(s);
         EXPECT_EQ(shared->size(), c.size) << c.what;
         EXPECT_EQ(std::ftell(s), here) << c.what;
         EXPECT_EQ(readAll(s), c.rest) << c.what;
@@ -266,10 +268,14 @@ TEST_F(SharedFileTest, MovedHandleKeepsTheStream) {
 }
 
 TEST_F(SharedFileTest, ExitWritesWhatAnUnclosedStreamBuffers) {
-    const std::string file = path("exit");
+    // The name goes through the environment: where the dying process is a new one that runs the
+    // test again (Windows), its fixture has a folder of its own.
+    const char* const given = std::getenv("QUARVEL_TEST_EXIT_FILE");
+    const std::string file = given != nullptr ? std::string(given) : path("exit");
+    const quarvel::test::ScopedEnv name("QUARVEL_TEST_EXIT_FILE", file);
     EXPECT_EXIT(
         {
-            auto shared = SharedFile::open(file, "a+t", true);
+            auto shared = SharedFile::open(std::getenv("QUARVEL_TEST_EXIT_FILE"), "a+t", true);
             std::fputs("last words\n", shared->stream());
             std::exit(shared ? 3 : 4); // never closed, as a process-long log is not
         },

@@ -1,6 +1,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/LastError.h"
 #include "quarantine/QuarantineStore.h"
+#include "support/SystemCalls.h"
 #include "support/TempDrives.h"
 
 #include <functional>
@@ -33,8 +34,9 @@ TEST(QuarantineStore, AFreshStoreIsMarkedAndItsOwnersAlone) {
     ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create).folder);
     const auto native = drives.folder(c) / ".KVXISOLateDrive";
     ASSERT_TRUE(std::filesystem::is_directory(native));
-    EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x37u); // a folder: 0x27 recorded
-    EXPECT_EQ(std::filesystem::status(native).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(quarvel::platform::fileAttributes(folder),
+              quarvel::test::folderAttributesReported(native, 0x27u));
+    EXPECT_EQ(std::filesystem::status(native).permissions(), quarvel::test::ownerOnlyFolderPermissions());
     EXPECT_NO_THROW(TempDrives::write(native / "x.isofile", "x"));
 }
 
@@ -47,8 +49,9 @@ TEST(QuarantineStore, AnExistingStoreKeepsItsAttributesAndLosesOthersAccess) {
     std::filesystem::permissions(native, std::filesystem::perms::all);
     ASSERT_TRUE(quarvel::platform::setFileAttributes(folder, quarvel::platform::kAttributeArchive));
     ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create).folder);
-    EXPECT_EQ(quarvel::platform::fileAttributes(folder), 0x30u); // a folder: 0x20 recorded
-    EXPECT_EQ(std::filesystem::status(native).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(quarvel::platform::fileAttributes(folder),
+              quarvel::test::folderAttributesReported(native, 0x20u));
+    EXPECT_EQ(std::filesystem::status(native).permissions(), quarvel::test::ownerOnlyFolderPermissions());
 }
 
 TEST(QuarantineStore, AMissingStoreIsNothingUnlessCreatedAndAMissingDriveIsAFolderFailure) {

@@ -5,6 +5,7 @@
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "support/SystemCalls.h"
 #include "support/TempDrives.h"
 #include "util/Md5Text.h"
 
@@ -21,8 +22,9 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     const std::string path = text("t\\a.txt");
     ASSERT_TRUE(isolateFile(path, "Sig.Test", false));
 
-    EXPECT_EQ(TempDrives::read(native("t/a.txt")), "payload");                              // kept
-    EXPECT_EQ(quarvel::platform::fileAttributes(quarvel::util::storeFolder(drive)), 0x37u); // 0x27, a folder
+    EXPECT_EQ(TempDrives::read(native("t/a.txt")), "payload"); // kept
+    EXPECT_EQ(quarvel::platform::fileAttributes(quarvel::util::storeFolder(drive)),
+              quarvel::test::folderAttributesReported(store(), 0x27u));
     ASSERT_TRUE(std::filesystem::exists(storedFile(path)));
     EXPECT_NE(TempDrives::read(storedFile(path)), "payload");
     EXPECT_EQ(std::filesystem::file_size(storedFile(path)), 7u);

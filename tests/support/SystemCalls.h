@@ -22,5 +22,13 @@ char testDriveLetter(int n);
 // the drive's own root (emptied) where the system has the drives.
 std::filesystem::path freshDriveFolder(char letter, const std::filesystem::path& root);
 bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds, long nanoseconds = 0);
+// What the attribute query reports for the folder once its attributes were set to `recorded`:
+// those with the directory bit. Under Wine a folder keeps hidden and system alone (read-only and
+// archive are not kept for a folder there), and a name that starts with '.' reads as hidden when
+// neither is kept.
+std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std::uint32_t recorded);
+// The permissions the standard library reports for a folder only its owner may use: the owner's
+// here; every permission on Windows, which has no modes and reports all for a writable folder.
+std::filesystem::perms ownerOnlyFolderPermissions();
 
 } // namespace quarvel::test

@@ -39,7 +39,8 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     if (value == INVALID_FILE_ATTRIBUTES) {
         return win32::failWithSystemError(std::optional<std::uint32_t>());
     }
-    return static_cast<std::uint32_t>(value & kSettable);
+    // A folder reports its directory bit, as the generic callers expect of a folder.
+    return static_cast<std::uint32_t>(value & (kSettable | FILE_ATTRIBUTE_DIRECTORY));
 }
 
 bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {

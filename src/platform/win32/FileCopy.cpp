@@ -59,11 +59,12 @@ bool copyFile(std::string_view source, std::string_view target) {
     if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) {
         return win32::failWithSystemError(false);
     }
-    // A read-only copy cannot be moved over; it gets its attribute back once in place.
-    const DWORD copied = ::GetFileAttributesA(temporary.c_str());
-    const bool readOnly = copied != INVALID_FILE_ATTRIBUTES && (copied & FILE_ATTRIBUTE_READONLY) != 0;
+    // A read-only copy cannot be moved over; it gets its attribute back once in place. The
+    // source's attributes, not the copy's: under Wine the temporary name's leading dot reads as
+    // hidden, and setting what was read would record that.
+    const bool readOnly = (sourceAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (readOnly) {
-        ::SetFileAttributesA(temporary.c_str(), copied & ~FILE_ATTRIBUTE_READONLY);
+        ::SetFileAttributesA(temporary.c_str(), sourceAttributes & ~FILE_ATTRIBUTE_READONLY);
     }
     if (!::MoveFileExA(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = ::GetLastError();
@@ -71,7 +72,7 @@ bool copyFile(std::string_view source, std::string_view target) {
         return fail(win32::errnoOf(error));
     }
     if (readOnly) {
-        ::SetFileAttributesA(to.c_str(), copied);
+        ::SetFileAttributesA(to.c_str(), sourceAttributes);
     }
     return true;
 }

@@ -227,12 +227,16 @@ bool SharedFile::writeWhole(const void* data, std::size_t length) {
         return true;
     }
     ::_lock_file(m_stream);
+    errno = 0;
+    // After a read the runtime drops what is written until the stream is repositioned, as C
+    // allows of an update stream; an appending handle writes at the end wherever it stands.
+    bool ok = (m_stream->_flag & _IOREAD) == 0 ||
+              std::fseek(m_stream, 0, m_cookie->append ? SEEK_END : SEEK_CUR) == 0;
     // The runtime writes a full buffer out wherever that cuts the data; make room first.
     const char* base = nullptr;
     const char* ptr = nullptr;
     const std::size_t room = pendingBytes(base, ptr) ? kBufferSize - static_cast<std::size_t>(ptr - base) : 0;
-    errno = 0;
-    bool ok = (m_buffer && length <= room) || std::fflush(m_stream) == 0;
+    ok = ok && ((m_buffer && length <= room) || std::fflush(m_stream) == 0);
     if (ok) {
         if (length >= kBufferSize && m_cookie->append) {
             // Larger than the buffer: one write of its own, stored form made here so that the

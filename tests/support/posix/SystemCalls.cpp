@@ -41,4 +41,12 @@ bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds
     return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
 }
 
+std::uint32_t folderAttributesReported(const std::filesystem::path&, std::uint32_t recorded) {
+    return recorded | 0x10;
+}
+
+std::filesystem::perms ownerOnlyFolderPermissions() {
+    return std::filesystem::perms::owner_all;
+}
+
 } // namespace quarvel::test

@@ -54,6 +54,13 @@ std::filesystem::path freshDriveFolder(char letter, const std::filesystem::path&
     // error: a root that cannot be listed has nothing to remove.
     std::error_code empty;
     for (std::filesystem::directory_iterator it(root, empty), end; !empty && it != end; it.increment(empty)) {
+        // A read-only file an earlier test left cannot be removed until it is writable again.
+        if (it->is_directory()) {
+            for (const auto& inside : std::filesystem::recursive_directory_iterator(it->path())) {
+                ::SetFileAttributesA(inside.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+        }
+        ::SetFileAttributesA(it->path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
         std::filesystem::remove_all(it->path());
     }
     return root;
@@ -73,6 +80,23 @@ bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds
     const bool set = ::SetFileTime(handle, nullptr, &time, &time) != 0;
     ::CloseHandle(handle);
     return set;
+}
+
+std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std::uint32_t recorded) {
+    // Wine's ntdll names its version; Windows' does not.
+    const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    if (ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr) {
+        return recorded | FILE_ATTRIBUTE_DIRECTORY;
+    }
+    std::uint32_t kept = recorded & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (kept == 0 && folder.filename().string().starts_with('.')) {
+        kept = FILE_ATTRIBUTE_HIDDEN;
+    }
+    return kept | FILE_ATTRIBUTE_DIRECTORY;
+}
+
+std::filesystem::perms ownerOnlyFolderPermissions() {
+    return std::filesystem::perms::all;
 }
 
 } // namespace quarvel::test
