@@ -24,8 +24,18 @@ TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
         ASSERT_TRUE(file.write("new", 3));
         // The new file has no name until commit (a kill now leaves nothing behind); where files
         // cannot be unnamed it has a temporary name beside the target.
-        const int beside = quarvel::test::newFilesCanBeUnnamed() ? 1 : 2;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), beside);
+        std::vector<std::string> beside;
+        for (const auto& entry : std::filesystem::directory_iterator(drives.folder(c))) {
+            if (entry.path().filename() != "target") {
+                beside.push_back(entry.path().filename().string());
+            }
+        }
+        if (quarvel::test::newFilesCanBeUnnamed()) {
+            EXPECT_TRUE(beside.empty());
+        } else {
+            ASSERT_EQ(beside.size(), 1u);
+            EXPECT_TRUE(beside.front().starts_with(kTemporaryNamePrefix)) << beside.front();
+        }
         EXPECT_EQ(TempDrives::read(target), "old");
     } // dropped without commit
     EXPECT_EQ(TempDrives::read(target), "old");

@@ -40,6 +40,16 @@ TEST(DrivePaths, TextsReachTheFilesTheyName) {
         {":\\dir\\file.txt.", "file"},
         {":\\dir\\file.txt. .", "file"},
         {":\\dir\\file.txt  ", "file"},
+        // A name on the way loses one trailing dot and keeps its spaces; "..." is ".." then,
+        // which names no entry.
+        {":\\dir.\\file.txt", "file"},
+        {":\\dir\\sub.\\..\\file.txt", "file"},
+        {":\\dir..\\file.txt", std::nullopt},
+        {":\\dir \\file.txt", std::nullopt},
+        {":\\dir\\...\\file.txt", std::nullopt},
+        // "." and ".." go in the text, before anything is looked up: after a file's name too.
+        {":\\dir\\file.txt\\.", "file"},
+        {":\\dir\\file.txt\\..\\file.txt", "file"},
         {":\\dir\\file.txt\\", std::nullopt}, // a file is no folder
         {":\\dir\\missing.txt", std::nullopt},
         {":\\dir\\sub", std::nullopt}, // a folder has no content to read
