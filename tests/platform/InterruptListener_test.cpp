@@ -1,5 +1,4 @@
 #include "platform/InterruptListener.h"
-
 #include "support/SystemCalls.h"
 
 #include <condition_variable>
