@@ -139,5 +139,35 @@ while read -r suite filter; do
     failed=$((failed + bad))
 done <"$root/build-windows/windows-suites.txt"
 
+# The Ctrl-C cases need a console, which Wine gives only a program started on a terminal (above
+# they skip): they run once more on a pseudo-terminal made by script(1), their results read from
+# googletest's XML report, since the console's output is not plain text.
+interrupt_cases() {
+    local suite report=$scratch/interrupts.xml
+    suite=$(awk '$1 ~ /\/test_platform\.exe$/ {print $1}' "$root/build-windows/windows-suites.txt")
+    echo "test-windows: $(basename "$suite") InterruptListener.* on a terminal"
+    (cd "$scratch" && timeout 300 script -qec \
+        "wine '$suite' --gtest_filter='InterruptListener.*' --gtest_output=xml:interrupts.xml" /dev/null) \
+        >/dev/null 2>&1 </dev/null || true
+    local cases=0 bad=0 skipped=0
+    if [ -f "$report" ]; then
+        cases=$(grep -c '<testcase ' "$report" || true)
+        bad=$(grep -c '<failure' "$report" || true)
+        skipped=$(grep -c '<skipped' "$report" || true)
+    fi
+    if [ "$cases" -eq 0 ]; then
+        echo "test-windows: the Ctrl-C cases ended without a report"
+        failed=$((failed + 1))
+    elif [ "$skipped" -gt 0 ]; then
+        echo "test-windows: the Ctrl-C cases found no console and were skipped"
+        failed=$((failed + skipped))
+    else
+        grep -o '<testcase name="[^"]*"[^>]*result="[^"]*"' "$report" | sed 's/ status=.*result=/ /' || true
+        passed=$((passed + cases - bad))
+        failed=$((failed + bad))
+    fi
+}
+interrupt_cases
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
