@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build: the platform, util and log libraries and their suites built with mingw-w64,
-# every suite run under Wine in a private WINEPREFIX. Ends with "N passed, N failed".
+# The Windows build: the platform, util, log and quarantine libraries and their suites built with
+# mingw-w64, every suite run under Wine in a private WINEPREFIX; the library DLL and quarvel.exe
+# linked against a stand-in import library of libclamav (built, not run). Ends with
+# "N passed, N failed".
 #   bash scripts/test-windows.sh          (as root it installs what is missing with apt-get)
 # Boost's sources come from Debian's source package, unpacked once into
 # ${XDG_CACHE_HOME:-~/.cache}/quarvel-windows/boost (QUARVEL_BOOST_SOURCE).
@@ -53,6 +55,47 @@ fi
 cmake --preset windows -DQUARVEL_BOOST_SOURCE="$boost" >/dev/null
 cmake --build --preset windows -j"$jobs"
 
+# Link check of the library DLL and quarvel.exe (a build check: it runs nothing and counts in no
+# total). No libclamav for Windows is to be had here, so an import library stands in for one: the
+# engine's entry points that src/ and tools/ call, as Debian's clamav.h declares them, for a
+# libclamav.dll; the headers are Debian's (libclamav-dev, and libssl-dev for the OpenSSL headers
+# clamav.h includes). The DLL must export the class Quarvel alone, as on this system.
+link_check() {
+    local build=$root/build-windows-link
+    local stand=$build/clamav-import
+    local need=()
+    dpkg -s libclamav-dev >/dev/null 2>&1 || need+=(libclamav-dev)
+    dpkg -s libssl-dev >/dev/null 2>&1 || need+=(libssl-dev)
+    [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+    command -v ccache >/dev/null || need+=(ccache)
+    if [ ${#need[@]} -gt 0 ]; then
+        echo "test-windows: installing ${need[*]}"
+        apt-get update -q
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
+    fi
+    mkdir -p "$stand/include/openssl" "$stand/lib"
+    # cp -p keeps the headers' times: an unchanged header rebuilds nothing.
+    dpkg -L libclamav-dev | grep -E '/include/clamav[^/]*\.h$' | xargs cp -p -t "$stand/include"
+    dpkg -L libssl-dev | grep -E '/include/(.*/)?openssl/[^/]*\.h$' | xargs cp -p -t "$stand/include/openssl"
+    local names
+    names=$(comm -12 <(grep -rhow --include='*.cpp' --include='*.h' 'cl_[a-z0-9_]*' "$root/src" "$root/tools" | sort -u) \
+        <(grep -oE '\bcl_[a-z0-9_]+\(' "$stand/include/clamav.h" | tr -d '(' | sort -u))
+    { echo "LIBRARY libclamav.dll"; echo "EXPORTS"; printf '    %s\n' $names; } >"$stand/clamav.def.new"
+    if ! cmp -s "$stand/clamav.def.new" "$stand/clamav.def" || [ ! -f "$stand/lib/libclamav.dll.a" ]; then
+        mv "$stand/clamav.def.new" "$stand/clamav.def"
+        x86_64-w64-mingw32-dlltool -d "$stand/clamav.def" -D libclamav.dll -l "$stand/lib/libclamav.dll.a"
+    fi
+    rm -f "$stand/clamav.def.new"
+    cmake --preset windows -B "$build" -DQUARVEL_BOOST_SOURCE="$boost" -DQUARVEL_CLAMAV_ROOT="$stand" \
+        -DQUARVEL_BUILD_TESTS=OFF -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+    # Relative paths and no folder in the hash: a clone in another folder finds the same objects.
+    CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=1 cmake --build "$build" -j"$jobs" --target quarvel quarvel_cli
+    bash "$root/tests/scripts/check-exports" "$build/src/api/libquarvel.dll"
+    echo "test-windows: libquarvel.dll and quarvel.exe built; linked against an import library only" \
+        "(running needs a Windows libclamav)"
+}
+link_check
+
 # A private Wine prefix, with drives D: to P: on empty folders for the suites' drive texts (Q: and
 # later letters stay unmapped: the suites use them as missing drives).
 scratch=$(mktemp -d)
@@ -95,6 +138,36 @@ while read -r suite filter; do
     passed=$((passed + ok))
     failed=$((failed + bad))
 done <"$root/build-windows/windows-suites.txt"
+
+# The Ctrl-C cases need a console, which Wine gives only a program started on a terminal (above
+# they skip): they run once more on a pseudo-terminal made by script(1), their results read from
+# googletest's XML report, since the console's output is not plain text.
+interrupt_cases() {
+    local suite report=$scratch/interrupts.xml
+    suite=$(awk '$1 ~ /\/test_platform\.exe$/ {print $1}' "$root/build-windows/windows-suites.txt")
+    echo "test-windows: $(basename "$suite") InterruptListener.* on a terminal"
+    (cd "$scratch" && timeout 300 script -qec \
+        "wine '$suite' --gtest_filter='InterruptListener.*' --gtest_output=xml:interrupts.xml" /dev/null) \
+        >/dev/null 2>&1 </dev/null || true
+    local cases=0 bad=0 skipped=0
+    if [ -f "$report" ]; then
+        cases=$(grep -c '<testcase ' "$report" || true)
+        bad=$(grep -c '<failure' "$report" || true)
+        skipped=$(grep -c '<skipped' "$report" || true)
+    fi
+    if [ "$cases" -eq 0 ]; then
+        echo "test-windows: the Ctrl-C cases ended without a report"
+        failed=$((failed + 1))
+    elif [ "$skipped" -gt 0 ]; then
+        echo "test-windows: the Ctrl-C cases found no console and were skipped"
+        failed=$((failed + skipped))
+    else
+        grep -o '<testcase name="[^"]*"[^>]*result="[^"]*"' "$report" | sed 's/ status=.*result=/ /' || true
+        passed=$((passed + cases - bad))
+        failed=$((failed + bad))
+    fi
+}
+interrupt_cases
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -30,5 +30,13 @@ std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std:
 // The permissions the standard library reports for a folder only its owner may use: the owner's
 // here; every permission on Windows, which has no modes and reports all for a writable folder.
 std::filesystem::perms ownerOnlyFolderPermissions();
+// Lets Ctrl-C reach the process again where it was started with it ignored (a background job's
+// SIGINT here; the inherited Ctrl-C switch on Windows), so a listener can be tested: SIGINT gets a
+// handler that does nothing.
+void takeInterruptsAgain();
+// Interrupts the process as Ctrl-C does: SIGINT to the process here, a Ctrl-C event on its console
+// on Windows. False when that cannot be done (on Windows: no console, as under Wine without a
+// terminal).
+bool interruptProcess();
 
 } // namespace quarvel::test

@@ -6,6 +6,8 @@
 // other line reaches the terminal and drawn again after it.
 #pragma once
 
+#include "platform/Terminal.h"
+
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -30,7 +32,7 @@ public:
 
 private:
     Console();
-    void write(int fd, std::string_view line);
+    void write(platform::StandardStream stream, std::string_view line);
     void eraseStatusLocked();
 
     const bool m_errTerminal;

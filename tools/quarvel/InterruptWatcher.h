@@ -1,15 +1,15 @@
-// Ctrl-C without work in a signal handler: SIGINT is blocked in every thread and taken by one
-// watcher thread with sigwait, which then runs ordinary code.
+// Ctrl-C without work in a signal handler: the platform's listener takes it on a thread of its
+// own, which then runs ordinary code, counting the interrupts.
 //
-// Construct it before any other thread starts (threads inherit the blocked signal from the
-// thread that starts them, so the library's workers never see it). A program started with
-// SIGINT ignored keeps ignoring it, and then nothing is watched.
+// Construct it before any other thread starts (on POSIX threads inherit the blocked signal from
+// the thread that starts them, so the library's workers never see it). A program started with
+// interrupts ignored keeps ignoring them, and then nothing is watched.
 #pragma once
 
-#include <atomic>
+#include "platform/InterruptListener.h"
+
 #include <functional>
 #include <string_view>
-#include <thread>
 
 namespace quarvel::cli {
 
@@ -18,7 +18,6 @@ public:
     // onInterrupt runs on the watcher thread with the number of the interrupt, from 1. It must
     // not wait for locks that result output may hold: output can block on a full pipe.
     explicit InterruptWatcher(std::function<void(int count)> onInterrupt);
-    ~InterruptWatcher();
     InterruptWatcher(const InterruptWatcher&) = delete;
     InterruptWatcher& operator=(const InterruptWatcher&) = delete;
 
@@ -28,11 +27,11 @@ public:
     [[noreturn]] static void exitNow(int status);
 
 private:
-    void watch();
+    void interrupted();
 
     std::function<void(int)> m_onInterrupt;
-    std::atomic<bool> m_quit{false};
-    std::thread m_thread;
+    int m_count = 0;                        // touched by the listener's thread alone
+    platform::InterruptListener m_listener; // last: it calls back into the members above
 };
 
 } // namespace quarvel::cli

@@ -13,6 +13,7 @@
 #include "SizeLimit.h"
 #include "TextReport.h"
 #include "WorkerDrain.h"
+#include "platform/Environment.h"
 #include "quarvel/Quarvel.h"
 
 #include <chrono>
@@ -75,7 +76,7 @@ int runScan(const Arguments& args) {
             Console::instance().err("quarvel scan: --database needs a DIR (see quarvel scan --help)");
             return kExitError;
         }
-        ::setenv("QUARVEL_DATABASE", folder->c_str(), 1); // read by the library's init
+        platform::setEnvironment("QUARVEL_DATABASE", folder->c_str()); // read by the library's init
     }
     if (!setSizeLimits(args.value(kMaxFileSize), args.value(kMaxScanSize))) {
         return kExitError;

@@ -1,6 +1,7 @@
 #include "SizeLimit.h"
 
 #include "Console.h"
+#include "platform/Environment.h"
 #include "scan/ScanLimits.h"
 
 #include <array>
@@ -40,7 +41,8 @@ bool setOne(const SizeSetting& setting, const std::optional<std::string>& given)
         return false;
     }
     if (given) {
-        ::setenv(setting.variable, std::to_string(*bytes).c_str(), 1); // read by the library's init
+        platform::setEnvironment(setting.variable,
+                                 std::to_string(*bytes).c_str()); // read by the library's init
     }
     return true;
 }

@@ -13,7 +13,7 @@ bool namesAFolder(std::string_view typed) {
     if (platform::isDriveForm(typed)) {
         return typed.size() == 2 || typed.back() == '\\' || typed.back() == '/';
     }
-    return typed.ends_with('/');
+    return !typed.empty() && platform::isNativeSeparator(typed.back());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "WorkerDrain.h"
 
-#include <filesystem>
-#include <iterator>
+#include "platform/ProcessThreads.h"
+
 #include <thread>
 
 namespace quarvel::cli {
@@ -9,12 +9,7 @@ namespace {
 
 // Threads of this process; 0 where the system does not list them.
 std::size_t threadCount() {
-    std::error_code error;
-    std::filesystem::directory_iterator tasks("/proc/self/task", error);
-    if (error) {
-        return 0;
-    }
-    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+    return platform::processThreadCount().value_or(0);
 }
 
 } // namespace

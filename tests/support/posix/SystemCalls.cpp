@@ -1,6 +1,7 @@
 #include "support/SystemCalls.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,17 @@ std::uint32_t folderAttributesReported(const std::filesystem::path&, std::uint32
 
 std::filesystem::perms ownerOnlyFolderPermissions() {
     return std::filesystem::perms::owner_all;
+}
+
+void takeInterruptsAgain() {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool interruptProcess() {
+    return ::kill(::getpid(), SIGINT) == 0;
 }
 
 } // namespace quarvel::test

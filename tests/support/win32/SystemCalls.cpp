@@ -99,4 +99,12 @@ std::filesystem::perms ownerOnlyFolderPermissions() {
     return std::filesystem::perms::all;
 }
 
+void takeInterruptsAgain() {
+    ::SetConsoleCtrlHandler(nullptr, FALSE);
+}
+
+bool interruptProcess() {
+    return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+}
+
 } // namespace quarvel::test

@@ -1,0 +1,81 @@
+// Ctrl-C through a console control handler. The system runs the handler on a thread of its own
+// for each event; the handler only counts the event on a semaphore, which the listener's thread
+// waits for. The semaphore lives as long as the process, so a handler still running while a
+// listener goes never signals a closed handle.
+#include "platform/InterruptListener.h"
+
+#include "platform/win32/WindowsError.h"
+
+#include <atomic>
+#include <climits>
+#include <stdexcept>
+#include <thread>
+#include <windows.h>
+
+namespace quarvel::platform {
+namespace {
+
+std::atomic<bool> g_listening{false};
+
+HANDLE interruptEvents() {
+    static const win32::Handle events(::CreateSemaphoreA(nullptr, 0, LONG_MAX, nullptr));
+    return events.get();
+}
+
+BOOL WINAPI takeInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT || !g_listening) {
+        return FALSE; // the next handler's, in the end the system's: the process ends
+    }
+    ::ReleaseSemaphore(interruptEvents(), 1, nullptr);
+    return TRUE;
+}
+
+} // namespace
+
+struct InterruptListener::State {
+    std::function<void()> onInterrupt;
+    std::atomic<bool> quit{false};
+    std::thread thread;
+
+    void listen() {
+        for (;;) {
+            if (::WaitForSingleObject(interruptEvents(), INFINITE) != WAIT_OBJECT_0) {
+                return;
+            }
+            if (quit) {
+                return;
+            }
+            onInterrupt();
+        }
+    }
+};
+
+InterruptListener::InterruptListener(std::function<void()> onInterrupt) {
+    if (interruptEvents() == nullptr) {
+        throw std::runtime_error("cannot make the semaphore for Ctrl-C");
+    }
+    if (g_listening.exchange(true)) {
+        throw std::runtime_error("Ctrl-C has a listener already");
+    }
+    if (!::SetConsoleCtrlHandler(takeInterrupt, TRUE)) {
+        g_listening = false;
+        throw std::runtime_error("cannot take over Ctrl-C");
+    }
+    auto state = std::make_unique<State>();
+    state->onInterrupt = std::move(onInterrupt);
+    state->thread = std::thread([raw = state.get()] { raw->listen(); });
+    m_state = std::move(state);
+}
+
+InterruptListener::~InterruptListener() {
+    if (!m_state) {
+        return;
+    }
+    g_listening = false;
+    ::SetConsoleCtrlHandler(takeInterrupt, FALSE);
+    m_state->quit = true;
+    ::ReleaseSemaphore(interruptEvents(), 1, nullptr);
+    m_state->thread.join();
+}
+
+} // namespace quarvel::platform
