@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/SharedFileMode.h"
 #include "platform/TextMode.h"
 #include "platform/posix/Descriptor.h"
 
@@ -187,52 +188,24 @@ std::int64_t storedLength(Cookie& c) {
     return status.st_size;
 }
 
-struct ParsedMode {
-    int flags = 0;
-    bool text = true;
-    bool plus = false;
-    char kind = 0;
-};
-
-std::optional<ParsedMode> parseMode(std::string_view mode) {
-    if (mode.empty()) {
-        return std::nullopt;
-    }
-    ParsedMode parsed;
-    parsed.kind = mode.front();
-    bool typeSeen = false;
-    for (const char c : mode.substr(1)) {
-        if (c == '+' && !parsed.plus) {
-            parsed.plus = true;
-        } else if ((c == 't' || c == 'b') && !typeSeen) {
-            typeSeen = true;
-            parsed.text = c == 't';
-        } else {
-            return std::nullopt;
-        }
-    }
-    const int access = parsed.plus ? O_RDWR : (parsed.kind == 'r' ? O_RDONLY : O_WRONLY);
-    switch (parsed.kind) {
-    case 'r':
-        parsed.flags = access;
-        break;
+// The open flags of a mode, as fopen would use them.
+int openFlags(const SharedFileMode& mode) {
+    const int access = mode.plus ? O_RDWR : (mode.kind == 'r' ? O_RDONLY : O_WRONLY);
+    switch (mode.kind) {
     case 'w':
-        parsed.flags = access | O_CREAT | O_TRUNC;
-        break;
+        return access | O_CREAT | O_TRUNC;
     case 'a':
-        parsed.flags = access | O_CREAT | O_APPEND;
-        break;
+        return access | O_CREAT | O_APPEND;
     default:
-        return std::nullopt;
+        return access;
     }
-    return parsed;
 }
 
 } // namespace
 
 std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_view mode,
                                            bool appendEveryWrite) {
-    std::optional<ParsedMode> parsed = parseMode(mode);
+    const std::optional<SharedFileMode> parsed = parseSharedFileMode(mode);
     if (!parsed) {
         setLastError(EINVAL);
         return std::nullopt;
@@ -241,9 +214,8 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     if (!native || native->empty()) {
         return fail(ENOENT, std::nullopt);
     }
-    int flags = parsed->flags | O_CLOEXEC;
-    const bool writes = parsed->kind != 'r' || parsed->plus;
-    if (appendEveryWrite && writes) {
+    int flags = openFlags(*parsed) | O_CLOEXEC;
+    if (appendEveryWrite && parsed->writes()) {
         flags |= O_APPEND;
     }
     posix::Descriptor fd(::open(native->c_str(), flags, 0666));
@@ -263,8 +235,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     cookie->text = parsed->text;
     cookie->append = (flags & O_APPEND) != 0;
     // The cookie stream only needs to know how it may be used; the descriptor is open already.
-    const char* streamMode = cookie->append ? (parsed->plus ? "a+" : "a")
-                                            : (parsed->plus ? "r+" : (parsed->kind == 'r' ? "r" : "w"));
+    const char* streamMode = parsed->streamMode(cookie->append);
     const cookie_io_functions_t functions{cookieRead, cookieWrite, cookieSeek, cookieClose};
     std::FILE* stream = ::fopencookie(cookie.get(), streamMode, functions);
     if (stream == nullptr) {
@@ -276,24 +247,6 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         buffer.reset(); // keeps the C library's own buffer
     }
     return SharedFile(stream, cookie.release(), std::move(buffer));
-}
-
-SharedFile::~SharedFile() {
-    close();
-}
-
-SharedFile::SharedFile(SharedFile&& other) noexcept
-    : m_stream(std::exchange(other.m_stream, nullptr)), m_cookie(std::exchange(other.m_cookie, nullptr)),
-      m_buffer(std::move(other.m_buffer)) {}
-
-SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        m_stream = std::exchange(other.m_stream, nullptr);
-        m_cookie = std::exchange(other.m_cookie, nullptr);
-        m_buffer = std::move(other.m_buffer);
-    }
-    return *this;
 }
 
 bool SharedFile::isText() const noexcept {

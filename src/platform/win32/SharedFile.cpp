@@ -5,6 +5,7 @@
 #include "platform/SharedFile.h"
 
 #include "platform/LastError.h"
+#include "platform/SharedFileMode.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -32,35 +33,8 @@ using Cookie = SharedFile::Cookie;
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-struct ParsedMode {
-    char kind = 0;
-    bool plus = false;
-    bool text = true;
-};
-
-std::optional<ParsedMode> parseMode(std::string_view mode) {
-    if (mode.empty() || (mode.front() != 'r' && mode.front() != 'w' && mode.front() != 'a')) {
-        return std::nullopt;
-    }
-    ParsedMode parsed;
-    parsed.kind = mode.front();
-    bool typeSeen = false;
-    for (const char c : mode.substr(1)) {
-        if (c == '+' && !parsed.plus) {
-            parsed.plus = true;
-        } else if ((c == 't' || c == 'b') && !typeSeen) {
-            typeSeen = true;
-            parsed.text = c == 't';
-        } else {
-            return std::nullopt;
-        }
-    }
-    return parsed;
-}
-
-HANDLE openHandle(const std::string& path, const ParsedMode& mode, bool append) {
+HANDLE openHandle(const std::string& path, const SharedFileMode& mode, bool append) {
     const bool reads = mode.kind == 'r' || mode.plus;
-    const bool writes = mode.kind != 'r' || mode.plus;
     if (mode.kind == 'w') {
         // Cut to length 0 first: a handle that may only append cannot cut.
         win32::Handle created(::CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
@@ -70,7 +44,7 @@ HANDLE openHandle(const std::string& path, const ParsedMode& mode, bool append) 
         }
     }
     DWORD access = (reads ? GENERIC_READ : 0) | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
-    if (writes) {
+    if (mode.writes()) {
         access |= append ? FILE_APPEND_DATA : GENERIC_WRITE;
     }
     const DWORD disposition = mode.kind == 'a' ? OPEN_ALWAYS : OPEN_EXISTING;
@@ -100,7 +74,7 @@ bool failWithErrno() {
 
 std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_view mode,
                                            bool appendEveryWrite) {
-    const std::optional<ParsedMode> parsed = parseMode(mode);
+    const std::optional<SharedFileMode> parsed = parseSharedFileMode(mode);
     if (!parsed) {
         setLastError(EINVAL);
         return std::nullopt;
@@ -111,8 +85,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     }
     auto cookie = std::make_unique<Cookie>();
     cookie->path = std::string(path);
-    const bool writes = parsed->kind != 'r' || parsed->plus;
-    cookie->append = writes && (parsed->kind == 'a' || appendEveryWrite);
+    cookie->append = parsed->writes() && (parsed->kind == 'a' || appendEveryWrite);
     cookie->text = parsed->text;
     win32::Handle file(openHandle(cookie->path, *parsed, cookie->append));
     if (!file.valid()) {
@@ -131,8 +104,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         return std::nullopt;
     }
     file.release();
-    std::string streamMode = cookie->append ? (parsed->plus ? "a+" : "a")
-                                            : (parsed->plus ? "r+" : (parsed->kind == 'r' ? "r" : "w"));
+    std::string streamMode = parsed->streamMode(cookie->append);
     streamMode += cookie->text ? 't' : 'b';
     std::FILE* stream = ::_fdopen(fd, streamMode.c_str());
     if (stream == nullptr) {
@@ -147,24 +119,6 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         buffer.reset(); // keeps the runtime's own buffer
     }
     return SharedFile(stream, cookie.release(), std::move(buffer));
-}
-
-SharedFile::~SharedFile() {
-    close();
-}
-
-SharedFile::SharedFile(SharedFile&& other) noexcept
-    : m_stream(std::exchange(other.m_stream, nullptr)), m_cookie(std::exchange(other.m_cookie, nullptr)),
-      m_buffer(std::move(other.m_buffer)) {}
-
-SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        m_stream = std::exchange(other.m_stream, nullptr);
-        m_cookie = std::exchange(other.m_cookie, nullptr);
-        m_buffer = std::move(other.m_buffer);
-    }
-    return *this;
 }
 
 bool SharedFile::isText() const noexcept {
