@@ -162,7 +162,7 @@ interrupt_cases() {
         echo "test-windows: the Ctrl-C cases found no console and were skipped"
         failed=$((failed + skipped))
     else
-        grep -o '<testcase name="[^"]*"[^>]*result="[^"]*"' "$report" | sed 's/ status=.*result=/ /' || true
+        sed -n 's/.*<testcase name="\([^"]*\)".* result="\([^"]*\)".*/test-windows: InterruptListener.\1 \2/p' "$report"
         passed=$((passed + cases - bad))
         failed=$((failed + bad))
     fi
