@@ -111,8 +111,8 @@ bool findFolderItself(std::string_view spec, std::string_view folderText,
 } // namespace
 
 bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
-    if (!toNativePath(spec)) {
-        return false; // a pattern holding NUL is refused as a path holding one is
+    if (spec.find('\0') != std::string_view::npos) {
+        return fail(EINVAL); // a pattern holding NUL is refused as a path holding one is
     }
     const std::size_t cut = spec.find_last_of("/\\");
     std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);
