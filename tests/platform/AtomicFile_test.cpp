@@ -1,8 +1,10 @@
 #include "SystemSide.h"
 #include "platform/AtomicFile.h"
+#include "platform/LastError.h"
 #include "support/TempDrives.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -68,6 +70,19 @@ TEST(AtomicFile, ATargetThatCannotBeCreatedFailsEveryStep) {
         EXPECT_FALSE(file.isOpen()) << target;
         EXPECT_FALSE(file.write("x", 1));
         EXPECT_FALSE(file.commit());
+    }
+    // Each step tells why the file never opened, not merely that it is not open.
+    TempDrives drives;
+    const char c = drives.add();
+    for (const std::string& target : {std::string("Q:\\no\\drive"), TempDrives::text(c, "missing\\f")}) {
+        AtomicFile file(target);
+        ASSERT_FALSE(file.isOpen()) << target;
+        EXPECT_FALSE(file.setModificationTime(0));
+        EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << target << " (times)";
+        EXPECT_FALSE(file.write("x", 1));
+        EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << target << " (write)";
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << target << " (commit)";
     }
 }
 

@@ -49,6 +49,7 @@ AtomicFile::AtomicFile(std::string_view target) {
     }
     const std::string& path = *native;
     if (path.empty() || path.back() == '\\' || path.back() == '/') {
+        m_openError = ENOENT;
         setLastError(ENOENT);
         return;
     }
@@ -62,15 +63,22 @@ AtomicFile::AtomicFile(std::string_view target) {
     if (m_folder) {
         create();
     }
+    if (!m_fd.valid()) {
+        m_openError = lastError(); // what the folder's opening or the file's creation failed with
+    }
 }
 
 AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure)
     : m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find_first_of("\\/") != std::string::npos) {
+        m_openError = EINVAL;
         setLastError(EINVAL);
         return;
     }
     create();
+    if (!m_fd.valid()) {
+        m_openError = lastError();
+    }
 }
 
 void AtomicFile::create() {
@@ -103,7 +111,11 @@ AtomicFile::~AtomicFile() {
     discard();
 }
 
+// Marks the file failed; one that never opened fails with the reason it did not.
 bool AtomicFile::fail() {
+    if (!m_fd.valid()) {
+        setLastError(m_openError != 0 ? m_openError : EBADF);
+    }
     m_failed = true;
     return false;
 }
@@ -120,7 +132,6 @@ void AtomicFile::discard() {
 
 bool AtomicFile::setPermissions(unsigned) {
     if (!m_fd.valid()) {
-        setLastError(EBADF);
         return fail();
     }
     return true; // access is the folder's: the owner keeps reading and writing the file
@@ -128,7 +139,6 @@ bool AtomicFile::setPermissions(unsigned) {
 
 bool AtomicFile::setExactPermissions(unsigned permissions) {
     if (!m_fd.valid()) {
-        setLastError(EBADF);
         return fail();
     }
     // The one permission this system keeps with a file: read-only, when its owner may not write.
@@ -144,7 +154,6 @@ bool AtomicFile::setExactPermissions(unsigned permissions) {
 
 bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
     if (!m_fd.valid()) {
-        setLastError(EBADF);
         return fail();
     }
     const FILETIME time = win32::fileTimeOf(win32::ticksOfNanoseconds(modifiedNs));
@@ -185,9 +194,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 
 bool AtomicFile::commit(Durability durability) {
     if (!m_fd.valid() || m_failed) {
-        if (m_failed) {
-            setLastError(EIO);
-        }
+        setLastError(!m_fd.valid() ? (m_openError != 0 ? m_openError : EBADF) : EIO);
         discard();
         return false;
     }
