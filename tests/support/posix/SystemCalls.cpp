@@ -46,8 +46,14 @@ std::uint32_t folderAttributesReported(const std::filesystem::path&, std::uint32
     return recorded | 0x10;
 }
 
-std::filesystem::perms ownerOnlyFolderPermissions() {
-    return std::filesystem::perms::owner_all;
+bool folderAccessIsOwnersAlone(const std::filesystem::path& folder) {
+    struct stat status {};
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 07777) == 0700;
+}
+
+void openFolderToEveryone(const std::filesystem::path& folder) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
 }
 
 void takeInterruptsAgain() {
