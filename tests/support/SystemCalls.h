@@ -35,6 +35,10 @@ bool folderAccessIsOwnersAlone(const std::filesystem::path& folder);
 // Lets everyone do everything in the folder: mode 0777 here; on Windows an access list that lets
 // Everyone in beside the owner and takes what the parent hands down.
 void openFolderToEveryone(const std::filesystem::path& folder);
+// Gives the folder to an owner other than the running user, where a test can: a bare uid here,
+// as root; under Wine (run as root) the folder's Unix owner, which Wine reads as another account.
+// False where no other owner can be had (not root, or Windows without a second account).
+bool giveToAnotherOwner(const std::filesystem::path& folder);
 // Lets Ctrl-C reach the process again where it was started with it ignored (a background job's
 // SIGINT here; the inherited Ctrl-C switch on Windows), so a listener can be tested: SIGINT gets a
 // handler that does nothing.

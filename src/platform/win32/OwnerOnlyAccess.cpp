@@ -82,8 +82,9 @@ bool OwnerOnlyAccess::keepFolder(HANDLE folder) const {
     PSID owner = nullptr;
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR read = nullptr;
-    const DWORD status = ::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                           &owner, nullptr, &list, nullptr, &read);
+    const DWORD status =
+        ::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                          &owner, nullptr, &list, nullptr, &read);
     if (status != ERROR_SUCCESS) {
         return failWithStatus(status);
     }
@@ -111,8 +112,8 @@ bool OwnerOnlyAccess::keepFolder(HANDLE folder) const {
     // set as it is after it leaves the folder's own list exactly this one (Wine's SetSecurityInfo
     // merges the parent's entries back in).
     const DWORD set = ::SetSecurityInfo(writable.get(), SE_FILE_OBJECT,
-                                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                        nullptr, ownList, nullptr);
+                                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                        nullptr, nullptr, ownList, nullptr);
     if (set != ERROR_SUCCESS) {
         return failWithStatus(set);
     }

@@ -56,6 +56,11 @@ void openFolderToEveryone(const std::filesystem::path& folder) {
     std::filesystem::permissions(folder, std::filesystem::perms::all);
 }
 
+bool giveToAnotherOwner(const std::filesystem::path& folder) {
+    constexpr uid_t other = 4242;
+    return ::geteuid() == 0 && ::chown(folder.c_str(), other, other) == 0;
+}
+
 void takeInterruptsAgain() {
     struct sigaction action {};
     action.sa_handler = [](int) {};

@@ -49,6 +49,16 @@ struct ProcessUser {
     PSID get() const { return reinterpret_cast<TOKEN_USER*>(token.get())->User.Sid; }
 };
 
+// Closes a handle the system may have left empty.
+struct Owned {
+    HANDLE handle;
+    ~Owned() {
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+        }
+    }
+};
+
 ProcessUser processUser() {
     return ProcessUser{};
 }
@@ -174,6 +184,50 @@ bool folderAccessIsOwnersAlone(const std::filesystem::path& folder) {
         }
     }
     return userAllowed;
+}
+
+bool giveToAnotherOwner(const std::filesystem::path& folder) {
+    // Wine names a Windows path's Unix file, and starts a Unix program as it starts its own; its
+    // Z: drive is the Unix root.
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    const auto unixName = kernel == nullptr ? nullptr
+                                            : reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+                                                  ::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (!underWine() || unixName == nullptr) {
+        return false;
+    }
+    char* name = unixName(std::filesystem::absolute(folder).wstring().c_str());
+    if (name == nullptr) {
+        return false;
+    }
+    std::string command = std::string("Z:\\usr\\bin\\chown 4242 \"") + name + "\"";
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        return false;
+    }
+    const Owned thread(process.hThread);
+    const Owned child(process.hProcess);
+    // Wine hands back no handle to wait on for a Unix program: the owner is read until it changes
+    // (for up to half a minute; a chown that never lands is no other owner).
+    for (int look = 0; look < 3000; ++look) {
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (::GetNamedSecurityInfoA(folder.string().c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                    &owner, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+            return false;
+        }
+        const std::unique_ptr<void, LocalFreer> held(descriptor);
+        if (!::EqualSid(owner, processUser().get())) {
+            return true;
+        }
+        ::Sleep(10);
+    }
+    return false;
 }
 
 void openFolderToEveryone(const std::filesystem::path& folder) {
