@@ -38,7 +38,10 @@ bool pathExists(std::string_view path) {
 
 bool createDirectory(std::string_view path) {
     const auto native = toNativePath(path);
-    if (!native || native->empty()) {
+    if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         return fail(ENOENT);
     }
     return ::mkdir(native->c_str(), 0777) == 0 || fail(errno);
@@ -46,7 +49,10 @@ bool createDirectory(std::string_view path) {
 
 bool removeFile(std::string_view path) {
     const auto native = toNativePath(path);
-    if (!native || native->empty()) {
+    if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         return fail(ENOENT);
     }
     if (isDirectory(*native)) {
@@ -105,6 +111,9 @@ bool findFolderItself(std::string_view spec, std::string_view folderText,
 } // namespace
 
 bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
+    if (spec.find('\0') != std::string_view::npos) {
+        return fail(EINVAL); // a pattern holding NUL is refused as a path holding one is
+    }
     const std::size_t cut = spec.find_last_of("/\\");
     std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);
     std::string_view folder = cut == std::string_view::npos ? std::string_view(".") : spec.substr(0, cut + 1);

@@ -20,7 +20,10 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
         return fail(ENOENT, std::nullopt);
     }
     const std::optional<std::string> native = toNativePath(path);
-    if (!native || native->empty()) {
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
         return fail(ENOENT, std::nullopt);
     }
     struct stat status {};

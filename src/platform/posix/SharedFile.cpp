@@ -211,7 +211,10 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         return std::nullopt;
     }
     const std::optional<std::string> native = toNativePath(path);
-    if (!native || native->empty()) {
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
         return fail(ENOENT, std::nullopt);
     }
     int flags = openFlags(*parsed) | O_CLOEXEC;

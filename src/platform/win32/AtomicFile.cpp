@@ -3,6 +3,7 @@
 // The system has no unnamed files: a kill before commit leaves the temporary file behind.
 #include "platform/AtomicFile.h"
 
+#include "platform/Drives.h"
 #include "platform/Guid.h"
 #include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
@@ -41,7 +42,12 @@ std::string inFolder(const ConfinedFolder& folder, const std::string& name) {
 } // namespace
 
 AtomicFile::AtomicFile(std::string_view target) {
-    const std::string path(target);
+    const auto native = toNativePath(target);
+    if (!native) {
+        m_openError = lastError(); // the system would write the file named up to a NUL
+        return;
+    }
+    const std::string& path = *native;
     if (path.empty() || path.back() == '\\' || path.back() == '/') {
         setLastError(ENOENT);
         return;
@@ -159,7 +165,7 @@ bool AtomicFile::hasBirthTime() const {
 
 bool AtomicFile::write(const void* data, std::size_t size) {
     if (!m_fd.valid() || m_failed) {
-        setLastError(!m_fd.valid() ? EBADF : EIO);
+        setLastError(!m_fd.valid() ? (m_openError != 0 ? m_openError : EBADF) : EIO);
         return fail();
     }
     const auto* bytes = static_cast<const char*>(data);

@@ -5,7 +5,7 @@
 // (win32/OwnerOnlyAccess.h), so a second user of a drive gets no access to this user's store.
 #include "platform/ConfinedFolder.h"
 
-#include "platform/FileIdentity.h"
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/OwnerOnlyAccess.h"
@@ -42,15 +42,15 @@ bool createMissing(const std::string& path) {
 
 } // namespace
 
-// Texts are native paths here: a path text is walked as it is written.
+// Texts are native paths here: a path text is walked as it is written, once toNativePath takes it.
 std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
                                                    std::string* refusedLink) {
-    return open(NativePath(std::string(folder)), missing, refusedLink);
+    return open(NativePath::of(folder), missing, refusedLink);
 }
 
 std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
                                                                std::string* refusedLink) {
-    return openEntry(NativePath(std::string(path)), followLink, refusedLink);
+    return openEntry(NativePath::of(path), followLink, refusedLink);
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing, std::string*) {
@@ -84,7 +84,7 @@ std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Mis
         setLastError(ENOTDIR);
         return std::nullopt;
     }
-    auto resolved = platform::resolvedPath(path);
+    auto resolved = win32::resolvedNativePath(path);
     if (!resolved) {
         return std::nullopt;
     }
@@ -112,7 +112,7 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath&
         // What the path leads to, when it leads anywhere; a missing entry keeps its own name.
         const DWORD attributes = ::GetFileAttributesA(text.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            auto resolved = platform::resolvedPath(text);
+            auto resolved = win32::resolvedNativePath(text);
             if (!resolved) {
                 return std::nullopt;
             }

@@ -1,6 +1,7 @@
 // Directories through the system's own calls; wildcard search is FindFirstFileA's.
 #include "platform/Directory.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
@@ -12,7 +13,8 @@ namespace quarvel::platform {
 namespace {
 
 DWORD attributesOf(std::string_view path) {
-    return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(std::string(path).c_str());
+    const auto native = toNativePath(path);
+    return !native || native->empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(native->c_str());
 }
 
 bool fail(int error) {
@@ -32,25 +34,37 @@ bool pathExists(std::string_view path) {
 }
 
 bool createDirectory(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         return fail(ENOENT);
     }
-    return ::CreateDirectoryA(std::string(path).c_str(), nullptr) != 0 || win32::failWithSystemError(false);
+    return ::CreateDirectoryA(native->c_str(), nullptr) != 0 || win32::failWithSystemError(false);
 }
 
 bool removeFile(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         return fail(ENOENT);
     }
-    if (isDirectory(path)) {
+    if (isDirectory(*native)) {
         return fail(EISDIR);
     }
-    return ::DeleteFileA(std::string(path).c_str()) != 0 || win32::failWithSystemError(false);
+    return ::DeleteFileA(native->c_str()) != 0 || win32::failWithSystemError(false);
 }
 
 bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
+    const auto native = toNativePath(spec);
+    if (!native) {
+        return false;
+    }
     WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA(std::string(spec).c_str(), &found);
+    const HANDLE search = ::FindFirstFileA(native->c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return win32::failWithSystemError(false); // ERROR_FILE_NOT_FOUND when nothing matched
     }

@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 
 #include "platform/AsciiText.h"
+#include "platform/LastError.h"
 
 #include <cerrno>
 #include <windows.h>
@@ -40,8 +41,13 @@ bool isNativeSeparator(char c) {
 }
 
 std::optional<std::string> toNativePath(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        // The system reads a path only up to a NUL: C:\a\x<NUL>y would act on C:\a\x.
+        return fail(EINVAL, std::optional<std::string>());
+    }
     if (text.size() >= 2 && text[0] == '\\' && isSeparator(text[1])) {
-        return std::nullopt; // network names are not used, as on every system
+        // Network names (and the long forms \\?\, \\.\) are not used, as on every system.
+        return fail(ENOENT, std::optional<std::string>());
     }
     return std::string(text);
 }
@@ -77,7 +83,7 @@ DrivePath toNativeDrivePath(std::string_view text) {
     // network name has no path here either.
     const bool onDrive = text.size() >= 2 && text[1] == ':';
     auto path = toNativePath(text);
-    return {path ? NativePath(std::move(*path)) : NativePath::failed(ENOENT),
+    return {path ? NativePath(std::move(*path)) : NativePath::failed(lastError()),
             onDrive ? NativePath(std::string(text.substr(0, 2)) + '\\') : NativePath::failed(ENOENT)};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
@@ -14,14 +15,12 @@ namespace {
 constexpr DWORD kSettable =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-} // namespace
-
-bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
-    if (path.empty()) {
+// A native path, or the path the system gave a folder opened already (which may be a long form).
+bool setNativeAttributes(const std::string& native, std::uint32_t attributes) {
+    if (native.empty()) {
         setLastError(ENOENT);
         return false;
     }
-    const std::string native(path);
     // A folder keeps its directory bit; a file without any other attribute is "normal".
     DWORD value = attributes & kSettable;
     if (value == 0) {
@@ -30,12 +29,23 @@ bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     return ::SetFileAttributesA(native.c_str(), value) != 0 || win32::failWithSystemError(false);
 }
 
+} // namespace
+
+bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
+    const auto native = toNativePath(path);
+    return native && setNativeAttributes(*native, attributes);
+}
+
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
         setLastError(ENOENT);
         return std::nullopt;
     }
-    const DWORD value = ::GetFileAttributesA(std::string(path).c_str());
+    const DWORD value = ::GetFileAttributesA(native->c_str());
     if (value == INVALID_FILE_ATTRIBUTES) {
         return win32::failWithSystemError(std::optional<std::uint32_t>());
     }
@@ -44,7 +54,7 @@ std::optional<std::uint32_t> fileAttributes(std::string_view path) {
 }
 
 bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
-    return setFileAttributes(folder.resolvedPath(), attributes);
+    return setNativeAttributes(folder.resolvedPath(), attributes);
 }
 
 } // namespace quarvel::platform

@@ -3,6 +3,7 @@
 #include "platform/FileCopy.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/Guid.h"
 #include "platform/LastError.h"
@@ -34,11 +35,13 @@ std::string temporaryBeside(const std::string& target) {
 } // namespace
 
 bool copyFile(std::string_view source, std::string_view target) {
-    if (source.empty() || target.empty()) {
-        return fail(ENOENT);
+    const auto native = toNativePath(source);
+    const auto nativeTarget = toNativePath(target);
+    if (!native || !nativeTarget || native->empty() || nativeTarget->empty()) {
+        return fail(native && nativeTarget ? ENOENT : lastError()); // EINVAL for a text holding NUL
     }
-    const std::string from(source);
-    const std::string to(target);
+    const std::string& from = *native;
+    const std::string& to = *nativeTarget;
     const DWORD sourceAttributes = ::GetFileAttributesA(from.c_str());
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES) {
         return win32::failWithSystemError(false);

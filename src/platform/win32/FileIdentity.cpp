@@ -1,5 +1,6 @@
 #include "platform/FileIdentity.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
@@ -30,12 +31,12 @@ std::optional<FileIdentity> fileIdentity(const std::string& nativePath) {
     return identityOf(file.get());
 }
 
-std::optional<std::string> resolvedPath(std::string_view path) {
+std::optional<std::string> win32::resolvedNativePath(const std::string& path) {
     if (path.empty()) {
         setLastError(ENOENT);
         return std::nullopt;
     }
-    const win32::Handle file(win32::openForQuery(std::string(path).c_str()));
+    const win32::Handle file(win32::openForQuery(path.c_str()));
     if (!file.valid()) {
         return win32::failWithSystemError(std::optional<std::string>());
     }
@@ -61,13 +62,21 @@ std::optional<std::string> resolvedPath(std::string_view path) {
     return resolved;
 }
 
-bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
+std::optional<std::string> resolvedPath(std::string_view path) {
+    const auto native = toNativePath(path);
+    return native ? win32::resolvedNativePath(*native) : std::nullopt;
+}
+
+namespace {
+
+// A native path, or an entry of a folder opened already by the path the system gave the folder.
+bool removeIfSame(const std::string& path, const FileIdentity& expected) {
     if (path.empty()) {
         setLastError(ENOENT);
         return false;
     }
     // Opened with the right to delete, the file that is checked is the one removed.
-    const win32::Handle file(::CreateFileA(std::string(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+    const win32::Handle file(::CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid()) {
@@ -88,13 +97,20 @@ bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
            win32::failWithSystemError(false);
 }
 
+} // namespace
+
+bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
+    const auto native = toNativePath(path);
+    return native && removeIfSame(*native, expected);
+}
+
 bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const FileIdentity& expected) {
     if (!win32::isEntryName(name)) {
         setLastError(ENOENT);
         return false;
     }
     // The path form opens the entry itself (a link is not followed) and checks the handle it removes.
-    return removeFileIfSame(win32::inFolder(folder, name), expected);
+    return removeIfSame(win32::inFolder(folder, name), expected);
 }
 
 } // namespace quarvel::platform

@@ -2,6 +2,7 @@
 // and the numbers are 0.
 #include "platform/FileOwner.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
@@ -11,11 +12,15 @@
 namespace quarvel::platform {
 
 std::optional<StandingEntry> standingEntry(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
         setLastError(ENOENT);
         return std::nullopt;
     }
-    const DWORD attributes = ::GetFileAttributesA(std::string(path).c_str());
+    const DWORD attributes = ::GetFileAttributesA(native->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return win32::failWithSystemError(std::optional<StandingEntry>());
     }

@@ -1,5 +1,6 @@
 #include "platform/FileStamp.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
@@ -9,14 +10,12 @@
 #include <windows.h>
 
 namespace quarvel::platform {
+namespace {
 
-std::optional<FileStamp> fileStamp(std::string_view path) {
-    if (path.empty()) {
-        setLastError(ENOENT);
-        return std::nullopt;
-    }
+// A native path, or an entry of a folder opened already by the path the system gave the folder.
+std::optional<FileStamp> stampOf(const std::string& path) {
     // A link itself, not what it points to.
-    const win32::Handle file(win32::openForQuery(std::string(path).c_str(), false));
+    const win32::Handle file(win32::openForQuery(path.c_str(), false));
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO basic{};
     if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info) ||
@@ -35,12 +34,26 @@ std::optional<FileStamp> fileStamp(std::string_view path) {
         win32::nanosecondsOfTicks(basic.ChangeTime.QuadPart)};
 }
 
+} // namespace
+
+std::optional<FileStamp> fileStamp(std::string_view path) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
+        setLastError(ENOENT);
+        return std::nullopt;
+    }
+    return stampOf(*native);
+}
+
 std::optional<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
         setLastError(ENOENT);
         return std::nullopt;
     }
-    return fileStamp(win32::inFolder(folder, name));
+    return stampOf(win32::inFolder(folder, name));
 }
 
 } // namespace quarvel::platform

@@ -22,8 +22,12 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
         setLastError(ENOENT);
         return std::nullopt;
     }
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(std::string(path).c_str(), GetFileExInfoStandard, &data)) {
+    if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
         return win32::failWithSystemError(std::optional<std::int64_t>());
     }
     // Whole seconds, toward minus infinity.
@@ -31,15 +35,15 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
     return ticks >= 0 ? ticks / 10'000'000 : -((-ticks + 9'999'999) / 10'000'000);
 }
 
-std::optional<PathKind> pathKind(const NativePath& path) {
-    return path ? pathKind(std::string_view(*path)) : PathKind::missing;
+std::optional<PathKind> pathKind(std::string_view path) {
+    return pathKind(NativePath::of(path));
 }
 
-std::optional<PathKind> pathKind(std::string_view path) {
-    if (path.empty()) {
+std::optional<PathKind> pathKind(const NativePath& path) {
+    if (!path || path->empty()) {
         return PathKind::missing;
     }
-    const DWORD attributes = ::GetFileAttributesA(std::string(path).c_str());
+    const DWORD attributes = ::GetFileAttributesA(path->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const int error = win32::errnoOf(::GetLastError());
         if (isNotFound(error)) {
@@ -55,12 +59,16 @@ std::optional<PathKind> pathKind(std::string_view path) {
 }
 
 std::optional<std::int64_t> fileSize(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
         setLastError(ENOENT);
         return std::nullopt;
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(std::string(path).c_str(), GetFileExInfoStandard, &data)) {
+    if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
         return win32::failWithSystemError(std::optional<std::int64_t>());
     }
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |

@@ -1,5 +1,6 @@
 #include "platform/FileTimes.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
@@ -10,12 +11,16 @@
 namespace quarvel::platform {
 
 std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
         setLastError(ENOENT);
         return std::nullopt;
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(std::string(path).c_str(), GetFileExInfoStandard, &data)) {
+    if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
         return win32::failWithSystemError(std::optional<std::int64_t>());
     }
     return win32::ticksOf(data.ftCreationTime);

@@ -1,5 +1,6 @@
 #include "platform/FolderFiles.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
@@ -59,7 +60,8 @@ bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile
 } // namespace
 
 bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
-    return listFiles(folder, true, files);
+    const auto native = toNativePath(folder);
+    return native && listFiles(*native, true, files);
 }
 
 bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {

@@ -3,6 +3,7 @@
 // ends, and the next waiter takes it.
 #include "platform/FolderLock.h"
 
+#include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
@@ -53,7 +54,11 @@ int lockNamed(const std::string& path, DWORD waitMs) {
 } // namespace
 
 std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
-    const std::string path(folder);
+    const auto native = toNativePath(folder);
+    if (!native) {
+        return std::nullopt;
+    }
+    const std::string& path = *native;
     if (path.empty() || (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         setLastError(path.empty() || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ENOENT
                                                                                                    : ENOTDIR);

@@ -2,6 +2,7 @@
 #include "platform/FolderTree.h"
 
 #include "platform/Directory.h"
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -20,14 +21,18 @@ bool failWith(const boost::system::error_code& error) {
 } // namespace
 
 bool createDirectories(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return false;
+    }
+    if (native->empty()) {
         setLastError(EINVAL);
         return false;
     }
     boost::system::error_code error;
-    boost::filesystem::create_directories(std::string(path), error);
+    boost::filesystem::create_directories(*native, error);
     if (error) {
-        if (isDirectory(path)) {
+        if (isDirectory(*native)) {
             return true;
         }
         return failWith(error.default_error_condition().category() == boost::system::generic_category()
@@ -35,7 +40,7 @@ bool createDirectories(std::string_view path) {
                                                         boost::system::generic_category())
                             : error);
     }
-    if (!isDirectory(path)) {
+    if (!isDirectory(*native)) {
         setLastError(EEXIST);
         return false;
     }
@@ -43,13 +48,17 @@ bool createDirectories(std::string_view path) {
 }
 
 bool removeTree(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return isNotFound(lastError()); // what is named nowhere is not there to remove
+    }
+    if (native->empty()) {
         setLastError(EINVAL);
         return false;
     }
     boost::system::error_code error;
-    boost::filesystem::remove_all(std::string(path), error);
-    if (error && pathExists(path)) {
+    boost::filesystem::remove_all(*native, error);
+    if (error && pathExists(*native)) {
         return failWith(boost::system::error_code(error.default_error_condition().value(),
                                                   boost::system::generic_category()));
     }

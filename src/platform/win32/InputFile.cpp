@@ -1,5 +1,6 @@
 #include "platform/InputFile.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
@@ -23,15 +24,15 @@ std::string inFolder(const ConfinedFolder& folder, std::string_view name) {
 } // namespace
 
 InputFile::InputFile(std::string_view path) {
-    if (path.empty()) {
+    const auto converted = toNativePath(path); // refuses a NUL, up to which the system would read
+    if (!converted) {
+        return;
+    }
+    if (converted->empty()) {
         setLastError(ENOENT);
         return;
     }
-    if (path.find('\0') != std::string_view::npos) {
-        setLastError(EINVAL); // the system would open the file named up to the NUL
-        return;
-    }
-    const std::string native(path);
+    const std::string& native = *converted;
     // Others may go on reading, writing, renaming and deleting the file meanwhile.
     win32::Handle file(::CreateFileA(native.c_str(), GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

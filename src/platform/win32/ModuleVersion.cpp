@@ -1,6 +1,7 @@
 // Version texts from the version resource of module files.
 #include "platform/ModuleVersion.h"
 
+#include "platform/Drives.h"
 #include "platform/Module.h"
 
 #include <cstdio>
@@ -11,10 +12,11 @@
 namespace quarvel::platform {
 
 std::string fileVersionText(std::string_view path) {
-    if (path.empty()) {
+    const auto native = toNativePath(path);
+    if (!native || native->empty()) {
         return {};
     }
-    const std::string file(path);
+    const std::string& file = *native;
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeA(file.c_str(), &ignored);
     if (size == 0) {

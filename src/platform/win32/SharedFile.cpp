@@ -4,6 +4,7 @@
 // mode storing a line feed as CR LF.
 #include "platform/SharedFile.h"
 
+#include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/SharedFileMode.h"
 #include "platform/win32/WindowsError.h"
@@ -79,12 +80,16 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         setLastError(EINVAL);
         return std::nullopt;
     }
-    if (path.empty()) {
+    auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    if (native->empty()) {
         setLastError(ENOENT);
         return std::nullopt;
     }
     auto cookie = std::make_unique<Cookie>();
-    cookie->path = std::string(path);
+    cookie->path = std::move(*native);
     cookie->append = parsed->writes() && (parsed->kind == 'a' || appendEveryWrite);
     cookie->text = parsed->text;
     win32::Handle file(openHandle(cookie->path, *parsed, cookie->append));

@@ -1,0 +1,130 @@
+// Texts no platform call may act on: one holding NUL, which the system would read only up to it
+// (so "x<NUL>y" would name the file x), and network names, which are not used. Every call that
+// takes a path text refuses both alike on every system, and leaves the folder as it was.
+#include "platform/ConfinedFolder.h"
+#include "platform/Directory.h"
+#include "platform/FileAttributes.h"
+#include "platform/FileCopy.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileOwner.h"
+#include "platform/FileStamp.h"
+#include "platform/FileStatus.h"
+#include "platform/FileTimes.h"
+#include "platform/FolderFiles.h"
+#include "platform/FolderLock.h"
+#include "platform/FolderTree.h"
+#include "platform/LastError.h"
+#include "platform/SharedFile.h"
+#include "platform/TextFile.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quarvel::platform;
+
+namespace {
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
+    const quarvel::test::TempDir temp;
+    const std::string x = temp.write("x", "x's bytes");
+    const std::string other = temp.write("other", "other bytes");
+    const auto identity = fileIdentity(x);
+    ASSERT_TRUE(identity);
+
+    struct Text {
+        const char* what;
+        std::string text;
+        int error;
+    };
+    const std::vector<Text> texts = {
+        {"x with a tail after NUL", x + std::string(1, '\0') + "y", EINVAL},
+        {"a network name", "\\\\server\\share\\x", ENOENT},
+        {"x in the long form", "\\\\?\\" + x, ENOENT},
+    };
+
+    // Each call, true when it gave or did something; `quiet` calls answer without an error number,
+    // and for `goneIsDone` ones a text naming nowhere has nothing to remove, which is done.
+    struct Call {
+        const char* name;
+        std::function<bool(const std::string&)> call;
+        bool quiet = false;
+        bool goneIsDone = false;
+    };
+    const std::vector<Call> calls = {
+        {"isDirectory", [](const std::string& t) { return isDirectory(t); }, true},
+        {"pathExists", [](const std::string& t) { return pathExists(t); }, true},
+        {"pathKind", [](const std::string& t) { return pathKind(t) != PathKind::missing; }, true},
+        {"createDirectory", [](const std::string& t) { return createDirectory(t); }},
+        {"removeFile", [](const std::string& t) { return removeFile(t); }},
+        {"findEntries",
+         [](const std::string& t) {
+             std::vector<DirectoryEntry> entries;
+             return findEntries(t, entries);
+         }},
+        {"setFileAttributes", [](const std::string& t) { return setFileAttributes(t, kAttributeHidden); }},
+        {"fileAttributes", [](const std::string& t) { return fileAttributes(t).has_value(); }},
+        {"copyFile from", [&](const std::string& t) { return copyFile(t, temp.native() + "/copy"); }},
+        {"copyFile onto", [&](const std::string& t) { return copyFile(other, t); }},
+        {"resolvedPath", [](const std::string& t) { return resolvedPath(t).has_value(); }},
+        {"removeFileIfSame", [&](const std::string& t) { return removeFileIfSame(t, *identity); }},
+        {"standingEntry", [](const std::string& t) { return standingEntry(t).has_value(); }},
+        {"fileStamp", [](const std::string& t) { return fileStamp(t).has_value(); }},
+        {"modificationTime", [](const std::string& t) { return modificationTime(t).has_value(); }},
+        {"fileSize", [](const std::string& t) { return fileSize(t).has_value(); }},
+        {"fileCreationFileTime", [](const std::string& t) { return fileCreationFileTime(t).has_value(); }},
+        {"listFolderFiles",
+         [](const std::string& t) {
+             std::vector<FolderFile> files;
+             return listFolderFiles(t, files);
+         }},
+        {"FolderLock::lock", [](const std::string& t) { return FolderLock::lock(t).has_value(); }},
+        {"createDirectories", [](const std::string& t) { return createDirectories(t); }},
+        {"removeTree", [](const std::string& t) { return removeTree(t); }, false, true},
+        {"readFileBytes", [](const std::string& t) { return readFileBytes(t).has_value(); }},
+        {"writeTextFileAtomically", [](const std::string& t) { return writeTextFileAtomically(t, "new"); }},
+        {"SharedFile::open w", [](const std::string& t) { return SharedFile::open(t, "w").has_value(); }},
+        {"SharedFile::open a", [](const std::string& t) { return SharedFile::open(t, "a").has_value(); }},
+        {"ConfinedFolder::open",
+         [](const std::string& t) {
+             return ConfinedFolder::open(t, ConfinedFolder::Missing::create).has_value();
+         }},
+        {"ConfinedFolder::openEntry",
+         [](const std::string& t) { return ConfinedFolder::openEntry(t, true).has_value(); }},
+    };
+
+    for (const auto& text : texts) {
+        for (const auto& call : calls) {
+            SCOPED_TRACE(std::string(call.name) + " on " + text.what);
+            setLastError(0);
+            if (call.goneIsDone && text.error == ENOENT) {
+                EXPECT_TRUE(call.call(text.text));
+            } else {
+                EXPECT_FALSE(call.call(text.text));
+                if (!call.quiet) {
+                    EXPECT_EQ(lastError(), text.error);
+                }
+            }
+            EXPECT_EQ(namesIn(temp.path()), (std::set<std::string>{"other", "x"}));
+            EXPECT_EQ(quarvel::test::TempDir::read(x), "x's bytes");
+            EXPECT_EQ(fileAttributes(x).value_or(0) & kAttributeHidden, 0u);
+        }
+    }
+}
+
+} // namespace
