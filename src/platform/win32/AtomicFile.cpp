@@ -44,7 +44,7 @@ std::string inFolder(const ConfinedFolder& folder, const std::string& name) {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native) {
-        m_openError = lastError(); // the system would write the file named up to a NUL
+        m_openError = lastError(); // a text holding NUL, or a network name, names no file here
         return;
     }
     const std::string& path = *native;
