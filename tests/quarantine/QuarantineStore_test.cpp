@@ -36,7 +36,7 @@ TEST(QuarantineStore, AFreshStoreIsMarkedAndItsOwnersAlone) {
     ASSERT_TRUE(std::filesystem::is_directory(native));
     EXPECT_EQ(quarvel::platform::fileAttributes(folder),
               quarvel::test::folderAttributesReported(native, 0x27u));
-    EXPECT_EQ(std::filesystem::status(native).permissions(), quarvel::test::ownerOnlyFolderPermissions());
+    EXPECT_TRUE(quarvel::test::folderAccessIsOwnersAlone(native));
     EXPECT_NO_THROW(TempDrives::write(native / "x.isofile", "x"));
 }
 
@@ -46,12 +46,13 @@ TEST(QuarantineStore, AnExistingStoreKeepsItsAttributesAndLosesOthersAccess) {
     const std::string folder = storeFolder(std::string(1, c));
     const auto native = drives.folder(c) / ".KVXISOLateDrive";
     std::filesystem::create_directories(native);
-    std::filesystem::permissions(native, std::filesystem::perms::all);
+    quarvel::test::openFolderToEveryone(native);
+    ASSERT_FALSE(quarvel::test::folderAccessIsOwnersAlone(native));
     ASSERT_TRUE(quarvel::platform::setFileAttributes(folder, quarvel::platform::kAttributeArchive));
     ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create).folder);
     EXPECT_EQ(quarvel::platform::fileAttributes(folder),
               quarvel::test::folderAttributesReported(native, 0x20u));
-    EXPECT_EQ(std::filesystem::status(native).permissions(), quarvel::test::ownerOnlyFolderPermissions());
+    EXPECT_TRUE(quarvel::test::folderAccessIsOwnersAlone(native));
 }
 
 TEST(QuarantineStore, AMissingStoreIsNothingUnlessCreatedAndAMissingDriveIsAFolderFailure) {

@@ -51,6 +51,20 @@ TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
 }
 
+TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsRefusedAndLeftAlone) {
+    std::filesystem::create_directories(store());
+    TempDrives::write(native("a.txt"), "a");
+    if (!quarvel::test::giveToAnotherOwner(store())) {
+        GTEST_SKIP() << "no other owner can be had here";
+    }
+    EXPECT_FALSE(isolateFile(text("a.txt"), "", true));
+    EXPECT_EQ(quarvel::platform::lastError(), EACCES);
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(store()));
+    EXPECT_FALSE(quarvel::test::folderAccessIsOwnersAlone(store()));
+    EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
+}
+
 TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {
     const std::string path = text("a.txt");
     TempDrives::write(native("a.txt"), "one");

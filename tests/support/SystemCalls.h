@@ -27,9 +27,18 @@ bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds
 // archive are not kept for a folder there), and a name that starts with '.' reads as hidden when
 // neither is kept.
 std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std::uint32_t recorded);
-// The permissions the standard library reports for a folder only its owner may use: the owner's
-// here; every permission on Windows, which has no modes and reports all for a writable folder.
-std::filesystem::perms ownerOnlyFolderPermissions();
+// Whether the folder is the running user's and only that user may use it, as the system reads
+// it: owned by the effective user with mode 0700 here; on Windows owned by the process token's
+// user, with a protected access list whose every entry allows that user (under Wine, which keeps
+// no protected flag and lists SYSTEM beside the owner from the folder's mode, those two aside).
+bool folderAccessIsOwnersAlone(const std::filesystem::path& folder);
+// Lets everyone do everything in the folder: mode 0777 here; on Windows an access list that lets
+// Everyone in beside the owner and takes what the parent hands down.
+void openFolderToEveryone(const std::filesystem::path& folder);
+// Gives the folder to an owner other than the running user, where a test can: a bare uid here,
+// as root; under Wine (run as root) the folder's Unix owner, which Wine reads as another account.
+// False where no other owner can be had (not root, or Windows without a second account).
+bool giveToAnotherOwner(const std::filesystem::path& folder);
 // Lets Ctrl-C reach the process again where it was started with it ignored (a background job's
 // SIGINT here; the inherited Ctrl-C switch on Windows), so a listener can be tested: SIGINT gets a
 // handler that does nothing.

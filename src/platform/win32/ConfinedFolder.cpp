@@ -1,13 +1,14 @@
 // A folder opened as a handle (held as a C runtime descriptor), its missing folders created one by
 // one. Links on the way are the system's to follow: a folder is reached as the system resolves it.
-// Files here belong to accounts, whose access the folder's access list grants (a second user of a
-// drive gets none to the store this user created): a folder counts as the running user's own, as
-// every file does on this side (FileOwner.cpp), and openOwnFolder checks what it is, not whose.
+// Files here belong to accounts, whose access the folder's access list grants: a folder of the
+// running user's own is owned by the process token's user, and its list grants that user alone
+// (win32/OwnerOnlyAccess.h), so a second user of a drive gets no access to this user's store.
 #include "platform/ConfinedFolder.h"
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/OwnerOnlyAccess.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -158,6 +159,26 @@ std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view nam
         setLastError(ENOTDIR);
         return std::nullopt;
     }
+    // Its owner and access list, on a handle of the entry itself (a link swapped in is not followed).
+    const win32::Handle entry(::CreateFileA(
+        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry.valid()) {
+        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(entry.get(), &info)) {
+        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+    }
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
+        FILE_ATTRIBUTE_DIRECTORY) {
+        setLastError((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? ELOOP : ENOTDIR);
+        return std::nullopt;
+    }
+    const auto access = win32::OwnerOnlyAccess::forProcessUser();
+    if (!access || !access->keepFolder(entry.get())) {
+        return std::nullopt;
+    }
     return open(NativePath(path), Missing::fail);
 }
 
@@ -166,8 +187,12 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
         setLastError(name.empty() ? ENOENT : EINVAL);
         return false;
     }
-    // The folder takes the access list its parent hands down, as every folder made here does.
-    return ::CreateDirectoryA(win32::inFolder(*this, name).c_str(), nullptr) != 0 ||
+    // Made with its own list, not the one its parent hands down (a drive root's lets users read).
+    auto access = win32::OwnerOnlyAccess::forProcessUser();
+    if (!access) {
+        return false;
+    }
+    return ::CreateDirectoryA(win32::inFolder(*this, name).c_str(), access->attributes()) != 0 ||
            win32::failWithSystemError(false);
 }
 

@@ -46,8 +46,19 @@ std::uint32_t folderAttributesReported(const std::filesystem::path&, std::uint32
     return recorded | 0x10;
 }
 
-std::filesystem::perms ownerOnlyFolderPermissions() {
-    return std::filesystem::perms::owner_all;
+bool folderAccessIsOwnersAlone(const std::filesystem::path& folder) {
+    struct stat status {};
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 07777) == 0700;
+}
+
+void openFolderToEveryone(const std::filesystem::path& folder) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+}
+
+bool giveToAnotherOwner(const std::filesystem::path& folder) {
+    constexpr uid_t other = 4242;
+    return ::geteuid() == 0 && ::chown(folder.c_str(), other, other) == 0;
 }
 
 void takeInterruptsAgain() {

@@ -2,13 +2,68 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace quarvel::test {
+namespace {
+
+struct LocalFreer {
+    void operator()(void* memory) const noexcept { ::LocalFree(memory); }
+};
+
+// Wine's ntdll names its version; Windows' does not.
+bool underWine() {
+    const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The process token's user, as a SID of its own.
+std::unique_ptr<unsigned char[]> processUserToken() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                                "OpenProcessToken");
+    }
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    auto buffer = std::make_unique<unsigned char[]>(size);
+    const bool read = ::GetTokenInformation(token, TokenUser, buffer.get(), size, &size) != 0;
+    ::CloseHandle(token);
+    if (!read) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                                "GetTokenInformation");
+    }
+    return buffer;
+}
+
+struct ProcessUser {
+    std::unique_ptr<unsigned char[]> token = processUserToken();
+    PSID get() const { return reinterpret_cast<TOKEN_USER*>(token.get())->User.Sid; }
+};
+
+// Closes a handle the system may have left empty.
+struct Owned {
+    HANDLE handle;
+    ~Owned() {
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+        }
+    }
+};
+
+ProcessUser processUser() {
+    return ProcessUser{};
+}
+
+} // namespace
 
 std::filesystem::path makeFreshFolder(const std::filesystem::path& parent) {
     thread_local std::mt19937_64 generator{std::random_device{}() ^ ::GetCurrentProcessId()};
@@ -83,9 +138,7 @@ bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds
 }
 
 std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std::uint32_t recorded) {
-    // Wine's ntdll names its version; Windows' does not.
-    const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-    if (ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr) {
+    if (!underWine()) {
         return recorded | FILE_ATTRIBUTE_DIRECTORY;
     }
     std::uint32_t kept = recorded & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
@@ -95,8 +148,107 @@ std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std:
     return kept | FILE_ATTRIBUTE_DIRECTORY;
 }
 
-std::filesystem::perms ownerOnlyFolderPermissions() {
-    return std::filesystem::perms::all;
+bool folderAccessIsOwnersAlone(const std::filesystem::path& folder) {
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoA(folder.string().c_str(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::unique_ptr<void, LocalFreer> held(descriptor);
+    const auto user = processUser();
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!::EqualSid(owner, user.get()) || list == nullptr ||
+        !::GetSecurityDescriptorControl(descriptor, &control, &revision) ||
+        ((control & SE_DACL_PROTECTED) == 0 && !underWine())) {
+        return false;
+    }
+    bool userAllowed = false;
+    for (DWORD index = 0; index < list->AceCount; ++index) {
+        void* entry = nullptr;
+        if (!::GetAce(list, index, &entry)) {
+            return false;
+        }
+        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+        if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            return false;
+        }
+        if (::EqualSid(sid, user.get())) {
+            userAllowed = true;
+        } else if (!underWine() || !::IsWellKnownSid(sid, WinLocalSystemSid)) {
+            return false;
+        }
+    }
+    return userAllowed;
+}
+
+bool giveToAnotherOwner(const std::filesystem::path& folder) {
+    // Wine names a Windows path's Unix file, and starts a Unix program as it starts its own; its
+    // Z: drive is the Unix root.
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    const auto unixName = kernel == nullptr ? nullptr
+                                            : reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+                                                  ::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (!underWine() || unixName == nullptr) {
+        return false;
+    }
+    char* name = unixName(std::filesystem::absolute(folder).wstring().c_str());
+    if (name == nullptr) {
+        return false;
+    }
+    std::string command = std::string("Z:\\usr\\bin\\chown 4242 \"") + name + "\"";
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        return false;
+    }
+    const Owned thread(process.hThread);
+    const Owned child(process.hProcess);
+    // Wine hands back no handle to wait on for a Unix program: the owner is read until it changes
+    // (for up to half a minute; a chown that never lands is no other owner).
+    for (int look = 0; look < 3000; ++look) {
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (::GetNamedSecurityInfoA(folder.string().c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                    &owner, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+            return false;
+        }
+        const std::unique_ptr<void, LocalFreer> held(descriptor);
+        if (!::EqualSid(owner, processUser().get())) {
+            return true;
+        }
+        ::Sleep(10);
+    }
+    return false;
+}
+
+void openFolderToEveryone(const std::filesystem::path& folder) {
+    char* user = nullptr;
+    if (!::ConvertSidToStringSidA(processUser().get(), &user)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                                "ConvertSidToStringSidA");
+    }
+    const std::unique_ptr<char, LocalFreer> held(user);
+    // AI: the list takes what the parent hands down; WD: Everyone.
+    const std::string form = std::string("D:AI(A;OICI;FA;;;") + user + ")(A;OICI;FA;;;WD)";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "SDDL");
+    }
+    const std::unique_ptr<void, LocalFreer> heldDescriptor(descriptor);
+    if (!::SetFileSecurityA(folder.string().c_str(), DACL_SECURITY_INFORMATION, descriptor)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                                "SetFileSecurityA");
+    }
 }
 
 void takeInterruptsAgain() {

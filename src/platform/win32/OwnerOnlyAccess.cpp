@@ -1,0 +1,124 @@
+#include "platform/win32/OwnerOnlyAccess.h"
+
+#include "platform/LastError.h"
+#include "platform/win32/WindowsError.h"
+
+#include <aclapi.h>
+#include <cerrno>
+#include <sddl.h>
+#include <string>
+#include <vector>
+
+namespace quarvel::platform::win32 {
+namespace {
+
+using LocalMemory = std::unique_ptr<void, LocalFreer>;
+
+// Every entry allows, and names the user; the list is the folder's own, not its parent's.
+bool grantsUserAlone(PSECURITY_DESCRIPTOR descriptor, PACL list, PSID user) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (list == nullptr || !::GetSecurityDescriptorControl(descriptor, &control, &revision) ||
+        (control & SE_DACL_PROTECTED) == 0) {
+        return false; // no list at all lets everyone in
+    }
+    for (DWORD index = 0; index < list->AceCount; ++index) {
+        void* entry = nullptr;
+        if (!::GetAce(list, index, &entry)) {
+            return false;
+        }
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
+            !::EqualSid(const_cast<DWORD*>(&allowed->SidStart), user)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool failWithStatus(DWORD status) {
+    ::SetLastError(status);
+    return failWithSystemError(false);
+}
+
+} // namespace
+
+std::optional<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
+    HANDLE opened = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) {
+        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+    }
+    const Handle token(opened);
+    DWORD size = 0;
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> tokenUser(size);
+    if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, tokenUser.data(), size, &size)) {
+        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+    }
+    char* text = nullptr;
+    if (!::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid, &text)) {
+        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+    }
+    const LocalMemory sid(text);
+    // Owner, then a protected list (P) of one entry: full access (FA), handed down to the
+    // folders (CI) and files (OI) made inside.
+    const std::string form = std::string("O:") + text + "D:P(A;OICI;FA;;;" + text + ")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+    }
+    OwnerOnlyAccess access;
+    access.m_descriptor.reset(descriptor);
+    BOOL defaulted = FALSE;
+    if (!::GetSecurityDescriptorOwner(descriptor, &access.m_user, &defaulted) || access.m_user == nullptr) {
+        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+    }
+    access.m_attributes = SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+    return access;
+}
+
+bool OwnerOnlyAccess::keepFolder(HANDLE folder) const {
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR read = nullptr;
+    const DWORD status =
+        ::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                          &owner, nullptr, &list, nullptr, &read);
+    if (status != ERROR_SUCCESS) {
+        return failWithStatus(status);
+    }
+    const LocalMemory current(read);
+    if (owner == nullptr || !::EqualSid(owner, m_user)) {
+        setLastError(EACCES);
+        return false;
+    }
+    if (grantsUserAlone(read, list, m_user)) {
+        return true;
+    }
+    const Handle writable(::ReOpenFile(folder, READ_CONTROL | WRITE_DAC,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!writable.valid()) {
+        return failWithSystemError(false);
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL ownList = nullptr;
+    if (!::GetSecurityDescriptorDacl(m_descriptor.get(), &present, &ownList, &defaulted)) {
+        return failWithSystemError(false);
+    }
+    // SetSecurityInfo hands the new list down to what the folder holds already; the descriptor
+    // set as it is after it leaves the folder's own list exactly this one (Wine's SetSecurityInfo
+    // merges the parent's entries back in).
+    const DWORD set = ::SetSecurityInfo(writable.get(), SE_FILE_OBJECT,
+                                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                        nullptr, nullptr, ownList, nullptr);
+    if (set != ERROR_SUCCESS) {
+        return failWithStatus(set);
+    }
+    return ::SetKernelObjectSecurity(writable.get(), DACL_SECURITY_INFORMATION, m_descriptor.get()) != 0 ||
+           failWithSystemError(false);
+}
+
+} // namespace quarvel::platform::win32

@@ -1,0 +1,39 @@
+// The access list that keeps a folder for the running user alone: owned by the process token's
+// user, full control for that user and no one else, handed down to what is made inside, and
+// protected from what the parent folder hands down.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <windows.h>
+
+namespace quarvel::platform::win32 {
+
+// Frees what the system allocated with LocalAlloc (descriptors, SID texts) when it goes.
+struct LocalFreer {
+    void operator()(void* memory) const noexcept { ::LocalFree(memory); }
+};
+
+class OwnerOnlyAccess {
+public:
+    // The descriptor for the process's own user; nothing, with lastError(), when the token
+    // cannot be read.
+    static std::optional<OwnerOnlyAccess> forProcessUser();
+
+    // For CreateDirectoryA: the folder is made with this descriptor.
+    SECURITY_ATTRIBUTES* attributes() noexcept { return &m_attributes; }
+
+    // Checks the folder a handle (READ_CONTROL) stands for: false with EACCES when another
+    // account owns it, nothing changed. The owner's folder whose access list grants anyone else
+    // anything, or takes entries from its parent, gets this one (the handle needs WRITE_DAC then).
+    // A list that cannot be read or set fails (false, lastError()).
+    bool keepFolder(HANDLE folder) const;
+
+private:
+    OwnerOnlyAccess() = default;
+    std::unique_ptr<void, LocalFreer> m_descriptor;
+    PSID m_user = nullptr; // inside m_descriptor, as its owner
+    SECURITY_ATTRIBUTES m_attributes{};
+};
+
+} // namespace quarvel::platform::win32
