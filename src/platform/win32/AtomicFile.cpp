@@ -6,6 +6,7 @@
 #include "platform/Drives.h"
 #include "platform/Guid.h"
 #include "platform/LastError.h"
+#include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -29,14 +30,6 @@ std::string randomName() {
                   guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6],
                   guid.data4[7]);
     return std::string(kTemporaryNamePrefix) + text;
-}
-
-std::string inFolder(const ConfinedFolder& folder, const std::string& name) {
-    std::string path = folder.resolvedPath();
-    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
-        path.push_back('\\');
-    }
-    return path + name;
 }
 
 } // namespace
@@ -84,7 +77,7 @@ AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure)
 void AtomicFile::create() {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
-        const std::string path = inFolder(*m_folder, candidate);
+        const std::string path = win32::inFolder(*m_folder, candidate);
         win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
@@ -123,7 +116,7 @@ bool AtomicFile::fail() {
 void AtomicFile::discard() {
     m_fd.reset();
     if (!m_temporary.empty() && m_folder) {
-        const std::string path = inFolder(*m_folder, m_temporary);
+        const std::string path = win32::inFolder(*m_folder, m_temporary);
         ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileA(path.c_str());
         m_temporary.clear();
@@ -143,7 +136,7 @@ bool AtomicFile::setExactPermissions(unsigned permissions) {
     }
     // The one permission this system keeps with a file: read-only, when its owner may not write.
     if ((permissions & 0200) == 0) {
-        const std::string path = inFolder(*m_folder, m_temporary);
+        const std::string path = win32::inFolder(*m_folder, m_temporary);
         if (!::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) {
             win32::setLastSystemError();
             return fail();
@@ -208,8 +201,8 @@ bool AtomicFile::commit(Durability durability) {
         discard();
         return false;
     }
-    const std::string from = inFolder(*m_folder, m_temporary);
-    const std::string to = inFolder(*m_folder, m_name);
+    const std::string from = win32::inFolder(*m_folder, m_temporary);
+    const std::string to = win32::inFolder(*m_folder, m_name);
     const DWORD flags =
         MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
     if (!::MoveFileExA(from.c_str(), to.c_str(), flags)) {

@@ -3,6 +3,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -13,8 +14,8 @@ namespace quarvel::platform {
 namespace {
 
 DWORD attributesOf(std::string_view path) {
-    const auto native = toNativePath(path);
-    return !native || native->empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(native->c_str());
+    const auto native = win32::systemPath(path);
+    return !native ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(native->c_str());
 }
 
 bool fail(int error) {
@@ -34,23 +35,17 @@ bool pathExists(std::string_view path) {
 }
 
 bool createDirectory(std::string_view path) {
-    const auto native = toNativePath(path);
+    const auto native = win32::systemPath(path);
     if (!native) {
         return false;
-    }
-    if (native->empty()) {
-        return fail(ENOENT);
     }
     return ::CreateDirectoryA(native->c_str(), nullptr) != 0 || win32::failWithSystemError(false);
 }
 
 bool removeFile(std::string_view path) {
-    const auto native = toNativePath(path);
+    const auto native = win32::systemPath(path);
     if (!native) {
         return false;
-    }
-    if (native->empty()) {
-        return fail(ENOENT);
     }
     if (isDirectory(*native)) {
         return fail(EISDIR);

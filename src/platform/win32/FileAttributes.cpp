@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -37,12 +38,8 @@ bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
-    const auto native = toNativePath(path);
+    const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
-    }
-    if (native->empty()) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     const DWORD value = ::GetFileAttributesA(native->c_str());

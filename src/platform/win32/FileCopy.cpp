@@ -7,6 +7,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/Guid.h"
 #include "platform/LastError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -35,10 +36,10 @@ std::string temporaryBeside(const std::string& target) {
 } // namespace
 
 bool copyFile(std::string_view source, std::string_view target) {
-    const auto native = toNativePath(source);
-    const auto nativeTarget = toNativePath(target);
-    if (!native || !nativeTarget || native->empty() || nativeTarget->empty()) {
-        return fail(native && nativeTarget ? ENOENT : lastError()); // EINVAL for a text holding NUL
+    const auto native = win32::systemPath(source);
+    const auto nativeTarget = native ? win32::systemPath(target) : std::nullopt;
+    if (!nativeTarget) {
+        return false; // EINVAL for a text holding NUL, ENOENT for one naming no file here
     }
     const std::string& from = *native;
     const std::string& to = *nativeTarget;

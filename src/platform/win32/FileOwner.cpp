@@ -4,6 +4,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -12,12 +13,8 @@
 namespace quarvel::platform {
 
 std::optional<StandingEntry> standingEntry(std::string_view path) {
-    const auto native = toNativePath(path);
+    const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
-    }
-    if (native->empty()) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     const DWORD attributes = ::GetFileAttributesA(native->c_str());

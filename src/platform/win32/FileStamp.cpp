@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -37,12 +38,8 @@ std::optional<FileStamp> stampOf(const std::string& path) {
 } // namespace
 
 std::optional<FileStamp> fileStamp(std::string_view path) {
-    const auto native = toNativePath(path);
+    const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
-    }
-    if (native->empty()) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     return stampOf(*native);

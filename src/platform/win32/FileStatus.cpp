@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/FileTimes.h"
 #include "platform/LastError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -59,12 +60,8 @@ std::optional<PathKind> pathKind(const NativePath& path) {
 }
 
 std::optional<std::int64_t> fileSize(std::string_view path) {
-    const auto native = toNativePath(path);
+    const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
-    }
-    if (native->empty()) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -11,12 +12,8 @@
 namespace quarvel::platform {
 
 std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
-    const auto native = toNativePath(path);
+    const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
-    }
-    if (native->empty()) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};

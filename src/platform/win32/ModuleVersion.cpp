@@ -3,6 +3,7 @@
 
 #include "platform/Drives.h"
 #include "platform/Module.h"
+#include "platform/win32/SystemPath.h"
 
 #include <cstdio>
 #include <string>
@@ -12,8 +13,8 @@
 namespace quarvel::platform {
 
 std::string fileVersionText(std::string_view path) {
-    const auto native = toNativePath(path);
-    if (!native || native->empty()) {
+    const auto native = win32::systemPath(path);
+    if (!native) {
         return {};
     }
     const std::string& file = *native;

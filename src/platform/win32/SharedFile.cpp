@@ -7,6 +7,7 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/SharedFileMode.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -80,12 +81,8 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         setLastError(EINVAL);
         return std::nullopt;
     }
-    auto native = toNativePath(path);
+    auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
-    }
-    if (native->empty()) {
-        setLastError(ENOENT);
         return std::nullopt;
     }
     auto cookie = std::make_unique<Cookie>();
