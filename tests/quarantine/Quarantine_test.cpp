@@ -1,3 +1,4 @@
+#include "platform/ConfinedFolder.h"
 #include "platform/FileAttributes.h"
 #include "platform/LastError.h"
 #include "quarantine/Quarantine.h"
@@ -63,6 +64,41 @@ TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsRefusedAndLeftAlone) {
     EXPECT_TRUE(std::filesystem::is_empty(store()));
     EXPECT_FALSE(quarvel::test::folderAccessIsOwnersAlone(store()));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
+}
+
+// A link on the way is followed when the running user owns it; another user's is refused, and
+// nothing is read, written or deleted through it.
+TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
+    using quarvel::platform::ConfinedFolder;
+    TempDrives::write(native("theirs/x"), "theirs");
+    TempDrives::write(native("mine/y"), "mine");
+    if (!quarvel::test::giveToAnotherOwner(native("theirs")) ||
+        !quarvel::test::makeFolderLink(native("theirs"), native("their-link"), true)) {
+        GTEST_SKIP() << "no other owner can be had here";
+    }
+    ASSERT_TRUE(quarvel::test::makeFolderLink(native("mine"), native("my-link"), false));
+
+    for (const char* rest : {"their-link", "their-link\\new\\deeper"}) {
+        std::string refused;
+        EXPECT_FALSE(ConfinedFolder::open(text(rest), ConfinedFolder::Missing::create, &refused)) << rest;
+        EXPECT_EQ(quarvel::platform::lastError(), ELOOP) << rest;
+        EXPECT_EQ(std::filesystem::path(refused), native("their-link")) << rest;
+    }
+    std::string refused;
+    EXPECT_FALSE(ConfinedFolder::openEntry(text("their-link"), true, &refused));
+    EXPECT_EQ(std::filesystem::path(refused), native("their-link"));
+    EXPECT_EQ(quarvel::platform::refusedLinkOn(text("their-link\\x")).value_or(""), native("their-link"));
+    EXPECT_FALSE(quarvel::platform::refusedLinkOn(text("my-link\\y")));
+    EXPECT_FALSE(isolateFile(text("their-link\\x"), "", true));
+    EXPECT_EQ(quarvel::platform::lastError(), ELOOP);
+    EXPECT_EQ(TempDrives::read(native("theirs/x")), "theirs");
+    EXPECT_FALSE(std::filesystem::exists(native("theirs/new")));
+
+    const std::string mine = text("my-link\\y");
+    ASSERT_TRUE(isolateFile(mine, "", true));
+    EXPECT_FALSE(std::filesystem::exists(native("mine/y")));
+    ASSERT_TRUE(unisolateFile(mine));
+    EXPECT_EQ(TempDrives::read(native("mine/y")), "mine");
 }
 
 TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {

@@ -39,6 +39,10 @@ void openFolderToEveryone(const std::filesystem::path& folder);
 // as root; under Wine (run as root) the folder's Unix owner, which Wine reads as another account.
 // False where no other owner can be had (not root, or Windows without a second account).
 bool giveToAnotherOwner(const std::filesystem::path& folder);
+// Makes a link to a folder, of another owner when asked (as giveToAnotherOwner gives one; under
+// Wine a Unix link, made by a Unix program). False where that cannot be done.
+bool makeFolderLink(const std::filesystem::path& target, const std::filesystem::path& link,
+                    bool anotherOwner);
 // Lets Ctrl-C reach the process again where it was started with it ignored (a background job's
 // SIGINT here; the inherited Ctrl-C switch on Windows), so a listener can be tested: SIGINT gets a
 // handler that does nothing.

@@ -1,5 +1,6 @@
 // A folder opened as a handle (held as a C runtime descriptor), its missing folders created one by
-// one. Links on the way are the system's to follow: a folder is reached as the system resolves it.
+// one. A link on the way (a reparse point) is followed only when the running user or the system's
+// own accounts own it, the counterpart of root's and the user's own links elsewhere.
 // Files here belong to accounts, whose access the folder's access list grants: a folder of the
 // running user's own is owned by the process token's user, and its list grants that user alone
 // (win32/OwnerOnlyAccess.h), so a second user of a drive gets no access to this user's store.
@@ -23,22 +24,79 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// Creates every missing folder of the path, from the top down.
-bool createMissing(const std::string& path) {
-    for (std::size_t at = 0; at <= path.size(); ++at) {
-        if (at != path.size() && !isSeparator(path[at])) {
-            continue;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Walks the folders of a path from the top down, creating the missing ones when asked, and
+// refuses a link on the way that another account owns.
+class Way {
+public:
+    explicit Way(std::string* refusedLink) : m_refusedLink(refusedLink) {}
+
+    // Every folder before the path's last part, and the last part too when throughLast.
+    bool walk(const std::string& path, bool create, bool throughLast) {
+        for (std::size_t at = 0; at < path.size() || (throughLast && at == path.size()); ++at) {
+            if (at != path.size() && !isSeparator(path[at])) {
+                continue;
+            }
+            const std::string prefix = path.substr(0, at);
+            if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':') || isSeparator(prefix.back())) {
+                continue; // a root, or a run of separators
+            }
+            if (create && !::CreateDirectoryA(prefix.c_str(), nullptr) &&
+                ::GetLastError() != ERROR_ALREADY_EXISTS) {
+                return win32::failWithSystemError(false);
+            }
+            if (!mayPass(prefix)) {
+                return false;
+            }
         }
-        const std::string prefix = path.substr(0, at);
-        if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':') || isSeparator(prefix.back())) {
-            continue; // a root, or a run of separators
+        return true;
+    }
+
+    // Whether the entry at a path may be passed through: anything but a link, or a link whose
+    // owner is trusted, read on a handle of the link itself. Wine shows a folder link only to a
+    // path query, not on such a handle, so that is asked too. An entry that is no link and cannot
+    // be opened is left for the open that follows to report.
+    bool mayPass(const std::string& path) {
+        const DWORD attributes = ::GetFileAttributesA(path.c_str());
+        const win32::Handle entry(
+            ::CreateFileA(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool link =
+            (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) ||
+            (entry.valid() && ::GetFileInformationByHandle(entry.get(), &info) &&
+             (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+        if (!link) {
+            return true;
         }
-        if (!::CreateDirectoryA(prefix.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (!entry.valid()) {
             return win32::failWithSystemError(false);
         }
+        if (!m_access) {
+            m_access = win32::OwnerOnlyAccess::forProcessUser();
+            if (!m_access) {
+                return false;
+            }
+        }
+        const auto trusted = m_access->trustsOwnerOf(entry.get());
+        if (!trusted) {
+            return false;
+        }
+        if (!*trusted) {
+            setLastError(ELOOP);
+            if (m_refusedLink != nullptr) {
+                *m_refusedLink = path;
+            }
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    std::string* m_refusedLink;
+    std::optional<win32::OwnerOnlyAccess> m_access; // read at the first link met
+};
 
 } // namespace
 
@@ -53,7 +111,8 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view 
     return openEntry(NativePath::of(path), followLink, refusedLink);
 }
 
-std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing, std::string*) {
+std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing,
+                                                   std::string* refusedLink) {
     if (!folder) {
         setLastError(folder.error());
         return std::nullopt;
@@ -67,12 +126,11 @@ std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Mis
         setLastError(EINVAL);
         return std::nullopt;
     }
-    if (missing == Missing::create && !createMissing(path)) {
+    if (!Way(refusedLink).walk(path, missing == Missing::create, true)) {
         return std::nullopt;
     }
-    win32::Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win32::Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY, kShareAll,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle.valid()) {
         return win32::failWithSystemError(std::optional<ConfinedFolder>());
     }
@@ -112,6 +170,9 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath&
         // What the path leads to, when it leads anywhere; a missing entry keeps its own name.
         const DWORD attributes = ::GetFileAttributesA(text.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            if (!Way(refusedLink).walk(text, false, true)) {
+                return std::nullopt;
+            }
             auto resolved = win32::resolvedNativePath(text);
             if (!resolved) {
                 return std::nullopt;
@@ -200,8 +261,18 @@ std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
     return open(NativePath(m_resolvedPath), Missing::fail);
 }
 
-std::optional<std::string> refusedLinkOn(std::string_view) {
-    return std::nullopt; // links are the system's to follow here
+std::optional<std::string> refusedLinkOn(std::string_view path) {
+    const auto native = NativePath::of(path);
+    if (!native || native->find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto cut = native->find_last_of("\\/");
+    std::string refused;
+    Way(&refused).walk(native->substr(0, cut == std::string::npos ? 0 : cut), false, true);
+    if (refused.empty()) {
+        return std::nullopt;
+    }
+    return refused;
 }
 
 } // namespace quarvel::platform

@@ -121,4 +121,18 @@ bool OwnerOnlyAccess::keepFolder(HANDLE folder) const {
            failWithSystemError(false);
 }
 
+std::optional<bool> OwnerOnlyAccess::trustsOwnerOf(HANDLE entry) const {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR read = nullptr;
+    const DWORD status = ::GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                           nullptr, nullptr, &read);
+    if (status != ERROR_SUCCESS) {
+        failWithStatus(status);
+        return std::nullopt;
+    }
+    const LocalMemory current(read);
+    return owner != nullptr && (::EqualSid(owner, m_user) || ::IsWellKnownSid(owner, WinLocalSystemSid) ||
+                                ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
+}
+
 } // namespace quarvel::platform::win32

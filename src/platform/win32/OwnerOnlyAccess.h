@@ -28,6 +28,10 @@ public:
     // anything, or takes entries from its parent, gets this one (the handle needs WRITE_DAC then).
     // A list that cannot be read or set fails (false, lastError()).
     bool keepFolder(HANDLE folder) const;
+    // Whether the entry a handle (READ_CONTROL) stands for is owned by this user or by the
+    // system's own accounts (LocalSystem, the Administrators group), the owners whose links are
+    // followed. Nothing, with lastError(), when its owner cannot be read.
+    std::optional<bool> trustsOwnerOf(HANDLE entry) const;
 
 private:
     OwnerOnlyAccess() = default;

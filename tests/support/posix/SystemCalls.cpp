@@ -61,6 +61,14 @@ bool giveToAnotherOwner(const std::filesystem::path& folder) {
     return ::geteuid() == 0 && ::chown(folder.c_str(), other, other) == 0;
 }
 
+bool makeFolderLink(const std::filesystem::path& target, const std::filesystem::path& link,
+                    bool anotherOwner) {
+    constexpr uid_t other = 4242;
+    std::error_code error;
+    std::filesystem::create_directory_symlink(target, link, error);
+    return !error && (!anotherOwner || (::geteuid() == 0 && ::lchown(link.c_str(), other, other) == 0));
+}
+
 void takeInterruptsAgain() {
     struct sigaction action {};
     action.sa_handler = [](int) {};

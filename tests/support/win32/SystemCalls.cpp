@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -186,23 +187,30 @@ bool folderAccessIsOwnersAlone(const std::filesystem::path& folder) {
     return userAllowed;
 }
 
-bool giveToAnotherOwner(const std::filesystem::path& folder) {
-    // Wine names a Windows path's Unix file, and starts a Unix program as it starts its own; its
-    // Z: drive is the Unix root.
+namespace {
+
+// Wine names a Windows path's Unix file; nothing elsewhere.
+std::optional<std::string> unixFileName(const std::filesystem::path& path) {
     using UnixName = char*(CDECL*)(const wchar_t*);
     const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
     const auto unixName = kernel == nullptr ? nullptr
                                             : reinterpret_cast<UnixName>(reinterpret_cast<void*>(
                                                   ::GetProcAddress(kernel, "wine_get_unix_file_name")));
     if (!underWine() || unixName == nullptr) {
-        return false;
+        return std::nullopt;
     }
-    char* name = unixName(std::filesystem::absolute(folder).wstring().c_str());
+    char* name = unixName(std::filesystem::absolute(path).wstring().c_str());
     if (name == nullptr) {
-        return false;
+        return std::nullopt;
     }
-    std::string command = std::string("Z:\\usr\\bin\\chown 4242 \"") + name + "\"";
+    std::string text = name;
     ::HeapFree(::GetProcessHeap(), 0, name);
+    return text;
+}
+
+// Starts a Unix program as Wine starts its own (its Z: drive is the Unix root). Wine hands back
+// no handle to wait on for one: the caller looks for what it does.
+bool startUnixProgram(std::string command) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -212,6 +220,40 @@ bool giveToAnotherOwner(const std::filesystem::path& folder) {
     }
     const Owned thread(process.hThread);
     const Owned child(process.hProcess);
+    return true;
+}
+
+} // namespace
+
+bool makeFolderLink(const std::filesystem::path& target, const std::filesystem::path& link,
+                    bool anotherOwner) {
+    const auto from = unixFileName(target);
+    const auto at = unixFileName(link.parent_path());
+    if (!from || !at) {
+        return false;
+    }
+    // Made under a passing name and moved into place once owned, so that it appears complete.
+    const std::string place = *at + "/" + link.filename().string();
+    const std::string script = std::string("ln -s -- \\\"$1\\\" \\\"$2.new\\\"") +
+                               (anotherOwner ? " && chown -h 4242 \\\"$2.new\\\"" : "") +
+                               " && mv -T \\\"$2.new\\\" \\\"$2\\\"";
+    if (!startUnixProgram("Z:\\bin\\sh -c \"" + script + "\" sh \"" + *from + "\" \"" + place + "\"")) {
+        return false;
+    }
+    for (int look = 0; look < 3000; ++look) {
+        if (::GetFileAttributesA(link.string().c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return true;
+        }
+        ::Sleep(10);
+    }
+    return false;
+}
+
+bool giveToAnotherOwner(const std::filesystem::path& folder) {
+    const auto name = unixFileName(folder);
+    if (!name || !startUnixProgram("Z:\\usr\\bin\\chown 4242 \"" + *name + "\"")) {
+        return false;
+    }
     // Wine hands back no handle to wait on for a Unix program: the owner is read until it changes
     // (for up to half a minute; a chown that never lands is no other owner).
     for (int look = 0; look < 3000; ++look) {
