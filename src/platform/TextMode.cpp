@@ -40,4 +40,12 @@ std::string fromTextMode(std::string_view bytes) {
     return text;
 }
 
+std::size_t lineFeedCount(std::string_view bytes) {
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 } // namespace quarvel::platform

@@ -138,21 +138,6 @@ int cookieClose(void* raw) {
     return c->fd.close() ? 0 : -1;
 }
 
-// Line feeds in [begin, end): a log line holds one or two, which memchr finds faster than a
-// byte-by-byte count.
-std::size_t countLineFeeds(const char* begin, const char* end) {
-    std::size_t n = 0;
-    while (begin < end) {
-        const void* hit = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
-        if (hit == nullptr) {
-            break;
-        }
-        ++n;
-        begin = static_cast<const char*>(hit) + 1;
-    }
-    return n;
-}
-
 // The file behind fd opened once more, read-only, with an offset of its own; -1 when that fails
 // or gives another file.
 int reopenForSize(int fd) {
@@ -292,7 +277,8 @@ std::int64_t SharedFile::size() {
                 c.scanLineFeeds = 0;
                 c.scanWritten = c.written;
             }
-            c.scanLineFeeds += countLineFeeds(c.scanEnd, ptr);
+            c.scanLineFeeds +=
+                lineFeedCount(std::string_view(c.scanEnd, static_cast<std::size_t>(ptr - c.scanEnd)));
             c.scanEnd = ptr;
             length += static_cast<std::int64_t>(c.scanLineFeeds);
         }

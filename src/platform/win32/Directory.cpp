@@ -3,6 +3,7 @@
 
 #include "platform/Drives.h"
 #include "platform/LastError.h"
+#include "platform/win32/FolderSearch.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -58,23 +59,11 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     if (!native) {
         return false;
     }
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA(native->c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return win32::failWithSystemError(false); // ERROR_FILE_NOT_FOUND when nothing matched
-    }
     // "." and ".." come as the search gives them: a folder's own entries, so "*" finds something
-    // in an empty folder.
-    do {
+    // in an empty folder. ENOENT when nothing matched.
+    return win32::forEachFound(*native, [&](const WIN32_FIND_DATAA& found) {
         entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (::FindNextFileA(search, &found));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) {
-        setLastError(win32::errnoOf(error));
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace quarvel::platform

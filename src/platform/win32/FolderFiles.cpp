@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/FolderSearch.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -24,15 +25,10 @@ bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile
     }
     spec.push_back('*');
     // One search gives every entry with its size and times: no query per entry.
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA(spec.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return win32::failWithSystemError(false);
-    }
-    do {
+    return win32::forEachFound(spec, [&](const WIN32_FIND_DATAA& found) {
         const std::string_view name = found.cFileName;
         if (name == "." || name == "..") {
-            continue;
+            return;
         }
         FolderFile file{std::string(name)};
         const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -47,14 +43,7 @@ bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile
             file.creationFileTime = win32::ticksOf(found.ftCreationTime);
         }
         files.push_back(std::move(file));
-    } while (::FindNextFileA(search, &found));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) {
-        setLastError(win32::errnoOf(error));
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace

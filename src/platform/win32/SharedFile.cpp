@@ -7,6 +7,7 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/SharedFileMode.h"
+#include "platform/TextMode.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -52,19 +53,6 @@ HANDLE openHandle(const std::string& path, const SharedFileMode& mode, bool appe
     const DWORD disposition = mode.kind == 'a' ? OPEN_ALWAYS : OPEN_EXISTING;
     return ::CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-}
-
-std::size_t countLineFeeds(const char* begin, const char* end) {
-    std::size_t n = 0;
-    while (begin < end) {
-        const void* hit = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
-        if (hit == nullptr) {
-            break;
-        }
-        ++n;
-        begin = static_cast<const char*>(hit) + 1;
-    }
-    return n;
 }
 
 bool failWithErrno() {
@@ -152,7 +140,8 @@ std::int64_t SharedFile::size() {
     // The runtime stores each buffered line feed as two bytes in text mode.
     length += ptr - base;
     if (m_cookie->text) {
-        length += static_cast<std::int64_t>(countLineFeeds(base, ptr));
+        length += static_cast<std::int64_t>(
+            lineFeedCount(std::string_view(base, static_cast<std::size_t>(ptr - base))));
     }
     ::_unlock_file(m_stream);
     return length;
