@@ -46,20 +46,13 @@ if [ ${#need[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-# apt's source entries: the release and its security updates, added once.
+# shellcheck source=deb-src.sh
+. "$here/deb-src.sh"
 deb_src_ready=
 deb_src() {
     [ -z "$deb_src_ready" ] || return 0
     deb_src_ready=1
-    if apt-get source --print-uris -q bzip2 2>/dev/null | grep -q '\.dsc'; then
-        return 0
-    fi
-    local codename
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    echo "build-clamav: adding deb-src entries for $codename"
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\nTypes: deb-src\nURIs: http://deb.debian.org/debian-security\nSuites: %s-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$codename" "$codename" "$codename" >/etc/apt/sources.list.d/quarvel-deb-src.sources
-    apt-get update -q
+    quarvel_deb_src
 }
 
 # The newest source version apt offers for a package (from its lists: no download).
@@ -68,11 +61,12 @@ source_version() {
     apt-get source --print-uris -q "$1" | sed -n "s/.* $1_\(.*\)\.dsc .*/\1/p" | head -n 1
 }
 
-# A step's key: its source version and the text of its patches; the stamp holds it once built.
+# A step's key: its source version, its recipe below and the text of its patches; the stamp holds
+# it once built.
 key_of() {
     local name=$1 version=$2
-    printf '%s %s' "$name" "$version"
-    { cat "$patches/$name"-*.patch 2>/dev/null || true; } | sha256sum | cut -c1-16
+    printf '%s %s ' "$name" "$version"
+    { declare -f "build_$name"; cat "$patches/$name"-*.patch 2>/dev/null || true; } | sha256sum | cut -c1-16
 }
 is_built() { [ -f "$stamps/$1" ] && [ "$(cat "$stamps/$1")" = "$2" ]; }
 mark_built() {
@@ -158,7 +152,9 @@ build_jsonc() {
 
 build_libxml2() {
     unpack libxml2 libxml2
-    cmake_build "$src" "$work/libxml2/build" -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_ICONV=OFF \
+    # LIBXML_STATIC: a static library without dllexport marks, which would make libclamav.dll
+    # export libxml2 alone.
+    CFLAGS=-DLIBXML_STATIC cmake_build "$src" "$work/libxml2/build" -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_ICONV=OFF \
         -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=ON -DLIBXML2_WITH_TESTS=OFF -DLIBXML2_WITH_PROGRAMS=OFF \
         -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_MODULES=OFF
 }
@@ -228,8 +224,9 @@ build_clamav() {
     unpack clamav clamav
     local b=$work/clamav/build sysroot=$cache/rust-sysroot
     mkdir -p "$b"
-    # libclamav alone, as a DLL with its libraries linked in statically; the Rust part through
-    # Debian's cargo against the sysroot above. The CFLAGS mark the libraries as static ones.
+    # libclamav alone, as a DLL with its libraries linked in statically (and not exported); the
+    # Rust part through Debian's cargo against the sysroot above. The CFLAGS mark the libraries
+    # as static ones.
     CARGO_TARGET_X86_64_PC_WINDOWS_GNU_LINKER=$host-gcc-posix CC_x86_64_pc_windows_gnu=$host-gcc-posix \
         AR_x86_64_pc_windows_gnu=$host-ar RUSTC=$rustc RUSTFLAGS="--sysroot=$sysroot" \
         CFLAGS="-DPCRE2_STATIC -DLIBXML_STATIC -DJSON_C_STATIC" \
@@ -240,7 +237,8 @@ build_clamav() {
         -DOPENSSL_ROOT_DIR="$prefix" -DOPENSSL_USE_STATIC_LIBS=ON -DZLIB_LIBRARY=/usr/$host/lib/libz.a \
         -DZLIB_INCLUDE_DIR=/usr/$host/include -DBZIP2_LIBRARY_RELEASE="$prefix/lib/libbz2.a" \
         -DBZIP2_INCLUDE_DIR="$prefix/include" -DMSPack_INCLUDE_DIR="$prefix/include" \
-        -DMSPack_LIBRARY="$prefix/lib/libmspack.a"
+        -DMSPack_LIBRARY="$prefix/lib/libmspack.a" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-static -Wl,--exclude-libs,ALL"
 }
 
 zlib_version=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
