@@ -27,7 +27,8 @@ bool setOverrides(bool enabled, unsigned* wereEnabled) {
         if (!::AdjustTokenPrivileges(token, FALSE, &wanted, sizeof before, &before, &size)) {
             done = false;
         } else if (!enabled) {
-            wereEnabled[i] = before.PrivilegeCount == 1 && (before.Privileges[0].Attributes & SE_PRIVILEGE_ENABLED) != 0;
+            wereEnabled[i] =
+                before.PrivilegeCount == 1 && (before.Privileges[0].Attributes & SE_PRIVILEGE_ENABLED) != 0;
         }
     }
     ::CloseHandle(token);
@@ -38,7 +39,8 @@ bool setOverrides(bool enabled, unsigned* wereEnabled) {
 
 NoFileAccessOverride::NoFileAccessOverride() {
     if (!setOverrides(false, m_effective)) {
-        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "AdjustTokenPrivileges");
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                                "AdjustTokenPrivileges");
     }
 }
 
