@@ -103,7 +103,7 @@ TEST_F(IsolateBatchTest, AnUnreadableIndexStopsEveryFileBeforeAnythingIsCopied) 
     const auto results = isolateFiles({{text("b"), ""}, {text("c"), ""}}, true);
     for (const auto& result : results) {
         EXPECT_FALSE(result.isolated);
-        EXPECT_EQ(result.error, EIO);
+        EXPECT_EQ(result.error, EBADMSG);
     }
     EXPECT_EQ(TempDrives::read(native("b")), "b");
     EXPECT_EQ(TempDrives::read(store() / "KVXISOLateFiles.desc"), "damaged");

@@ -306,7 +306,11 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
 
     TempDrives::write(native("b.txt"), "b");
     EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(quarvel::platform::lastError(), EBADMSG);
+    // Listed from the copy's own record; the copy without one is neither listed nor deleted.
+    const auto listed = getIsolateFiles(drive);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].info, "kept info");
     EXPECT_EQ(TempDrives::read(indexFile()), torn);
     EXPECT_EQ(storeNames(),
               (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(text("a.txt")) + ".isofile",
@@ -325,7 +329,9 @@ TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
         std::filesystem::create_symlink(target, indexFile());
         forgetIndexes(); // as a new process finds the store
 
-        EXPECT_TRUE(getIsolateFiles(drive).empty());
+        const auto listed = getIsolateFiles(drive); // from the copy's record alone
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].path, text("a.txt"));
         TempDrives::write(native("b.txt"), "b");
         EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
         EXPECT_TRUE(std::filesystem::is_symlink(indexFile()));
@@ -373,6 +379,7 @@ TEST_F(QuarantineTest, ListingDeletesAnOrphanItselfNotWhatItsNameSpells) {
     TempDrives::write(native("outside"), "not in the store");
     std::filesystem::create_directories(store() / "sub");
     TempDrives::write(store() / "sub\\..\\..\\outside", "planted");
+    TempDrives::write(indexFile(), indexBytes({})); // an index read whole: orphans go
     EXPECT_TRUE(getIsolateFiles(drive).empty());
     EXPECT_EQ(TempDrives::read(native("outside")), "not in the store");
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", "sub"}));

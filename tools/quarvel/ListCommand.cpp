@@ -116,7 +116,7 @@ void reportUnreadable(char drive, int error, bool json) {
     if (error == EIO) {
         const std::string index = util::indexFileName(letter);
         text = "the quarantine index " + index + " (" + nativeOf(index) + ") cannot be read; " + kept +
-               " kept; nothing changes until it is repaired or moved away";
+               " kept; nothing changes until it is repaired: quarvel repair " + letter;
     } else {
         const std::string store = util::storeFolder(letter);
         text = "the quarantine folder " + store + " (" + nativeOf(store) +
