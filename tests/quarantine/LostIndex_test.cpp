@@ -50,7 +50,9 @@ protected:
             EXPECT_EQ(TempDrives::read(native("in/" + name)), "bytes of " + name);
         }
     }
-    std::string storedName(const std::string& name) const { return md5Text(text("in\\" + name)) + ".isofile"; }
+    std::string storedName(const std::string& name) const {
+        return md5Text(text("in\\" + name)) + ".isofile";
+    }
 
     const std::vector<std::pair<std::string, std::string>> kFiles{
         {"a b.txt", "Sig 1 two"}, {"\xc3\xa9t\xc3\xa9", ""}, {"12 c", "3 4\\5"}};
@@ -101,7 +103,8 @@ TEST_F(LostIndex, ADamagedIndexIsKeptAsideAndRebuiltByRepair) {
     ASSERT_TRUE(repaired.damagedName.starts_with("KVXISOLateFiles-damaged-") &&
                 repaired.damagedName.ends_with(".desc"))
         << repaired.damagedName;
-    EXPECT_EQ(TempDrives::read(store() / repaired.damagedName), "22 serialization::archive 18 0 0 0 0 3 0 garbage");
+    EXPECT_EQ(TempDrives::read(store() / repaired.damagedName),
+              "22 serialization::archive 18 0 0 0 0 3 0 garbage");
     EXPECT_EQ(TempDrives::read(indexFile()), whole);
 
     // A second repair finds nothing to do; the damaged file stays through listings.
@@ -161,7 +164,8 @@ TEST_F(LostIndex, ARecordOfAnotherNameOrDamagedIsNoRecord) {
                          static_cast<std::size_t>(size), 0),
               0);
     record[size - 1] ^= 1;
-    ASSERT_EQ(::setxattr((store() / first).c_str(), "user.quarvel.record", record, static_cast<std::size_t>(size), 0),
+    ASSERT_EQ(::setxattr((store() / first).c_str(), "user.quarvel.record", record,
+                         static_cast<std::size_t>(size), 0),
               0);
     std::filesystem::remove(indexFile());
     forgetIndexes();

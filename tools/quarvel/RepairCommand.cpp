@@ -110,7 +110,8 @@ int runRepair(const Arguments& args) {
                                {"entries_back", 0},
                                {"without_record", Json::array()}});
         } else {
-            Console::instance().err("quarvel repair: drive " + letter + ": no quarantine here; nothing to repair");
+            Console::instance().err("quarvel repair: drive " + letter +
+                                    ": no quarantine here; nothing to repair");
         }
         return kExitClean;
     }
@@ -122,16 +123,17 @@ int runRepair(const Arguments& args) {
     return kExitError;
 }
 
-const CommandRegistration kRepair{{.name = "repair",
-                                   .summary = "Rebuild the quarantine index of a drive from its copies' records",
-                                   .options = kOptions,
-                                   .operand = "DRIVE",
-                                   .minOperands = 1,
-                                   .maxOperands = 1,
-                                   .description = kDescription,
-                                   .notes = kNotes,
-                                   .usesDrives = true,
-                                   .run = &runRepair}};
+const CommandRegistration kRepair{
+    {.name = "repair",
+     .summary = "Rebuild the quarantine index of a drive from its copies' records",
+     .options = kOptions,
+     .operand = "DRIVE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .description = kDescription,
+     .notes = kNotes,
+     .usesDrives = true,
+     .run = &runRepair}};
 
 } // namespace
 } // namespace quarvel::cli
