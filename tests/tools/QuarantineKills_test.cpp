@@ -68,7 +68,8 @@ protected:
         return line;
     }
     int run(const std::vector<std::string>& args, const std::string& tracer = "") const {
-        const std::string line = tracer + cli(args) + " >" + quoted((m_dir.path() / "out").string()) + " 2>&1";
+        const std::string line =
+            tracer + cli(args) + " >" + quoted((m_dir.path() / "out").string()) + " 2>&1";
         const int status = std::system(line.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -92,7 +93,8 @@ protected:
             std::smatch match;
             if (std::regex_search(line, match, call)) {
                 const int n = ++counts[match[1]];
-                if (match[1] == "openat" && firstStoreOpen == 0 && line.find(".KVXISOLateDrive") != std::string::npos) {
+                if (match[1] == "openat" && firstStoreOpen == 0 &&
+                    line.find(".KVXISOLateDrive") != std::string::npos) {
                     firstStoreOpen = n;
                 }
             }
@@ -158,8 +160,8 @@ protected:
                 for (int spoil = 0; spoil < spoils; ++spoil) {
                     SCOPED_TRACE(what + ": killed at " + name + " #" + std::to_string(n));
                     prepare();
-                    run(args, "strace -f -qq -o /dev/null -e inject=" + name + ":signal=KILL:when=" + std::to_string(n) +
-                                  " ");
+                    run(args, "strace -f -qq -o /dev/null -e inject=" + name +
+                                  ":signal=KILL:when=" + std::to_string(n) + " ");
                     spoilIndex(random);
                     const int lost = check(repairedListing());
                     EXPECT_EQ(lost, 0);
@@ -255,8 +257,8 @@ TEST_F(QuarantineKills, TheStoreFolderIsFlushedBetweenTheLinkAndTheDelete) {
     quarantineOthers({"a"});
     TempDir::writeFile(source("b"), bytesOf("b"));
     const fs::path trace = m_dir.path() / "trace";
-    ASSERT_EQ(run({"isolate", "--delete", source("b")},
-                  "strace -f -qq -s 4096 -o " + quoted(trace.string()) + " -e trace=linkat,fsync,unlinkat,write "),
+    ASSERT_EQ(run({"isolate", "--delete", source("b")}, "strace -f -qq -s 4096 -o " + quoted(trace.string()) +
+                                                            " -e trace=linkat,fsync,unlinkat,write "),
               0);
     std::vector<std::string> calls;
     std::ifstream in(trace);
