@@ -3,6 +3,7 @@
 // text, and every file restores byte for byte.
 #include "QuarantineFixture.h"
 #include "platform/LastError.h"
+#include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineIndexes.h"
@@ -203,4 +204,12 @@ TEST_F(LostIndex, ARecordLargerThanAnAttributeMayBeLeavesTheCopyWithoutOne) {
     const auto listed = getIsolateFiles(drive);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].info.size(), 100000u);
+}
+
+TEST_F(LostIndex, AFailedBatchLeavesNoStoreFolderItMade) {
+    std::filesystem::create_directories(native("folder"));
+    const auto results = isolateFiles({{text("folder"), ""}}, true);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].isolated);
+    EXPECT_FALSE(std::filesystem::exists(store()));
 }

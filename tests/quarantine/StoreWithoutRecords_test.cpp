@@ -71,12 +71,12 @@ public:
     char letter = 0;
 };
 
-#define REQUIRE_BARE_DRIVE(drive)                                                                              \
-    if (!(drive).mounted) {                                                                                    \
-        GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, a private mount namespace as root)";           \
-    }                                                                                                          \
-    if (!(drive).keepsNeitherAttributesNorUnnamedFiles()) {                                                    \
-        GTEST_SKIP() << "this FUSE mount keeps attributes or unnamed files";                                   \
+#define REQUIRE_BARE_DRIVE(drive)                                                                            \
+    if (!(drive).mounted) {                                                                                  \
+        GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, a private mount namespace as root)";         \
+    }                                                                                                        \
+    if (!(drive).keepsNeitherAttributesNorUnnamedFiles()) {                                                  \
+        GTEST_SKIP() << "this FUSE mount keeps attributes or unnamed files";                                 \
     }
 
 } // namespace
