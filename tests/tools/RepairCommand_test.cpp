@@ -31,9 +31,7 @@ protected:
 
 TEST_F(RepairCommand, ADamagedIndexIsKeptAsideAndEveryFileComesBack) {
     isolateTwo();
-    {
-        std::ofstream(index()) << "22 serialization::archive 18 0 0 0 0 2 0 damaged";
-    }
+    { std::ofstream(index()) << "22 serialization::archive 18 0 0 0 0 2 0 damaged"; }
     const auto listed = quarvel({"list", "Q"});
     EXPECT_EQ(listed.exitStatus, 2);
     EXPECT_THAT(listed.err, HasSubstr("cannot be read; 2 stored copies are kept; nothing changes until it is "
@@ -42,9 +40,10 @@ TEST_F(RepairCommand, ADamagedIndexIsKeptAsideAndEveryFileComesBack) {
 
     const auto run = quarvel({"repair", "Q"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_THAT(run.out, MatchesRegex("drive Q: repaired; 2 entries came back from the stored copies' records; "
-                                      "the damaged index is kept as "
-                                      "Q:\\\\\\.KVXISOLateDrive\\\\KVXISOLateFiles-damaged-[0-9]+\\.desc \\(.*\\)\n"));
+    EXPECT_THAT(run.out,
+                MatchesRegex("drive Q: repaired; 2 entries came back from the stored copies' records; "
+                             "the damaged index is kept as "
+                             "Q:\\\\\\.KVXISOLateDrive\\\\KVXISOLateFiles-damaged-[0-9]+\\.desc \\(.*\\)\n"));
     EXPECT_EQ(quarvel({"list", "Q"}).exitStatus, 0);
     EXPECT_EQ(quarvel({"restore", path("in/a.txt")}).exitStatus, 0);
     EXPECT_EQ(TempDir::read(path("in/a.txt")), "first");
@@ -69,19 +68,22 @@ TEST_F(RepairCommand, CopiesWithoutARecordAreCountedNamedAndKept) {
 
     const auto listed = quarvel({"list", "Q"});
     EXPECT_EQ(listed.exitStatus, 0);
-    EXPECT_EQ(listed.err, "quarvel list: drive Q: 2 stored copies have no record and are not listed; they are "
-                          "kept (quarvel repair Q names them)\n");
+    EXPECT_EQ(listed.err,
+              "quarvel list: drive Q: 2 stored copies have no record and are not listed; they are "
+              "kept (quarvel repair Q names them)\n");
     const auto json = quarvel({"list", "--json", "Q"});
     EXPECT_EQ(nlohmann::json::parse(json.out)["type"], "unnamed_copies");
 
     const auto run = quarvel({"repair", "Q"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("drive Q: repaired; 0 entries came back from the stored copies' records\n"
-                                   "2 stored copies have no record and no entry; kept, not listed (restore or "
-                                   "purge take them by their path):\n  Q:\\.KVXISOLateDrive\\"));
+    EXPECT_THAT(run.out,
+                HasSubstr("drive Q: repaired; 0 entries came back from the stored copies' records\n"
+                          "2 stored copies have no record and no entry; kept, not listed (restore or "
+                          "purge take them by their path):\n  Q:\\.KVXISOLateDrive\\"));
     EXPECT_EQ(quarvel({"restore", path("in/b.txt")}).exitStatus, 0);
     EXPECT_EQ(TempDir::read(path("in/b.txt")), "second");
-    EXPECT_THAT(quarvel({"list", "Q"}).err, HasSubstr("1 stored copy has no record and is not listed; it is kept"));
+    EXPECT_THAT(quarvel({"list", "Q"}).err,
+                HasSubstr("1 stored copy has no record and is not listed; it is kept"));
 }
 
 TEST_F(RepairCommand, NothingToRepairAndAStoreNotOwnAreSaid) {

@@ -1,6 +1,6 @@
 // Records live in an alternate data stream of the file, written under the new file's temporary
-// name before it is moved into place. A file system without streams (FAT, exFAT, and Wine's
-// files on the host's file system) keeps none.
+// name before it is moved into place. A file system without named streams (FAT, exFAT, and Wine's
+// drives, where a stream's name would make a file of its own) keeps none: its volume says so.
 #include "platform/FileRecord.h"
 
 #include "platform/AtomicFile.h"
@@ -9,6 +9,7 @@
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
+#include <io.h>
 #include <windows.h>
 
 namespace quarvel::platform {
@@ -21,6 +22,15 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 bool noStreams(DWORD code) {
     return code == ERROR_INVALID_NAME || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_PARAMETER ||
            code == ERROR_INVALID_FUNCTION || code == ERROR_BAD_PATHNAME || code == ERROR_DIRECTORY;
+}
+
+// Whether the volume of an open file or folder keeps named streams.
+bool keepsStreams(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD flags = 0;
+    return handle != INVALID_HANDLE_VALUE &&
+           ::GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+           (flags & FILE_NAMED_STREAMS) != 0;
 }
 
 // The file itself, as an entry of the folder: a link is not read through (ELOOP).
@@ -40,6 +50,9 @@ bool isPlainFile(const std::string& path) {
 bool AtomicFile::keepRecord(std::string_view record) {
     if (!m_fd.valid() || m_temporary.empty()) {
         return fail();
+    }
+    if (!keepsStreams(m_fd.get())) {
+        return platform::fail(ENOTSUP);
     }
     const std::string stream = win32::inFolder(*m_folder, m_temporary) + kRecordStream;
     win32::Handle file(::CreateFileA(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -68,6 +81,9 @@ std::optional<std::string> fileRecord(const ConfinedFolder& folder, std::string_
     const std::string path = win32::inFolder(folder, name);
     if (!isPlainFile(path)) {
         return std::nullopt;
+    }
+    if (!keepsStreams(folder.descriptor())) {
+        return fail(ENOTSUP, std::optional<std::string>());
     }
     const std::string stream = path + kRecordStream;
     win32::Handle file(::CreateFileA(stream.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
@@ -104,6 +120,9 @@ bool removeFileRecord(const ConfinedFolder& folder, std::string_view name) {
     const std::string path = win32::inFolder(folder, name);
     if (!isPlainFile(path)) {
         return false;
+    }
+    if (!keepsStreams(folder.descriptor())) {
+        return true; // nothing kept, nothing to remove
     }
     const std::string stream = path + kRecordStream;
     if (::DeleteFileA(stream.c_str())) {
