@@ -5,6 +5,7 @@
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
+#include "quarantine/KeptCopies.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/StoreListing.h"
 #include "quarantine/StoredPath.h"
@@ -32,6 +33,26 @@ std::optional<std::string> setAside(const platform::ConfinedFolder& store) {
         }
     }
     return std::nullopt;
+}
+
+// A kept-copies file that cannot be read is written anew: every copy that neither an entry nor a
+// record names is kept, as after a lost index.
+bool rewriteKeptCopies(const platform::ConfinedFolder& store, const std::string& drive,
+                       const MarnIsolateList& index) {
+    if (readKeptCopies(store)) {
+        return true;
+    }
+    std::vector<StoredCopy> copies;
+    if (!storedCopies(store, drive, copies)) {
+        return false;
+    }
+    KeptCopies kept;
+    for (const StoredCopy& copy : copies) {
+        if (index.find(copy.key).path.empty() && !recordedEntry(store, copy.name, copy.key)) {
+            kept.insert(copy.name);
+        }
+    }
+    return writeKeptCopies(store, kept);
 }
 
 } // namespace
@@ -69,6 +90,9 @@ RepairOutcome repairStore(const std::string& drive) {
         store->state = IndexFileState::missing;
     }
     if (store->state == IndexFileState::missing && !index.save(store->folder, kIndexName)) {
+        return outcome;
+    }
+    if (!rewriteKeptCopies(store->folder, drive, index)) {
         return outcome;
     }
     store->state = IndexFileState::loaded;

@@ -21,7 +21,8 @@ struct RepairOutcome {
 // a copy, and a new index is built from the records alone; a missing one is built the same way.
 // A readable index keeps its entries, those of copies without a record included, and gets back
 // those its copies' records name and it lacks. Copies that neither an entry nor a record names
-// are kept (never deleted) and named. The new index is written whole or not at all. Not done,
+// are kept (never deleted) and named; a kept-copies file that cannot be read is written anew
+// from what the store holds. The new index is written whole or not at all. Not done,
 // with lastError(): EINVAL a drive text holding NUL, ENOENT no store, what openStore gives for a
 // store that is not the user's own, or the system's reason (the folder cannot be read, the
 // damaged file cannot be renamed, the index cannot be written). Never raises.

@@ -213,3 +213,20 @@ TEST_F(LostIndex, AFailedBatchLeavesNoStoreFolderItMade) {
     EXPECT_FALSE(results[0].isolated);
     EXPECT_FALSE(std::filesystem::exists(store()));
 }
+
+TEST_F(LostIndex, ADamagedListOfKeptCopiesKeepsEveryCopyAndRepairWritesItAnew) {
+    isolateThree();
+    const std::string bare = storedName(kFiles[0].first);
+    ASSERT_EQ(::removexattr((store() / bare).c_str(), "user.quarvel.record"), 0);
+    std::filesystem::remove(indexFile());
+    forgetIndexes();
+    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+    TempDrives::write(store() / "KVXISOLateKept.desc", "99 torn");
+    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(store() / bare)); // nothing is taken for an orphan
+    const RepairOutcome repaired = repairStore(drive);
+    ASSERT_TRUE(repaired.done);
+    EXPECT_EQ(repaired.withoutRecord, std::vector<std::string>{bare});
+    EXPECT_EQ(TempDrives::read(store() / "KVXISOLateKept.desc"),
+              std::to_string(bare.size()) + " " + bare + "\r\n");
+}
