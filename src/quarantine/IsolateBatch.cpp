@@ -228,10 +228,10 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
         }
         return results;
     }
-    // An index file that cannot be read would be overwritten by a save and take every record of
-    // the store with it: nothing is copied.
     // A store folder made here goes again when no file got into it.
     StoreCleanup cleanup(*store, accepted.front().path.native.root);
+    // An index file that cannot be read would be overwritten by a save and take every record of
+    // the store with it: nothing is copied.
     if (store->state == IndexFileState::unreadable) {
         for (const Accepted& one : accepted) {
             results[one.file] = failure(EBADMSG);
