@@ -80,6 +80,13 @@ public:
         return has_value() ? std::move(*this).value() : static_cast<T>(std::forward<U>(fallback));
     }
 
+    // Equal to a value when it holds one equal to it, as std::expected compares.
+    template <class U>
+        requires(!std::is_same_v<U, Result> && !std::is_same_v<U, Error>)
+    friend bool operator==(const Result& result, const U& value) {
+        return result.has_value() && *result == value;
+    }
+
     Error& error() & { return *get<1>(); }
     const Error& error() const& { return *get<1>(); }
     Error&& error() && { return std::move(*get<1>()); }

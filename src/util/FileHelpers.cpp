@@ -14,7 +14,7 @@ namespace {
 platform::PathKind kindOrRaise(const std::string& path) {
     const auto kind = platform::pathKind(path);
     if (!kind) {
-        raiseFileSystemError("status", path, platform::lastError());
+        raiseFileSystemError("status", path, kind.error().code);
     }
     return *kind;
 }

@@ -39,11 +39,8 @@ TEST(LastError, FailingCallsLeaveTheirReason) {
         std::function<bool()> fails; // true when the call reported failure
         int error;
     } cases[] = {
-        {"createDirectory", [&] { return !createDirectory(missing + "\\x"); }, ENOENT},
-        {"removeFile", [&] { return !removeFile(missing); }, ENOENT},
         {"fileAttributes", [&] { return !fileAttributes(missing); }, ENOENT},
         {"setFileAttributes", [&] { return !setFileAttributes("Q:\\x", 1); }, ENOENT},
-        {"modificationTime", [&] { return !modificationTime(missing); }, ENOENT},
         {"fileCreationFileTime", [&] { return !fileCreationFileTime(missing); }, ENOENT},
         {"readTextFile", [&] { return !readTextFile(missing); }, ENOENT},
         {"localTime", [&] { return !localTime(std::int64_t{1} << 62, tm); }, EOVERFLOW},

@@ -25,7 +25,7 @@ bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile
     }
     spec.push_back('*');
     // One search gives every entry with its size and times: no query per entry.
-    return win32::forEachFound(spec, [&](const WIN32_FIND_DATAA& found) {
+    const auto searched = win32::forEachFound(spec, [&](const WIN32_FIND_DATAA& found) {
         const std::string_view name = found.cFileName;
         if (name == "." || name == "..") {
             return;
@@ -44,6 +44,7 @@ bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile
         }
         files.push_back(std::move(file));
     });
+    return searched || fail(searched.error().code);
 }
 
 } // namespace
