@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cerrno>
+#include <concepts>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -82,7 +83,10 @@ public:
 
     // Equal to a value when it holds one equal to it, as std::expected compares.
     template <class U>
-        requires(!std::is_same_v<U, Result> && !std::is_same_v<U, Error>)
+        requires(!std::is_same_v<U, Result> && !std::is_same_v<U, Error> &&
+                 requires(const T& held, const U& other) {
+                     { held == other } -> std::convertible_to<bool>;
+                 })
     friend bool operator==(const Result& result, const U& value) {
         return result.has_value() && *result == value;
     }

@@ -35,7 +35,7 @@ std::optional<std::string> attributeText(std::uint32_t attributes) {
 bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     const auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return fail(native.error().code);
     }
     const auto text = attributeText(attributes);
     if (!text) {
@@ -60,7 +60,7 @@ bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     struct stat status {};
     if (native->empty() || ::stat(native->c_str(), &status) != 0) {

@@ -34,7 +34,7 @@ std::optional<FileIdentity> fileIdentity(const std::string& nativePath) {
 std::optional<std::string> resolvedPath(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native->c_str(), nullptr),
                                                                &std::free);
@@ -48,7 +48,7 @@ std::optional<std::string> resolvedPath(std::string_view path) {
 bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     const auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return fail(native.error().code);
     }
     // Held open across the unlink, so that freeing a large file happens off this path.
     posix::Descriptor file(::open(native->c_str(), O_PATH | O_CLOEXEC));

@@ -16,7 +16,7 @@ namespace quarvel::platform {
 std::optional<StandingEntry> standingEntry(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     struct stat status {};
     if (::lstat(native->c_str(), &status) != 0) {

@@ -31,7 +31,7 @@ std::optional<FileStamp> stampAt(int folder, const char* name) {
 std::optional<FileStamp> fileStamp(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     return stampAt(AT_FDCWD, native->c_str());
 }

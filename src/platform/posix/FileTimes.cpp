@@ -13,7 +13,7 @@ namespace quarvel::platform {
 std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     struct statx status {};
     if (::statx(AT_FDCWD, native->c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) {

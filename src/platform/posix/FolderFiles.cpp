@@ -63,7 +63,7 @@ bool listOpenFolder(int folderFd, std::vector<FolderFile>& files, int statusFlag
 bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
     const auto native = toNativePath(folder);
     if (!native) {
-        return false;
+        return fail(native.error().code);
     }
     const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

@@ -15,7 +15,7 @@ namespace quarvel::platform {
 std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
     const auto native = toNativePath(folder);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     posix::Descriptor fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // flock belongs to the open folder description: another process, or another open of the

@@ -14,7 +14,7 @@ namespace quarvel::platform {
 bool createDirectories(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return fail(native.error().code);
     }
     if (native->empty()) {
         return fail(EINVAL);
@@ -40,7 +40,7 @@ bool createDirectories(std::string_view path) {
 bool removeTree(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return isNotFound(lastError());
+        return isNotFound(native.error().code) || fail(native.error().code);
     }
     if (native->empty()) {
         return fail(ENOENT);

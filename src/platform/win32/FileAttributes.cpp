@@ -34,13 +34,13 @@ bool setNativeAttributes(const std::string& native, std::uint32_t attributes) {
 
 bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
     const auto native = toNativePath(path);
-    return native && setNativeAttributes(*native, attributes);
+    return native ? setNativeAttributes(*native, attributes) : fail(native.error().code);
 }
 
 std::optional<std::uint32_t> fileAttributes(std::string_view path) {
     const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     const DWORD value = ::GetFileAttributesA(native->c_str());
     if (value == INVALID_FILE_ATTRIBUTES) {

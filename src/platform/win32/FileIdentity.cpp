@@ -64,7 +64,10 @@ std::optional<std::string> win32::resolvedNativePath(const std::string& path) {
 
 std::optional<std::string> resolvedPath(std::string_view path) {
     const auto native = toNativePath(path);
-    return native ? win32::resolvedNativePath(*native) : std::nullopt;
+    if (!native) {
+        return fail(native.error().code, std::nullopt);
+    }
+    return win32::resolvedNativePath(*native);
 }
 
 namespace {
@@ -101,7 +104,7 @@ bool removeIfSame(const std::string& path, const FileIdentity& expected) {
 
 bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
     const auto native = toNativePath(path);
-    return native && removeIfSame(*native, expected);
+    return native ? removeIfSame(*native, expected) : fail(native.error().code);
 }
 
 bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const FileIdentity& expected) {

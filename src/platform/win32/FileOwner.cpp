@@ -15,7 +15,7 @@ namespace quarvel::platform {
 std::optional<StandingEntry> standingEntry(std::string_view path) {
     const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     const DWORD attributes = ::GetFileAttributesA(native->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -40,7 +40,7 @@ std::optional<FileStamp> stampOf(const std::string& path) {
 std::optional<FileStamp> fileStamp(std::string_view path) {
     const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     return stampOf(*native);
 }

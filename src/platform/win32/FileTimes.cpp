@@ -14,7 +14,7 @@ namespace quarvel::platform {
 std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
     const auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {

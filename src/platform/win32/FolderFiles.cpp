@@ -51,7 +51,7 @@ bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile
 
 bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
     const auto native = toNativePath(folder);
-    return native && listFiles(*native, true, files);
+    return native ? listFiles(*native, true, files) : fail(native.error().code);
 }
 
 bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {

@@ -56,7 +56,7 @@ int lockNamed(const std::string& path, DWORD waitMs) {
 std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
     const auto native = toNativePath(folder);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     const std::string& path = *native;
     if (path.empty() || (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {

@@ -23,7 +23,7 @@ bool failWith(const boost::system::error_code& error) {
 bool createDirectories(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return fail(native.error().code);
     }
     if (native->empty()) {
         setLastError(EINVAL);
@@ -50,7 +50,8 @@ bool createDirectories(std::string_view path) {
 bool removeTree(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        return isNotFound(lastError()); // what is named nowhere is not there to remove
+        return isNotFound(native.error().code) ||
+               fail(native.error().code); // what is named nowhere is not there to remove
     }
     if (native->empty()) {
         setLastError(EINVAL);
