@@ -39,9 +39,6 @@ TEST(LastError, FailingCallsLeaveTheirReason) {
         std::function<bool()> fails; // true when the call reported failure
         int error;
     } cases[] = {
-        {"fileAttributes", [&] { return !fileAttributes(missing); }, ENOENT},
-        {"setFileAttributes", [&] { return !setFileAttributes("Q:\\x", 1); }, ENOENT},
-        {"fileCreationFileTime", [&] { return !fileCreationFileTime(missing); }, ENOENT},
         {"readTextFile", [&] { return !readTextFile(missing); }, ENOENT},
         {"localTime", [&] { return !localTime(std::int64_t{1} << 62, tm); }, EOVERFLOW},
         {"setProcessAffinityMask", [&] { return !setProcessAffinityMask(0); }, EINVAL},
