@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
             ::close(in);
         }
     }
+    std::printf("build: %s\n", QUARVEL_BENCH_BUILD);
     std::printf("%zu MiB in the page cache, %d rounds, median\n", mebibytes, rounds);
     const double kernel = median(ways.front().times);
     for (const Way& way : ways) {
