@@ -1,6 +1,5 @@
 #include "scan/CleanVerdictScan.h"
 
-#include "platform/FileStamp.h"
 #include "platform/InputFileStamp.h"
 
 #include <chrono>
@@ -15,7 +14,8 @@ CleanFileKey keyOf(const platform::FileStamp& stamp) {
 }
 
 std::int64_t nanosecondsNow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -34,20 +34,27 @@ CleanVerdictScan::~CleanVerdictScan() {
 }
 
 bool CleanVerdictScan::readWhole(std::int64_t size) const {
-    const auto within = [size](std::uint64_t limit) { return limit == 0 || static_cast<std::uint64_t>(size) < limit; };
+    const auto within = [size](std::uint64_t limit) {
+        return limit == 0 || static_cast<std::uint64_t>(size) < limit;
+    };
     return size >= 0 && within(m_limits.maxFileSize) && within(m_limits.maxScanSize);
 }
 
 CleanVerdictScan::Outcome CleanVerdictScan::scan(const std::string& nativePath) {
+    // What the path names now, without opening it: a file held is not read at all.
+    if (m_cache && !nativePath.empty()) {
+        const auto now = platform::followedFileStamp(nativePath);
+        if (now && now->regular && m_cache->take(keyOf(*now))) {
+            return {{CL_CLEAN, cl_strerror(CL_CLEAN)}, true};
+        }
+    }
     const platform::InputFile file(nativePath);
     if (!m_cache || nativePath.empty() || !file.isOpen()) {
         return {scanOpenFile(m_engine, file, nativePath), false};
     }
+    // The verdict is kept for the file read, by the stamps of the open file.
     const std::int64_t started = nanosecondsNow();
     const auto before = platform::fileStamp(file);
-    if (before && m_cache->take(keyOf(*before))) {
-        return {{CL_CLEAN, cl_strerror(CL_CLEAN)}, true};
-    }
     Outcome outcome{scanOpenFile(m_engine, file, nativePath), false};
     if (outcome.result.status != CL_CLEAN || !before || !readWhole(before->size)) {
         return outcome;
@@ -65,8 +72,7 @@ bool CleanVerdictScan::holds(const std::string& nativePath) const {
     if (!m_cache) {
         return false;
     }
-    // The entry itself: a link's stamp is never held, so a file reached by one is read ahead.
-    const auto stamp = platform::fileStamp(nativePath);
+    const auto stamp = platform::followedFileStamp(nativePath);
     return stamp && m_cache->holds(keyOf(*stamp));
 }
 

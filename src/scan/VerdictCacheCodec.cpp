@@ -31,7 +31,8 @@ public:
     std::uint64_t number(int bytes = 8) {
         std::uint64_t value = 0;
         for (int i = 0; i < bytes; ++i) {
-            value |= std::uint64_t{static_cast<unsigned char>(m_bytes[static_cast<std::size_t>(i)])} << (8 * i);
+            value |= std::uint64_t{static_cast<unsigned char>(m_bytes[static_cast<std::size_t>(i)])}
+                     << (8 * i);
         }
         m_bytes.remove_prefix(static_cast<std::size_t>(bytes));
         return value;
@@ -51,8 +52,8 @@ private:
 std::size_t CleanFileKeyHash::operator()(const CleanFileKey& key) const noexcept {
     std::uint64_t hash = 0;
     for (const std::uint64_t part :
-         {key.device, key.file, static_cast<std::uint64_t>(key.size), static_cast<std::uint64_t>(key.modifiedNs),
-          static_cast<std::uint64_t>(key.changedNs)}) {
+         {key.device, key.file, static_cast<std::uint64_t>(key.size),
+          static_cast<std::uint64_t>(key.modifiedNs), static_cast<std::uint64_t>(key.changedNs)}) {
         hash = (hash ^ part) * 0x9e3779b97f4a7c15;
         hash ^= hash >> 29;
     }
@@ -63,8 +64,8 @@ std::string encodeVerdictCache(const VerdictCacheContent& content) {
     std::vector<std::pair<CleanFileKey, std::int64_t>> files(content.files.begin(), content.files.end());
     if (files.size() > kMaxCachedFiles) {
         // The most recently seen stay.
-        std::nth_element(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(kMaxCachedFiles), files.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::nth_element(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(kMaxCachedFiles),
+                         files.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         files.resize(kMaxCachedFiles);
     }
     std::string out;
