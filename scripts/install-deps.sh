@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests, the demo and the benchmarks need (strace:
-# the quarantine benchmark counts system calls with it; bindfs: a test mounts a file system without
+# the quarantine benchmark counts system calls with it; clamav-daemon, clamdscan: the scan benchmark
+# compares with clamd; bindfs: a test mounts a file system without
 # unnamed files through FUSE).
 set -euo pipefail
 packages=(
@@ -9,7 +10,7 @@ packages=(
   libboost-thread-dev libboost-filesystem-dev libboost-serialization-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libspdlog-dev
-  attr util-linux hyperfine time strace bindfs
+  attr util-linux hyperfine time strace bindfs clamav-daemon clamdscan
   ninja-build dpkg-dev file groff-base lintian
   clang libclang-rt-14-dev locales clang-format-16
 )
