@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets=(index_loader index_codec quarantine_operations ini_options drive_paths)
+targets=(index_loader index_codec quarantine_operations ini_options drive_paths verdict_cache)
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is not installed (scripts/install-deps.sh installs it)" >&2
   exit 2
