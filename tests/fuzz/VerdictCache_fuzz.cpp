@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto folder = quarvel::fuzz::scratchFolder() / "cache";
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    std::ofstream(folder / std::string(CleanVerdictCache::kFileName), std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(folder / std::string(CleanVerdictCache::kFileName), std::ios::binary | std::ios::trunc)
+        << bytes;
     const std::string key = content && !content->engineKey.empty() ? content->engineKey : "engine";
     const auto cache = CleanVerdictCache::openIn(folder.string(), key);
     require(cache.has_value(), "a cache folder of the user's own is refused");

@@ -45,7 +45,8 @@ ScanOutcome parsed(const CliResult& run) {
     return outcome;
 }
 
-ScanOutcome scan(std::vector<std::string> paths, CliOptions options = {}, std::vector<std::string> flags = {}) {
+ScanOutcome scan(std::vector<std::string> paths, CliOptions options = {},
+                 std::vector<std::string> flags = {}) {
     std::vector<std::string> args{"scan", "--json"};
     args.insert(args.end(), flags.begin(), flags.end());
     args.insert(args.end(), paths.begin(), paths.end());
