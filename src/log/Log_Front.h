@@ -26,12 +26,11 @@ void narrow(Log_Impl_T<IO, LOCK, CFG>* logger, std::uint32_t level, bool flush, 
     if (logger == nullptr || logger->config().output() == 0) {
         return;
     }
-    char text[log_line_capacity];
-    text[0] = '\0';
+    std::string text;
     if (logger->config().level() & level) {
-        log_format(text, sizeof text, format, args);
+        text = log_format(format, args);
     }
-    logger->log_msg_i(nullptr, level, 0, text);
+    logger->log_msg_i(nullptr, level, 0, text.c_str());
     if (flush) {
         logger->flush_output();
     }
