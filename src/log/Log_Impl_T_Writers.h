@@ -8,6 +8,7 @@
 #include "log/Log_Impl_T.h"
 #include "log/Log_Levels.h"
 #include "log/Log_Line.h"
+#include "log/Log_Line_Buffer.h"
 #include "log/Log_Lock_Guard.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
@@ -20,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace log_writers {
 
@@ -114,10 +114,10 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i(const char* tag, unsigned level, unsign
         fields.thread_id = quarvel::platform::currentThreadId();
     }
     fields.tag = tag;
-    // On the heap and sized to the message, as the wide writer's: the same line a full-sized
-    // buffer would give, without 80 KiB on the calling thread's stack.
+    // Sized to the message: the same line a full-sized buffer would give, without 80 KiB on the
+    // calling thread's stack.
     const std::string_view message(text);
-    std::vector<char> buffer(std::min(log_line_capacity, message.size() + log_writers::line_slack));
+    Log_Line_Buffer<char> buffer(std::min(log_line_capacity, message.size() + log_writers::line_slack));
     const std::size_t length =
         log_build_line<char>(buffer.data(), buffer.size(), style, fields, message, false);
     const char* line = buffer.data();
@@ -175,9 +175,9 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, u
         fields.thread_id = quarvel::platform::currentThreadId();
     }
     fields.tag = tag;
-    // Sized to the message: the same line a full-sized buffer would give, without 80K wide
-    // characters on the stack.
-    std::vector<wchar_t> buffer(std::min(log_line_capacity, message.size() + log_writers::line_slack));
+    // Sized to the message, as the narrow writer's: the same line a full-sized buffer would give,
+    // without 80K wide characters on the calling thread's stack.
+    Log_Line_Buffer<wchar_t> buffer(std::min(log_line_capacity, message.size() + log_writers::line_slack));
     const std::size_t length =
         log_build_line<wchar_t>(buffer.data(), buffer.size(), style, fields, message, true);
     const wchar_t* line = buffer.data();
