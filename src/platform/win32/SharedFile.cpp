@@ -7,7 +7,6 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/SharedFileMode.h"
-#include "platform/TextMode.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
