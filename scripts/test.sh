@@ -22,34 +22,44 @@ logs=build-test-logs
 rm -rf "$logs"
 mkdir -p "$logs/running"
 
-# The jobs of a build or a test run: the cores shared among the steps still running when it
-# starts, at least 2; a step that ends leaves its share to the builds and test runs started after.
+# The jobs of a build or a test run of step $1: its share of twice the cores (a step does not
+# compile all the time: it links, tests, fuzzes, waits for Wine) among the steps still running
+# when the build or run starts, at least 2 and at most the cores; a step that ends leaves its
+# share to the builds and test runs started after. A step's weight is in its mark in running/:
+# the Windows step's is 2, since its suites run one after another under Wine once it has built,
+# so that its build decides when the command ends.
 share() {
-  local running
-  running="$(find "$logs/running" -type f | wc -l)"
-  ((running > 0)) || running=1
-  local jobs=$(((cores + running - 1) / running))
+  local total=0 mark
+  for mark in "$logs"/running/*; do
+    [[ -f "$mark" ]] && total=$((total + $(<"$mark")))
+  done
+  local weight=1
+  [[ -f "$logs/running/$1" ]] && weight=$(<"$logs/running/$1")
+  ((total >= weight)) || total=$weight
+  local jobs=$(((2 * cores * weight + total - 1) / total))
+  ((jobs <= cores)) || jobs=$cores
   echo $((jobs < 2 ? 2 : jobs))
 }
 
 asan() {
-  cmake --preset asan && cmake --build --preset asan -j "$(share)" && ctest --preset asan -j "$(share)"
+  cmake --preset asan && cmake --build --preset asan -j "$(share asan)" && ctest --preset asan -j "$(share asan)"
 }
 tsan() {
-  cmake --preset tsan && cmake --build --preset tsan -j "$(share)" --target quarvel_thread_suites &&
-    ctest --preset tsan -j "$(share)"
+  cmake --preset tsan && cmake --build --preset tsan -j "$(share tsan)" --target quarvel_thread_suites &&
+    ctest --preset tsan -j "$(share tsan)"
 }
 # What a user gets from a plain configure: optimised, with the tests and warnings as errors.
 optimised() {
   local build=build-relwithdebinfo
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVEL_BUILD_TESTS=ON -DQUARVEL_WERROR=ON &&
-    cmake --build "$build" -j "$(share)" && ctest --test-dir "$build" -L unit -j "$(share)" --output-on-failure
+    cmake --build "$build" -j "$(share optimised)" &&
+    ctest --test-dir "$build" -L unit -j "$(share optimised)" --output-on-failure
 }
 # Every fuzz target for a short while, so that a regression they know shows at once.
-fuzz() { QUARVEL_JOBS="$(share)" bash scripts/fuzz.sh 15; }
+fuzz() { QUARVEL_JOBS="$(share fuzz)" bash scripts/fuzz.sh 15; }
 # Install into a temporary prefix, three outside hosts, the Debian package (a release build).
-install() { QUARVEL_JOBS="$(share)" bash tests/packaging/check-install; }
-windows() { QUARVEL_JOBS="$(share)" bash scripts/test-windows.sh; }
+install() { QUARVEL_JOBS="$(share install)" bash tests/packaging/check-install; }
+windows() { QUARVEL_JOBS="$(share windows)" bash scripts/test-windows.sh; }
 
 # A step in the background: marked as running while it runs, its time kept beside its log.
 run_step() {
@@ -67,7 +77,8 @@ if [[ "${QUARVEL_TEST_WINDOWS:-1}" != 0 ]]; then
   steps+=(windows)
 fi
 for name in "${steps[@]}"; do
-  touch "$logs/running/$name" # each counted from the start, whichever asks for a share first
+  # Each counted from the start, whichever asks for a share first.
+  if [[ "$name" == windows ]]; then echo 2; else echo 1; fi >"$logs/running/$name"
 done
 for name in "${steps[@]}"; do
   run_step "$name" &
