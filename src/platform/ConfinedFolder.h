@@ -54,6 +54,9 @@ public:
     // Creates a folder in this one for the running user alone (mode 0700). False, with lastError()
     // (EEXIST when something stands there already), when it is not created.
     bool createOwnFolder(std::string_view name) const;
+    // Puts the folder's own entries (files linked, renamed or removed in it) on the disk, so that
+    // they survive a power cut. False, with lastError(), when the system reports a failure.
+    bool flush() const;
     // A second handle on the same folder, for an object that takes one of its own.
     std::optional<ConfinedFolder> duplicate() const;
 

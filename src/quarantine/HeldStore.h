@@ -23,6 +23,27 @@ struct HeldStore {
     platform::FolderLock lock;
     MarnIsolateList& index;
     IndexFileState state;
+    bool created = false; // the store folder was made by this operation
+};
+
+// Removes the store folder an operation made (HeldStore::created) when the operation ends
+// without dismissing this and the folder holds nothing: a failed isolate leaves no empty store.
+// Goes before the store it was made for, whose lock is then still held.
+class StoreCleanup {
+public:
+    StoreCleanup(const HeldStore& store, const platform::NativePath& root)
+        : m_root(store.created ? &root : nullptr) {}
+    ~StoreCleanup() {
+        if (m_root != nullptr) {
+            removeStoreIfEmpty(*m_root);
+        }
+    }
+    StoreCleanup(const StoreCleanup&) = delete;
+    StoreCleanup& operator=(const StoreCleanup&) = delete;
+    void dismiss() { m_root = nullptr; }
+
+private:
+    const platform::NativePath* m_root;
 };
 
 // The index file's name inside the store folder.

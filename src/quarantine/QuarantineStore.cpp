@@ -1,6 +1,7 @@
 #include "quarantine/QuarantineStore.h"
 
 #include "platform/FileAttributes.h"
+#include "platform/FolderFiles.h"
 #include "platform/LastError.h"
 #include "quarvel_build/BuildConfig.h"
 
@@ -51,8 +52,9 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
         return folderFailed(folder, error, false);
     }
     auto store = root->openOwnFolder(name);
+    bool created = false;
     if (!store && platform::lastError() == ENOENT && use == StoreUse::create) {
-        const bool created = root->createOwnFolder(name);
+        created = root->createOwnFolder(name);
         if (!created && platform::lastError() != EEXIST) {
             return folderFailed(folder, platform::lastError(), true);
         }
@@ -71,7 +73,16 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
         }
         return folderFailed(folder, error, false);
     }
-    return {std::move(store), std::nullopt};
+    return {std::move(store), std::nullopt, created};
+}
+
+void removeStoreIfEmpty(const platform::NativePath& rootPath) {
+    const int error = platform::lastError(); // the failure that brought this, for the caller
+    const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
+    if (root) {
+        static_cast<void>(platform::removeEmptyFolder(*root, util::kStoreFolderName)); // ENOTEMPTY: it stays
+    }
+    platform::setLastError(error);
 }
 
 } // namespace quarvel::quarantine

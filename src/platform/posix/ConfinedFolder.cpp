@@ -286,6 +286,16 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
     return true;
 }
 
+bool ConfinedFolder::flush() const {
+    // The walk's handle cannot be flushed itself: the folder opened for reading can.
+    const Descriptor fd(::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid() || ::fsync(fd.get()) != 0) {
+        setLastError(errno);
+        return false;
+    }
+    return true;
+}
+
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
     const int fd = ::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {

@@ -257,6 +257,22 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
            win32::failWithSystemError(false);
 }
 
+bool ConfinedFolder::flush() const {
+    // A folder handle flushes with write access; where the system does not give that, or has
+    // nothing to flush for a folder, its own journal orders the folder's entries.
+    win32::Handle folder(::CreateFileA(m_resolvedPath.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder.valid() || !::FlushFileBuffers(folder.get())) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||
+            code == ERROR_INVALID_PARAMETER || code == ERROR_INVALID_HANDLE) {
+            return true;
+        }
+        return win32::failWithSystemError(false);
+    }
+    return true;
+}
+
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
     return open(NativePath(m_resolvedPath), Missing::fail);
 }
