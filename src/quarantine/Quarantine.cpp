@@ -73,6 +73,7 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
     }
     auto lock = platform::FolderLock::lock(*opened.folder);
     if (!lock) {
+        platform::setLastError(lock.error().code);
         return std::nullopt;
     }
     MarnIsolateList& index = indexOfDrive(drive);
@@ -170,7 +171,11 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         if (source->throughLink) {
             platform::setLastError(ELOOP);
         } else {
-            platform::removeFileIfSame(source->named.folder, source->named.name, *copied);
+            if (const auto removed =
+                    platform::removeFileIfSame(source->named.folder, source->named.name, *copied);
+                !removed) {
+                platform::setLastError(removed.error().code);
+            }
         }
     }
     return {true, std::nullopt};
@@ -237,8 +242,9 @@ Outcome unisolateFile(const std::string& path) {
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
-    if (!platform::removeFileIfSame(store->folder, resolved.storedName, *copied) && recordError == 0) {
-        recordError = platform::lastError();
+    if (const auto removed = platform::removeFileIfSame(store->folder, resolved.storedName, *copied);
+        !removed && recordError == 0) {
+        recordError = removed.error().code;
     }
     platform::setLastError(recordError);
     return {true, std::nullopt};

@@ -94,10 +94,10 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         {"fileAttributes", [](const std::string& t) { return codeOf(fileAttributes(t)); }},
         {"copyFile from", [&](const std::string& t) { return codeOf(copyFile(t, temp.native() + "/copy")); }},
         {"copyFile onto", [&](const std::string& t) { return codeOf(copyFile(other, t)); }},
-        {"resolvedPath", [](const std::string& t) { return codeOf(resolvedPath(t).has_value()); }},
+        {"resolvedPath", [](const std::string& t) { return codeOf(resolvedPath(t)); }},
         {"removeFileIfSame", [&](const std::string& t) { return codeOf(removeFileIfSame(t, *identity)); }},
         {"standingEntry", [](const std::string& t) { return codeOf(standingEntry(t)); }},
-        {"fileStamp", [](const std::string& t) { return codeOf(fileStamp(t).has_value()); }},
+        {"fileStamp", [](const std::string& t) { return codeOf(fileStamp(t)); }},
         {"modificationTime", [](const std::string& t) { return codeOf(modificationTime(t)); }},
         {"fileSize", [](const std::string& t) { return codeOf(fileSize(t)); }},
         {"fileCreationFileTime", [](const std::string& t) { return codeOf(fileCreationFileTime(t)); }},
@@ -106,7 +106,7 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
              std::vector<FolderFile> files;
              return codeOf(listFolderFiles(t, files));
          }},
-        {"FolderLock::lock", [](const std::string& t) { return codeOf(FolderLock::lock(t).has_value()); }},
+        {"FolderLock::lock", [](const std::string& t) { return codeOf(FolderLock::lock(t)); }},
         {"createDirectories", [](const std::string& t) { return codeOf(createDirectories(t)); }},
         {"removeTree", [](const std::string& t) { return codeOf(removeTree(t)); }, false, true},
         {"readFileBytes", [](const std::string& t) { return codeOf(readFileBytes(t).has_value()); }},

@@ -58,7 +58,9 @@ bool copyFile(std::string_view source, std::string_view target) {
         if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return fail(EACCES);
         }
-        if (fileIdentity(from) == fileIdentity(to)) {
+        const auto source = fileIdentity(from);
+        const auto existing = fileIdentity(to);
+        if (source.has_value() == existing.has_value() && (!source || *source == *existing)) {
             return fail(EINVAL); // one file under two names
         }
     }
