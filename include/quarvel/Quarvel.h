@@ -102,7 +102,8 @@ public:
     // not delete the file (isolateFile), or why the record or the stored copy could not be removed
     // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
     // (relative, a network name), EPERM a path inside a store or a file the system does not let
-    // go, EISDIR a folder at the path, EIO an index file that cannot be read, ENAMETOOLONG,
+    // go, EISDIR a folder at the path, ENOTDIR a file where a folder of the path to restore
+    // stands (the copy is kept), EIO an index file that cannot be read, ENAMETOOLONG,
     // ENOSPC, EACCES, ... from the system.
     static bool unisolateFile(const std::string& path);
     // isolateFile for several files of one drive at once (drive form or native paths), one result per file in

@@ -193,8 +193,10 @@ Outcome unisolateFile(const std::string& path) {
     auto folder = platform::ConfinedFolder::open(target->first, platform::ConfinedFolder::Missing::create);
     if (!folder) {
         const int error = platform::lastError();
-        if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG) {
-            return {}; // a link the restore does not follow, a path no folder has; the copy stays
+        // A link the restore does not follow, a path no folder has, a file standing where a
+        // folder of the path was: nothing to create, the copy and its entry stay.
+        if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG || error == ENOTDIR) {
+            return {};
         }
         return folderFailed(folderText, error);
     }

@@ -218,6 +218,29 @@ TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartIsAFolderFailure) {
     EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
 
+// A file now stands where a folder of the path was: nothing to create, no raise, the copy and
+// its entry kept for a restore once the way is clear.
+TEST_F(QuarantineTest, RestoreThroughAFileWhereItsFolderWasKeepsTheCopy) {
+    const std::string path = text("d\\e\\f.txt");
+    TempDrives::write(native("d/e/f.txt"), "quarantined");
+    ASSERT_TRUE(isolateFile(path, "Sig", true));
+    for (const char* standing : {"d/e", "d"}) {
+        SCOPED_TRACE(standing);
+        std::filesystem::remove_all(native("d"));
+        TempDrives::write(native(standing), "a file, not a folder");
+        const auto outcome = unisolateFile(path);
+        EXPECT_FALSE(outcome);
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_EQ(quarvel::platform::lastError(), ENOTDIR);
+        EXPECT_EQ(TempDrives::read(native(standing)), "a file, not a folder");
+        EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
+        EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig"}}));
+    }
+    std::filesystem::remove(native("d"));
+    ASSERT_TRUE(unisolateFile(path));
+    EXPECT_EQ(TempDrives::read(native("d/e/f.txt")), "quarantined");
+}
+
 TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
     EXPECT_TRUE(getIsolateFiles(drive).empty());
     EXPECT_FALSE(std::filesystem::exists(store())); // nothing written
