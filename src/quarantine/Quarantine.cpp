@@ -8,6 +8,7 @@
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
+#include "quarantine/PendingRestores.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -72,6 +73,7 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
     if (!lock) {
         return std::nullopt;
     }
+    finishPendingRestores(*opened.folder); // what a killed restore left, before anything else
     MarnIsolateList& index = indexOfDrive(drive);
     const IndexFileState state = index.load(*opened.folder, kIndexName);
     return HeldStore{std::move(*opened.folder), std::move(*lock), index, state};
@@ -206,7 +208,12 @@ Outcome unisolateFile(const std::string& path) {
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
     // nothing of it is readable outside the store before it is in place.
-    platform::AtomicFile restored(std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced);
+    // Where it needs a temporary name, each is recorded in the store before it is made, and the
+    // record goes after it: a kill leaves it to the next operation on the store to remove.
+    PendingRestore pending(store->folder, folder->resolvedPath());
+    platform::AtomicFile restored(
+        std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced,
+        [&pending](std::string_view temporary) { return pending.record(temporary); });
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied || !restored.commit(platform::Durability::flushed)) {
