@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -348,6 +349,30 @@ TEST_F(QuarantineFailures, EachFailureIsNamedForWhatFailed) {
     }
     putRight();
     EXPECT_EQ(linesOf(asTheUser({"list", "--json", "H"}).out).size(), 2u) << "kept.txt and d/f";
+}
+
+// A full disk fails on the store's side: named as the store, and the file stays.
+TEST_F(QuarantineFailures, AFullDiskIsNamedAsTheStore) {
+    const auto small = folder("small");
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+        GTEST_SKIP() << "no tmpfs mount here (a private mount namespace as root)";
+    }
+    ASSERT_EQ(::chown(small.c_str(), kUser, kUser), 0);
+    const std::string source = small + "/big";
+    TempDir::writeFile(source, std::string(160 << 10, 'b'));
+    ASSERT_EQ(::chown(source.c_str(), kUser, kUser), 0);
+    CliOptions user = asUser(kUser);
+    user.unset.push_back("QUARVEL_DRIVES");
+    user.env.push_back("HOME=" + small);
+
+    const auto run = runCli({"isolate", "--delete", source}, user);
+    EXPECT_EQ(std::filesystem::file_size(source), 160u << 10);
+    ::umount2(small.c_str(), MNT_DETACH);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "quarvel isolate: " + source +
+                           ": not quarantined: the quarantine folder "
+                           "H:\\.KVXISOLateDrive (" +
+                           small + "/.KVXISOLateDrive) cannot be written: no space left on device\n");
 }
 
 } // namespace
