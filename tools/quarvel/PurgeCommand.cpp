@@ -259,7 +259,7 @@ int purgeDrives(const Arguments& args, Purger& purger) {
         return kExitError;
     }
     if (args.operands().size() > 1 || (args.has(kAll) && args.operands().empty())) {
-        usageError(self, args.has(kAll) ? "--all expects one FOLDER (a drive: C, C:\\)"
+        usageError(self, args.has(kAll) ? "--all expects one FOLDER (a drive, or a folder on one)"
                                         : "--older-than takes at most one FOLDER");
         return kExitError;
     }
