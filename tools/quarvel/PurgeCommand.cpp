@@ -99,6 +99,10 @@ struct Purger {
             }
             return;
         }
+        notPurged(shown, error);
+    }
+
+    void notPurged(const std::string& shown, int error) {
         const std::string problem = error == ENOENT
                                         ? "nothing is quarantined under " + shown + " (see quarvel list)"
                                         : "not purged: " + systemText(error);
@@ -165,16 +169,7 @@ int purgePaths(const Arguments& args, Purger& purger) {
         // The text it was recorded under: as typed, or another spelling of the same file.
         const auto entry = recordedEntry(*path);
         if (purger.dryRun && !entry) {
-            errno = 0;
-            purger.status = kExitError;
-            const std::string problem = "nothing is quarantined under " + typed + " (see quarvel list)";
-            if (purger.json) {
-                Json object{{"type", "not_purged"}, {"problem", problem}, {"code", ENOENT}};
-                putText(object, "path", typed);
-                printJsonLine(object);
-            } else {
-                Console::instance().err("quarvel purge: " + typed + ": " + problem);
-            }
+            purger.notPurged(typed, ENOENT);
             continue;
         }
         purger.purge(entry ? entry->path : *path, typed, entry);
@@ -216,7 +211,7 @@ std::optional<Scope> scopeOf(const std::string& typed) {
     const char drive = path ? (*path)[0] : 0;
     const auto root = path ? platform::driveRoot(drive) : std::nullopt;
     if (!root) {
-        Console::instance().err("quarvel purge: '" + typed + "' is on no drive (see QUARVEL_DRIVES)");
+        Console::instance().err("quarvel purge: '" + typed + "' is not on any drive (see QUARVEL_DRIVES)");
         return std::nullopt;
     }
     const std::string native = nativeOf(*path);
