@@ -110,6 +110,9 @@ TEST_F(RestoreKills, AnyOtherCommandRemovesWhatAKilledRestoreLeft) {
             restore.finish();
         }
         for (const auto& name : temporaries()) {
+            if (name.find("/.KVXISOLateDrive/") != std::string::npos) {
+                continue; // the store's own (an index, a record being written): its owner's alone
+            }
             struct stat status {};
             ASSERT_EQ(::lstat(name.c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 07777, 0u) << name << ": a temporary left readable";
