@@ -1,12 +1,13 @@
 // What every quarantine operation holds while it runs: the process's quarantine lock, then the
 // store of its drive opened for its owner and locked against other processes, with the index as
-// its file holds it now.
+// its file holds it now. A store the operation created goes again with it while still empty.
 #pragma once
 
 #include "platform/ConfinedFolder.h"
 #include "platform/FolderLock.h"
 #include "quarantine/FolderFailure.h"
 #include "quarantine/MarnIsolateList.h"
+#include "quarantine/NewStoreFolder.h"
 #include "quarantine/QuarantineStore.h"
 
 #include <mutex>
@@ -23,6 +24,7 @@ struct HeldStore {
     platform::FolderLock lock;
     MarnIsolateList& index;
     IndexFileState state;
+    NewStoreFolder created; // last, so that it goes while the lock is held
 };
 
 // The index file's name inside the store folder.

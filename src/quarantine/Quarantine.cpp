@@ -73,10 +73,25 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
     if (!lock) {
         return std::nullopt;
     }
+    // An empty store that a failed isolate elsewhere removed while this one waited for it: what
+    // stands at its place now is opened again (a few times at most).
+    for (int reopened = 0; opened.folder->isRemoved() && reopened < 4; ++reopened) {
+        lock.reset();
+        opened = openStore(drive, root, use);
+        if (failure != nullptr) {
+            *failure = std::move(opened.failure);
+        }
+        auto again = opened.folder ? platform::FolderLock::lock(*opened.folder) : std::nullopt;
+        if (!again) {
+            return std::nullopt;
+        }
+        lock.emplace(std::move(*again));
+    }
     finishPendingRestores(*opened.folder); // what a killed restore left, before anything else
     MarnIsolateList& index = indexOfDrive(drive);
     const IndexFileState state = index.load(*opened.folder, kIndexName);
-    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state};
+    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state,
+                     NewStoreFolder(std::move(opened.createdIn), util::kStoreFolderName)};
 }
 
 Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {

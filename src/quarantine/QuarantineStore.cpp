@@ -19,7 +19,8 @@ OpenedStore folderFailed(const std::string& folder, int error, bool creating) {
     platform::setLastError(error);
     return {std::nullopt,
             FolderFailure{creating ? "boost::filesystem::create_directories" : "boost::filesystem::status",
-                          folder, error}};
+                          folder, error},
+            std::nullopt};
 }
 
 } // namespace
@@ -42,7 +43,7 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
     const std::string folder = util::storeFolder(drive);
     const std::string name(util::kStoreFolderName);
     // The drive's root by the walk's rules: no other user's link on the way decides where it is.
-    const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
+    auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (!root) {
         const int error = platform::lastError();
         if (isStoreRefusal(error) || error == EINVAL || (use == StoreUse::existing && error == ENOENT)) {
@@ -51,8 +52,9 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
         return folderFailed(folder, error, false);
     }
     auto store = root->openOwnFolder(name);
+    bool created = false;
     if (!store && platform::lastError() == ENOENT && use == StoreUse::create) {
-        const bool created = root->createOwnFolder(name);
+        created = root->createOwnFolder(name);
         if (!created && platform::lastError() != EEXIST) {
             return folderFailed(folder, platform::lastError(), true);
         }
@@ -71,7 +73,11 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
         }
         return folderFailed(folder, error, false);
     }
-    return {std::move(store), std::nullopt};
+    OpenedStore opened{std::move(store), std::nullopt, std::nullopt};
+    if (created) {
+        opened.createdIn = std::move(*root);
+    }
+    return opened;
 }
 
 } // namespace quarvel::quarantine

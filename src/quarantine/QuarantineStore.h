@@ -35,6 +35,7 @@ enum class StoreUse {
 struct OpenedStore {
     std::optional<platform::ConfinedFolder> folder; // nothing, with lastError(), on a failure
     std::optional<FolderFailure> failure;
+    std::optional<platform::ConfinedFolder> createdIn; // the drive's root, when the store was created here
 };
 OpenedStore openStore(const std::string& drive, const platform::NativePath& root, StoreUse use);
 // The same from the drive letter alone (driveRootOf).

@@ -52,6 +52,25 @@ TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
 }
 
+// A first isolate that fails (here a source whose read fails) takes away the store folder it
+// made; a store that was there before stays, empty or not.
+TEST_F(QuarantineTest, AFailedIsolateLeavesNoStoreFolderItMade) {
+    std::filesystem::create_directories(native("d"));
+    std::filesystem::create_symlink("/proc/self/mem", native("d/mem"));
+    EXPECT_FALSE(isolateFile(text("d\\mem"), "", true));
+    EXPECT_EQ(quarvel::platform::lastError(), EIO);
+    EXPECT_FALSE(std::filesystem::exists(store()));
+
+    std::filesystem::create_directory(store());
+    EXPECT_FALSE(isolateFile(text("d\\mem"), "", true));
+    EXPECT_TRUE(std::filesystem::is_directory(store())) << "not this isolate's to remove";
+    std::filesystem::remove(store());
+
+    TempDrives::write(native("d/f"), "f");
+    ASSERT_TRUE(isolateFile(text("d\\f"), "", true));
+    EXPECT_TRUE(std::filesystem::exists(storedFile(text("d\\f"))));
+}
+
 TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsRefusedAndLeftAlone) {
     std::filesystem::create_directories(store());
     TempDrives::write(native("a.txt"), "a");

@@ -351,7 +351,8 @@ TEST_F(QuarantineFailures, EachFailureIsNamedForWhatFailed) {
     EXPECT_EQ(linesOf(asTheUser({"list", "--json", "H"}).out).size(), 2u) << "kept.txt and d/f";
 }
 
-// A full disk fails on the store's side: named as the store, and the file stays.
+// A full disk fails on the store's side: named as the store; the file stays, and the store
+// folder the isolate made goes.
 TEST_F(QuarantineFailures, AFullDiskIsNamedAsTheStore) {
     const auto small = folder("small");
     if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
@@ -367,6 +368,7 @@ TEST_F(QuarantineFailures, AFullDiskIsNamedAsTheStore) {
 
     const auto run = runCli({"isolate", "--delete", source}, user);
     EXPECT_EQ(std::filesystem::file_size(source), 160u << 10);
+    EXPECT_FALSE(std::filesystem::exists(small + "/.KVXISOLateDrive")) << "the store it made is gone again";
     ::umount2(small.c_str(), MNT_DETACH);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "quarvel isolate: " + source +

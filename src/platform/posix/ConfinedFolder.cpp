@@ -286,6 +286,23 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
     return true;
 }
 
+bool ConfinedFolder::removeEmptyFolder(std::string_view name) const {
+    if (!isPlainName(name)) {
+        setLastError(EINVAL);
+        return false;
+    }
+    if (::unlinkat(m_fd.get(), std::string(name).c_str(), AT_REMOVEDIR) != 0) {
+        setLastError(errno == EEXIST ? ENOTEMPTY : errno);
+        return false;
+    }
+    return true;
+}
+
+bool ConfinedFolder::isRemoved() const {
+    struct stat status {};
+    return ::fstat(m_fd.get(), &status) == 0 && status.st_nlink == 0;
+}
+
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
     const int fd = ::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {

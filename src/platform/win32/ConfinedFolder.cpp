@@ -257,6 +257,45 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
            win32::failWithSystemError(false);
 }
 
+// A read-only folder (a store is one) is made writable for its removal, and read-only again when
+// it stays.
+bool ConfinedFolder::removeEmptyFolder(std::string_view name) const {
+    if (!win32::isEntryName(name)) {
+        setLastError(name.empty() ? ENOENT : EINVAL);
+        return false;
+    }
+    const std::string path = win32::inFolder(*this, name);
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return win32::failWithSystemError(false);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        setLastError(ENOTDIR);
+        return false;
+    }
+    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) {
+        ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    if (::RemoveDirectoryA(path.c_str())) {
+        return true;
+    }
+    win32::setLastSystemError();
+    const int error = lastError();
+    if (readOnly) {
+        ::SetFileAttributesA(path.c_str(), attributes);
+    }
+    setLastError(error);
+    return false;
+}
+
+bool ConfinedFolder::isRemoved() const {
+    FILE_STANDARD_INFO info{};
+    return ::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get())),
+                                          FileStandardInfo, &info, sizeof info) &&
+           info.DeletePending;
+}
+
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
     return open(NativePath(m_resolvedPath), Missing::fail);
 }
