@@ -130,7 +130,6 @@ std::string isolateFailure(const std::string& path, int error) {
         return indexUnreadable(path) ? indexProblem(path) : storeNotWritten(path, error);
     case EROFS:
     case ENOSPC:
-    case EDQUOT:
     case EFBIG:
         return storeNotWritten(path, error);
     case ENAMETOOLONG:
