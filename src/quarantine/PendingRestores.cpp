@@ -72,6 +72,25 @@ bool finish(const Record& record) {
            platform::lastError() == EEXIST;
 }
 
+// Removes what killed restores left, record by record, and the records done with.
+void removeRecords(const platform::ConfinedFolder& records) {
+    std::vector<platform::FolderFile> files;
+    platform::listFolderFiles(records, files);
+    for (const auto& file : files) {
+        if (!file.regular) {
+            continue;
+        }
+        if (std::string_view(file.name).starts_with(platform::kTemporaryNamePrefix)) {
+            platform::removeFolderFile(records, file.name); // a record whose writing was cut short
+            continue;
+        }
+        const auto record = readRecord(records, file.name);
+        if (!record || finish(*record)) {
+            platform::removeFolderFile(records, file.name);
+        }
+    }
+}
+
 } // namespace
 
 PendingRestore::PendingRestore(const platform::ConfinedFolder& store, std::string folder)
@@ -87,6 +106,7 @@ PendingRestore::~PendingRestore() {
             platform::removeFolderFile(*records, name);
         }
     }
+    m_store.removeEmptyFolder(kRecordsFolder); // the store as it was, unless others are pending
     platform::setLastError(kept);
 }
 
@@ -110,26 +130,14 @@ bool PendingRestore::record(std::string_view temporaryName) {
 }
 
 void finishPendingRestores(const platform::ConfinedFolder& store) {
-    const auto records = store.openOwnFolder(kRecordsFolder);
+    auto records = store.openOwnFolder(kRecordsFolder);
     if (!records) {
         return; // none (ENOENT), or not to be trusted: nothing in it is acted on
     }
     const int kept = platform::lastError();
-    std::vector<platform::FolderFile> files;
-    platform::listFolderFiles(*records, files);
-    for (const auto& file : files) {
-        if (!file.regular) {
-            continue;
-        }
-        if (std::string_view(file.name).starts_with(platform::kTemporaryNamePrefix)) {
-            platform::removeFolderFile(*records, file.name); // a record whose writing was cut short
-            continue;
-        }
-        const auto record = readRecord(*records, file.name);
-        if (!record || finish(*record)) {
-            platform::removeFolderFile(*records, file.name);
-        }
-    }
+    removeRecords(*records);
+    records.reset();
+    store.removeEmptyFolder(kRecordsFolder); // unless a record stays for a later operation
     platform::setLastError(kept);
 }
 

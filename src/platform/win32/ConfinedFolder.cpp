@@ -49,6 +49,12 @@ public:
             if (!mayPass(prefix)) {
                 return false;
             }
+            const DWORD attributes = ::GetFileAttributesA(prefix.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+                setLastError(ENOTDIR); // a file where a folder of the path should be
+                return false;
+            }
         }
         return true;
     }
