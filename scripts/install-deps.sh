@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests, the demo and the benchmarks need (strace:
-# the quarantine benchmark counts system calls with it; bindfs: a test mounts a file system without
-# unnamed files through FUSE).
+# the quarantine benchmark counts system calls with it, and the kill tests kill the command at each
+# call with it; bindfs: tests mount file systems without unnamed files or extended attributes
+# through FUSE).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git

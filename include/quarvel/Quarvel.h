@@ -28,12 +28,13 @@
 // system cannot start a thread; isolateFile and unisolateFile raise
 // boost::filesystem::filesystem_error (a std::runtime_error) when a store folder, or a folder of the
 // path being restored, cannot be created or queried (a store that cannot be locked gives false
-// and errno). purgeFile and getIsolateFiles never raise; a callback that throws ends only its
-// own scan.
+// and errno). purgeFile, getIsolateFiles and repairIsolateFiles never raise; a callback that throws ends only
+// its own scan.
 #pragma once
 
 #include "quarvel/QuarvelExport.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +64,18 @@ struct MarnIsolateResult {
     int error = 0;         // the errno isolateFile would have left
 };
 
+// What repairIsolateFiles did to a drive's store.
+struct MarnRepairResult {
+    bool repaired = false;       // the index is whole again and names every copy that a record names
+    std::size_t entriesBack = 0; // entries brought back from the copies' records
+    // Stored copies that neither an entry nor a record of their own names (copies of an older
+    // build, or of a file system without extended attributes), as path texts in the store: kept,
+    // never deleted, not listed; restore and purge still find them by their path.
+    std::vector<std::string> withoutRecord;
+    std::string damagedIndex; // where the damaged index file was kept (a path text); empty when none
+    int error = 0;            // errno when not repaired
+};
+
 class QUARVEL_EXPORT Quarvel {
 public:
     // Sets up the library's log and the engine on the first call (and pins the process, see
@@ -89,11 +102,16 @@ public:
     // Quarantine; no init needed. The store of drive C is C:\.KVXISOLateDrive. A store has one
     // owner: it is used only when it is a real folder of the process's effective user (EACCES for
     // another owner's, ELOOP for a link, ENOTDIR for a file there, which stays untouched).
+    // Every stored copy carries its own record (its path, text, time and size, in an extended
+    // attribute; an alternate data stream on Windows), so that a lost or damaged index loses no
+    // file: the listing and repairIsolateFiles bring the entries back from the records. A file
+    // system that keeps no such attribute stores the copy without one.
     // isolateFile stores a scrambled copy of the file with the text info and, when deleteSource is
-    // set, deletes the file once the copy and its record are written; a native path is recorded
-    // in its drive form. Paths are walked folder by folder from the root, and a link on the way
-    // is followed only when root or the running user owns it (ELOOP otherwise); a last part that
-    // is such a link is read through and is not deleted. A path holding NUL is refused (EINVAL).
+    // set, deletes the file once the copy, its record and the index are written and the store
+    // folder is flushed to the disk; a native path is recorded in its drive form. Paths are walked folder by
+    // folder from the root, and a link on the way is followed only when root or the running user owns it
+    // (ELOOP otherwise); a last part that is such a link is read through and is not deleted. A path holding
+    // NUL is refused (EINVAL).
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
     // Restores a quarantined file to its path: the drive form exactly as it was recorded (as
     // getIsolateFiles lists it), or the same file's native absolute path; folders on the way are
@@ -102,9 +120,11 @@ public:
     // not delete the file (isolateFile), or why the record or the stored copy could not be removed
     // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
     // (relative, a network name), EPERM a path inside a store or a file the system does not let
-    // go, EISDIR a folder at the path, ENOTDIR a file where a folder of the path to restore
-    // stands (the copy is kept), EIO an index file that cannot be read, ENAMETOOLONG,
-    // ENOSPC, EACCES, ... from the system.
+    // go, EISDIR a folder at the path, ENOTDIR (unisolateFile) a file where a folder of the path
+    // to restore should be (the copy is kept), EBADMSG (isolateFile) an index file that cannot be
+    // read (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
+    // ENAMETOOLONG, ENOSPC, EACCES, ... from the system. A failed isolateFile leaves no store
+    // folder it made (one that stays empty is removed).
     static bool unisolateFile(const std::string& path);
     // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
     // their order: the store is locked once, and each batch of copies costs one index save and one flush
@@ -113,16 +133,28 @@ public:
     // isolateFile, before any file is copied.
     static std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files,
                                                        bool deleteSource);
-    // Deletes a quarantined file for good: its record and its stored copy. The path as
-    // unisolateFile takes it. False with the reason in errno: ENOENT nothing quarantined under the
-    // path, EINVAL no drive holds it, or the system's reason (the store cannot be locked, the index
-    // cannot be written: then nothing changed). A crash midway leaves a copy without a record,
-    // which the next listing deletes.
+    // Deletes a quarantined file for good: the copy's own record, its index entry, then the
+    // copy. The path as unisolateFile takes it. True once the record and the entry are gone (the
+    // file is no longer quarantined): errno is then 0, or why the copy itself could not be
+    // removed, which the next listing then removes. False with the reason in errno when the file
+    // is still quarantined: ENOENT nothing quarantined under the path, EINVAL no drive holds it,
+    // or the system's reason (the store cannot be locked, the record cannot be removed, the index
+    // cannot be written). A crash midway leaves the file quarantined, or a copy that nothing
+    // names, which the next listing deletes.
     static bool purgeFile(const std::string& path);
     // The quarantined files of a drive, given by its letter ("C"). Listing tidies the store:
-    // copies without a record are deleted, records without a copy dropped. errno is 0 after a
-    // whole listing (none on a drive without a store included); otherwise it says why the list
-    // is short or empty: EIO for an index that cannot be read, EACCES, ELOOP, ENOTDIR for a store
-    // refused or a store folder that cannot be opened or read.
+    // a copy the index has no entry for gets it back from its record (and the index is saved);
+    // a copy without entry and record is deleted only when the index file was read whole; entries
+    // without a copy are dropped. A missing index file deletes nothing and is rebuilt from the
+    // records; one that cannot be read deletes and saves nothing, and the list holds the copies'
+    // records. errno is 0 after a whole listing (none on a drive without a store included);
+    // otherwise it says why the list is short or empty: EIO for an index that cannot be read,
+    // EACCES, ELOOP, ENOTDIR for a store refused or a store folder that cannot be opened or read.
     static std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
+    // Rebuilds a drive's index (the letter, "C") from the records of its copies: a damaged index
+    // file is kept aside (KVXISOLateFiles-damaged-TIME.desc in the store) and a new one written
+    // whole; a readable one keeps its entries and gets back those it lacks. Copies without entry
+    // or record are kept and named. error: ENOENT no store, EACCES, ELOOP, ENOTDIR a store
+    // refused, or the system's reason. Never raises.
+    static MarnRepairResult repairIsolateFiles(const std::string& drive);
 };

@@ -3,8 +3,10 @@
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantinePath.h"
+#include "quarantine/RepairStore.h"
 #include "quarvel/Quarvel.h"
 #include "util/FileSystemError.h"
+#include "util/StoreNames.h"
 
 #include <cerrno>
 
@@ -57,7 +59,7 @@ std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsola
 
 bool Quarvel::purgeFile(const std::string& path) {
     const bool purged = quarvel::quarantine::purgeFile(quarantineText(path));
-    errno = purged ? 0 : quarvel::platform::lastError();
+    errno = quarvel::platform::lastError(); // when purged: 0, or why the copy stays for the next listing
     return purged;
 }
 
@@ -65,4 +67,21 @@ std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) 
     auto files = quarvel::quarantine::getIsolateFiles(drive);
     errno = quarvel::platform::lastError(); // 0 for a whole listing
     return files;
+}
+
+MarnRepairResult Quarvel::repairIsolateFiles(const std::string& drive) {
+    auto outcome = quarvel::quarantine::repairStore(drive);
+    MarnRepairResult result;
+    result.repaired = outcome.done;
+    result.error = outcome.done ? 0 : quarvel::platform::lastError();
+    result.entriesBack = outcome.entriesBack;
+    const std::string store = quarvel::util::storeFolder(drive);
+    for (const std::string& name : outcome.withoutRecord) {
+        result.withoutRecord.push_back(store + "\\" + name);
+    }
+    if (!outcome.damagedName.empty()) {
+        result.damagedIndex = store + "\\" + outcome.damagedName;
+    }
+    errno = result.error;
+    return result;
 }

@@ -83,6 +83,10 @@ public:
     // that a rename over an existing file starts on some file systems. A kill between the two
     // leaves the older file under a temporary name.
     void replaceByExchange() { m_exchange = true; }
+    // Keeps a record with the new file (FileRecord.h), in place with it at commit. False, with
+    // lastError() ENOTSUP where the file system keeps no record, E2BIG where it keeps none this
+    // large, or the system's reason; the file itself can still be committed.
+    bool keepRecord(std::string_view record);
     // Appends bytes; false on any error (a full disk included), after which commit fails.
     bool write(const void* data, std::size_t size);
     // Closes and renames over the target, flushing to disk first unless told otherwise. False on

@@ -52,9 +52,9 @@ public:
     // Creates a folder in this one for the running user alone (mode 0700). False, with lastError()
     // (EEXIST when something stands there already), when it is not created.
     bool createOwnFolder(std::string_view name) const;
-    // Removes the folder `name` of this one while it is empty (never a link, never what it
-    // leads to). False, with lastError() (ENOTEMPTY for one that holds anything), when it stays.
-    bool removeEmptyFolder(std::string_view name) const;
+    // Puts the folder's own entries (files linked, renamed or removed in it) on the disk, so that
+    // they survive a power cut. False, with lastError(), when the system reports a failure.
+    bool flush() const;
     // Whether this folder was removed since it was opened: its name is gone, and only handles
     // opened before reach it.
     bool isRemoved() const;

@@ -31,4 +31,12 @@ bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& file
 // folders are not removed (EISDIR). False, with lastError(), when it is not removed.
 bool removeFolderFile(const ConfinedFolder& folder, std::string_view name);
 
+// Gives the entry from of a folder opened already the name to in the same folder, never over an
+// entry standing there (EEXIST). False, with lastError(), when it is not renamed.
+bool renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to);
+
+// Removes the folder name of a folder opened already when it is empty (ENOTEMPTY otherwise), never
+// through a link. False, with lastError(), when it is not removed.
+bool removeEmptyFolder(const ConfinedFolder& folder, std::string_view name);
+
 } // namespace quarvel::platform

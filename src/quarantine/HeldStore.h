@@ -1,13 +1,12 @@
 // What every quarantine operation holds while it runs: the process's quarantine lock, then the
 // store of its drive opened for its owner and locked against other processes, with the index as
-// its file holds it now. A store the operation created goes again with it while still empty.
+// its file holds it now.
 #pragma once
 
 #include "platform/ConfinedFolder.h"
 #include "platform/FolderLock.h"
 #include "quarantine/FolderFailure.h"
 #include "quarantine/MarnIsolateList.h"
-#include "quarantine/NewStoreFolder.h"
 #include "quarantine/QuarantineStore.h"
 
 #include <mutex>
@@ -24,7 +23,27 @@ struct HeldStore {
     platform::FolderLock lock;
     MarnIsolateList& index;
     IndexFileState state;
-    NewStoreFolder created; // last, so that it goes while the lock is held
+    bool created = false; // the store folder was made by this operation
+};
+
+// Removes the store folder an operation made (HeldStore::created) when the operation ends
+// without dismissing this and the folder holds nothing: a failed isolate leaves no empty store.
+// Goes before the store it was made for, whose lock is then still held.
+class StoreCleanup {
+public:
+    StoreCleanup(const HeldStore& store, const platform::NativePath& root)
+        : m_root(store.created ? &root : nullptr) {}
+    ~StoreCleanup() {
+        if (m_root != nullptr) {
+            removeStoreIfEmpty(*m_root);
+        }
+    }
+    StoreCleanup(const StoreCleanup&) = delete;
+    StoreCleanup& operator=(const StoreCleanup&) = delete;
+    void dismiss() { m_root = nullptr; }
+
+private:
+    const platform::NativePath* m_root;
 };
 
 // The index file's name inside the store folder.

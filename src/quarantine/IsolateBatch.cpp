@@ -6,6 +6,7 @@
 #include "platform/FileStatus.h"
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
+#include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
 #include "quarantine/QuarantineStore.h"
@@ -106,8 +107,10 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
             copy->flushWhileWriting();
         }
         const auto copied = scrambleInto(*source.input, *copy, kScrambleKey, {copy->hasBirthTime(), true});
+        const auto size = static_cast<std::int64_t>(source.input->size());
         source.input.reset();
-        if (!copied) {
+        // The copy carries its own entry before it is in place: a lost index loses no copy.
+        if (!copied || !keepCopyRecord(*copy, files[file].path, files[file].info, size)) {
             results[file] = failure(platform::lastError());
             continue;
         }
@@ -152,12 +155,25 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         index.save(store.folder,
                    kIndexName); // if this fails too, the next listing drops the entries without a copy
     }
+    // The names of the copies and of the index go to the disk before any source goes: a file
+    // system that does not order them itself would otherwise lose the files to a power cut.
+    // When that fails every source stays, and its result says why.
+    int flushError = 0;
+    if (deleteSource &&
+        std::ranges::any_of(pending, [](const PendingCopy& one) { return one.commitError == 0; }) &&
+        !store.folder.flush()) {
+        flushError = platform::lastError();
+    }
     for (const PendingCopy& one : pending) {
         if (one.commitError != 0) {
             results[one.file] = failure(one.commitError);
             continue;
         }
         platform::setLastError(0);
+        if (flushError != 0) {
+            results[one.file] = {true, flushError};
+            continue;
+        }
         if (deleteSource) {
             // Only the file copied, by its name in the folder its walk pinned: one put there
             // since stays, and so do a link at the path and the file it leads to.
@@ -212,11 +228,13 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
         }
         return results;
     }
+    // A store folder made here goes again when no file got into it.
+    StoreCleanup cleanup(*store, accepted.front().path.native.root);
     // An index file that cannot be read would be overwritten by a save and take every record of
     // the store with it: nothing is copied.
     if (store->state == IndexFileState::unreadable) {
         for (const Accepted& one : accepted) {
-            results[one.file] = failure(EIO);
+            results[one.file] = failure(EBADMSG);
         }
         return results;
     }
@@ -236,6 +254,9 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
         isolateBatch(files, batch, *store, deleteSource, results);
         batch.clear();
         keys.clear();
+    }
+    if (std::ranges::any_of(results, [](const MarnIsolateResult& result) { return result.isolated; })) {
+        cleanup.dismiss();
     }
     return results;
 }

@@ -14,12 +14,13 @@ namespace quarvel::quarantine {
 inline constexpr std::size_t kIsolateBatchSize = 64;
 
 // As isolateFile for each file, one result per file in order, under one store lock: the copies of
-// each batch are written, the index recording them saved once, the copies flushed together and
-// put in place, and only then the sources of that batch deleted. A kill at any point leaves each
-// source in place or recorded with its copy. Files on another drive than the first file's fail
-// with EXDEV. A store folder that cannot be created, queried or locked fails every file with its
-// error before anything is copied; `folderFailure`, when given, is set when the folder cannot be created
-// or queried (what the exported operation raises, as isolateFile's).
+// each batch are written, each with its record, the index recording them saved once, the copies
+// flushed together and put in place, the store folder flushed, and only then the sources of that
+// batch deleted (a folder flush that fails keeps them all: true, with its error). A kill at any point leaves
+// each source in place or recorded with its copy. Files on another drive than the first file's fail with
+// EXDEV. A store folder that cannot be created, queried or locked fails every file with its error before
+// anything is copied; `folderFailure`, when given, is set when the folder cannot be created or queried (what
+// the exported operation raises, as isolateFile's).
 std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
                                             std::optional<FolderFailure>* folderFailure = nullptr);
 

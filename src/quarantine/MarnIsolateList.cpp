@@ -58,6 +58,11 @@ bool MarnIsolateList::purgeUnmarked() {
     return std::erase_if(m_messageList, [](const auto& item) { return !item.second.marked; }) > 0;
 }
 
+void MarnIsolateList::clear() {
+    std::lock_guard lock(m_lock);
+    m_messageList.clear();
+}
+
 std::map<std::string, MarnIsolateModel> MarnIsolateList::entries() const {
     std::lock_guard lock(m_lock);
     return m_messageList;

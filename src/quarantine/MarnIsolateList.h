@@ -31,6 +31,8 @@ public:
     void mark(const std::string& key, bool value);
     // True when it removed any.
     bool purgeUnmarked();
+    // Drops every entry, for an index to be rebuilt.
+    void clear();
     std::map<std::string, MarnIsolateModel> entries() const;
 
     // Brings the index up to date with its file: reads it when it changed (identity, size or

@@ -106,7 +106,7 @@ PendingRestore::~PendingRestore() {
             platform::removeFolderFile(*records, name);
         }
     }
-    m_store.removeEmptyFolder(kRecordsFolder); // the store as it was, unless others are pending
+    platform::removeEmptyFolder(m_store, kRecordsFolder); // the store as it was, unless others are pending
     platform::setLastError(kept);
 }
 
@@ -137,7 +137,7 @@ void finishPendingRestores(const platform::ConfinedFolder& store) {
     const int kept = platform::lastError();
     removeRecords(*records);
     records.reset();
-    store.removeEmptyFolder(kRecordsFolder); // unless a record stays for a later operation
+    platform::removeEmptyFolder(store, kRecordsFolder); // unless a record stays for a later operation
     platform::setLastError(kept);
 }
 

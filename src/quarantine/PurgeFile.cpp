@@ -1,6 +1,7 @@
 #include "quarantine/PurgeFile.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/FileRecord.h"
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
@@ -30,6 +31,11 @@ bool purgeFile(const std::string& path) {
     if (!stored.isOpen()) {
         return false; // ENOENT when nothing is stored for the path, or it went meanwhile
     }
+    // The record, then the entry, then the copy: a purge cut short after the entry went leaves a
+    // copy that nothing names, which the next listing deletes; before, the file stays quarantined.
+    if (!platform::removeFileRecord(store->folder, storedName)) {
+        return false;
+    }
     if (store->state != IndexFileState::unreadable) {
         const std::string& key = resolved.key;
         const MarnIsolateModel entry = store->index.find(key);
@@ -42,7 +48,11 @@ bool purgeFile(const std::string& path) {
             return platform::fail(error);
         }
     }
-    return platform::removeFileIfSame(store->folder, storedName, stored.identity());
+    // Purged now: a copy that cannot be removed is the next listing's to remove, and why it
+    // stays is left in lastError().
+    platform::setLastError(
+        platform::removeFileIfSame(store->folder, storedName, stored.identity()) ? 0 : platform::lastError());
+    return true;
 }
 
 } // namespace quarvel::quarantine

@@ -3,15 +3,18 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileRecord.h"
 #include "platform/FolderFiles.h"
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
+#include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
 #include "quarantine/PendingRestores.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "quarantine/StoreListing.h"
 #include "quarantine/StoredPath.h"
 #include "util/FileHelpers.h"
 #include "util/PathHelpers.h"
@@ -89,9 +92,9 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
     }
     finishPendingRestores(*opened.folder); // what a killed restore left, before anything else
     MarnIsolateList& index = indexOfDrive(drive);
-    const IndexFileState state = index.load(*opened.folder, kIndexName);
-    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state,
-                     NewStoreFolder(std::move(opened.createdIn), util::kStoreFolderName)};
+    const IndexFileState state =
+        withRecoveredEntries(index.load(*opened.folder, kIndexName), *opened.folder, drive, index);
+    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state, opened.created};
 }
 
 Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
@@ -115,10 +118,12 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         return {false,
                 std::move(storeFailure)}; // another user's store, a link, a file: nothing of it is touched
     }
+    // A store folder this isolate made goes again when the isolate fails with nothing in it.
+    StoreCleanup cleanup(*store, stored.native.root);
     // An index file that cannot be read would be overwritten by the save below and take every
     // record of the store with it: refuse before anything is copied.
     if (store->state == IndexFileState::unreadable) {
-        return failWith(EIO);
+        return failWith(EBADMSG);
     }
 
     const std::string& key = stored.key;
@@ -135,7 +140,8 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         copy.flushWhileWriting();
     }
     const auto copied = scrambleInto(*source->input, copy, kScrambleKey, {copy.hasBirthTime(), true});
-    if (!copied) {
+    // The copy carries its own entry before it is in place: a lost index loses no copy.
+    if (!copied || !keepCopyRecord(copy, path, info, static_cast<std::int64_t>(source->input->size()))) {
         return {};
     }
 
@@ -165,8 +171,15 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
                    kIndexName); // if this fails too, the next listing drops the entry without a copy
         return failWith(error);
     }
+    cleanup.dismiss();
     platform::setLastError(0);
     if (deleteSource) {
+        // The copy's and the index's names in the store go to the disk before the source goes:
+        // a file system that does not order them itself would otherwise lose the file to a
+        // power cut. When that fails the source stays, and the reason is left in lastError().
+        if (!store->folder.flush()) {
+            return {true, std::nullopt};
+        }
         // Only the file copied, by its name in the folder pinned above: one put there since stays,
         // and so do a link at the path and the file it leads to. A failure is not reported by the
         // result; its reason stays in lastError().
@@ -237,6 +250,8 @@ Outcome unisolateFile(const std::string& path) {
     // The restore stands whatever follows; why its record or copy could not be removed is left in
     // lastError() (the next listing drops an entry without a copy).
     int recordError = 0;
+    // The copy's own record first: a kill after it leaves no record to bring the entry back.
+    static_cast<void>(platform::removeFileRecord(store->folder, resolved.storedName));
     if (store->state != IndexFileState::unreadable) {
         store->index.erase(resolved.key);
         if (!store->index.save(store->folder, kIndexName)) {
@@ -268,50 +283,12 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         }
         return result; // none, or not this user's own: nothing is read or written
     }
-    MarnIsolateList& index = store->index;
-    // An unreadable index says nothing about which stored files are orphans: list what is
-    // known, delete and save nothing.
-    const bool tidy = store->state != IndexFileState::unreadable;
-    index.clearMarks();
-
-    const std::string folder = util::storeFolder(drive);
-    // One status query per entry, relative to the folder; a link is no stored file.
-    std::vector<platform::FolderFile> files;
-    const bool complete = platform::listFolderFiles(store->folder, files);
-    const int listingError = platform::lastError();
-    for (const auto& file : files) {
-        const std::string pathText = folder + "\\" + file.name;
-        if (!file.regular || util::isIndexFile(pathText)) {
-            continue;
-        }
-        const std::string key = util::fileNamePart(pathText, "\\", false);
-        const MarnIsolateModel entry = index.find(key);
-        if (entry.path.empty()) {
-            if (tidy) {
-                // The entry itself, by its name in the folder: a name here may hold a
-                // backslash, which in a path text is a separator and would name another file.
-                platform::removeFolderFile(store->folder, file.name);
-            }
-            continue;
-        }
-        index.mark(key, true);
-        result.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime), file.size,
-                                         entry.path, entry.info});
-    }
-    if (!complete) {
-        platform::setLastError(listingError);
-        return result; // not read to its end: what was not seen is neither purged nor saved
-    }
-    if (tidy) {
-        const bool purged = index.purgeUnmarked();
-        // An unchanged index file already holds these very bytes: writing it again would
-        // only make every other process read it again.
-        if (purged || store->state == IndexFileState::missing) {
-            index.save(store->folder, kIndexName);
-        }
-    }
-    platform::setLastError(tidy ? 0 : EIO); // a failed save is silent
-    return result;
+    StoreListing listing = listStore(*store, drive);
+    // 0 for a whole listing; a failed save is silent.
+    platform::setLastError(!listing.complete                            ? listing.error
+                           : store->state == IndexFileState::unreadable ? EIO
+                                                                        : 0);
+    return std::move(listing.files);
 }
 
 } // namespace quarvel::quarantine

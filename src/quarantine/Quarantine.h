@@ -27,15 +27,18 @@ struct Outcome {
 // untouched, and a listing of it is empty. Everything in a store is reached through the store
 // folder itself, without following links. A path text holding NUL is refused (EINVAL).
 
-// Stores a scrambled copy of the file in its drive's store, records it in the index and, when
-// asked, deletes the source once both are safely written. The source is reached as restore
+// Stores a scrambled copy of the file in its drive's store, with its own record on it
+// (CopyRecords.h), records it in the index and, when asked, deletes the source once both are
+// safely written and the store folder is flushed (a flush that fails keeps the source: true,
+// with its error in lastError()). The source is reached as restore
 // reaches its target (folder by folder, no other user's link followed: ELOOP) and read from the
 // file so opened; a last part that is a trusted link is read through, and then neither it nor
 // its target is deleted (lastError() ELOOP). With deleteSource the name is removed in the folder
 // the walk pinned, and only while it is still the file copied. False, with the source untouched,
 // when the file is missing, has no drive letter, lies inside a store, cannot be copied in full,
-// the store is refused, or the index file exists but cannot be read or cannot be written. A store
-// folder that cannot be created or queried is a FolderFailure. Every false leaves its reason in
+// the store is refused, or the index file exists but cannot be read (EBADMSG) or cannot be
+// written. A store folder that cannot be created or queried is a FolderFailure; one this isolate
+// made is removed again when it fails and the folder holds nothing. Every false leaves its reason in
 // platform::lastError(); a true leaves 0 there, or why deleteSource could not delete the file.
 Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource);
 
@@ -52,8 +55,10 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
 Outcome unisolateFile(const std::string& path);
 
 // Lists the store of a drive (the letter alone), in the order the folder lists its files, and
-// tidies it: stored files without an entry are deleted, entries without a stored file dropped.
-// When the index file cannot be read nothing is deleted or saved. Never fails.
+// tidies it as StoreListing.h tells: a copy without an entry gets it back from its record, one
+// that neither names is deleted only when the index was read whole, entries without a stored
+// file are dropped. A missing index file is rebuilt from the records; when the index file cannot
+// be read nothing is deleted or saved (lastError() EIO). Never fails.
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
 
 } // namespace quarvel::quarantine

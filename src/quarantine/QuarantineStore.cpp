@@ -1,6 +1,7 @@
 #include "quarantine/QuarantineStore.h"
 
 #include "platform/FileAttributes.h"
+#include "platform/FolderFiles.h"
 #include "platform/LastError.h"
 #include "quarvel_build/BuildConfig.h"
 
@@ -19,8 +20,7 @@ OpenedStore folderFailed(const std::string& folder, int error, bool creating) {
     platform::setLastError(error);
     return {std::nullopt,
             FolderFailure{creating ? "boost::filesystem::create_directories" : "boost::filesystem::status",
-                          folder, error},
-            std::nullopt};
+                          folder, error}};
 }
 
 } // namespace
@@ -43,7 +43,7 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
     const std::string folder = util::storeFolder(drive);
     const std::string name(util::kStoreFolderName);
     // The drive's root by the walk's rules: no other user's link on the way decides where it is.
-    auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
+    const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (!root) {
         const int error = platform::lastError();
         if (isStoreRefusal(error) || error == EINVAL || (use == StoreUse::existing && error == ENOENT)) {
@@ -73,11 +73,16 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
         }
         return folderFailed(folder, error, false);
     }
-    OpenedStore opened{std::move(store), std::nullopt, std::nullopt};
-    if (created) {
-        opened.createdIn = std::move(*root);
+    return {std::move(store), std::nullopt, created};
+}
+
+void removeStoreIfEmpty(const platform::NativePath& rootPath) {
+    const int error = platform::lastError(); // the failure that brought this, for the caller
+    const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
+    if (root) {
+        static_cast<void>(platform::removeEmptyFolder(*root, util::kStoreFolderName)); // ENOTEMPTY: it stays
     }
-    return opened;
+    platform::setLastError(error);
 }
 
 } // namespace quarvel::quarantine

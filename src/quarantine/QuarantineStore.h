@@ -35,7 +35,7 @@ enum class StoreUse {
 struct OpenedStore {
     std::optional<platform::ConfinedFolder> folder; // nothing, with lastError(), on a failure
     std::optional<FolderFailure> failure;
-    std::optional<platform::ConfinedFolder> createdIn; // the drive's root, when the store was created here
+    bool created = false; // made here
 };
 OpenedStore openStore(const std::string& drive, const platform::NativePath& root, StoreUse use);
 // The same from the drive letter alone (driveRootOf).
@@ -43,6 +43,11 @@ OpenedStore openStore(const std::string& drive, StoreUse use);
 
 // The native root of a drive named by its letter alone: D -> D:\ in the native form.
 platform::NativePath driveRootOf(const std::string& drive);
+
+// Removes the store folder of a drive when it holds nothing, as an isolate that made it and then
+// failed leaves it. The folder is reached as openStore reaches it; anything else stays, and so does
+// lastError().
+void removeStoreIfEmpty(const platform::NativePath& root);
 
 // Whether an error of openStore is its refusal of what stands at the store's place.
 bool isStoreRefusal(int error);

@@ -5,6 +5,9 @@
 //   store folder  C:\.KVXISOLateDrive
 //   stored file   C:\.KVXISOLateDrive\<md5Text(path)>.isofile
 //   index file    C:\.KVXISOLateDrive\KVXISOLateFiles.desc
+//   kept copies   C:\.KVXISOLateDrive\KVXISOLateKept.desc        (copies kept without a record)
+//   damaged index C:\.KVXISOLateDrive\KVXISOLateFiles-damaged-<time>.desc  (set aside by a repair)
+// The last two end in ".desc", so that a listing takes neither for a stored copy.
 #pragma once
 
 #include <string>
@@ -15,6 +18,10 @@ namespace quarvel::util {
 inline constexpr std::string_view kStoreFolderName = ".KVXISOLateDrive";
 inline constexpr std::string_view kStoredFileExtension = ".isofile";
 inline constexpr std::string_view kIndexFileName = "KVXISOLateFiles.desc";
+inline constexpr std::string_view kKeptCopiesFileName = "KVXISOLateKept.desc";
+// The name a repair gives a damaged index file: this, a time text, and ".desc".
+inline constexpr std::string_view kDamagedIndexPrefix = "KVXISOLateFiles-damaged-";
+inline constexpr std::string_view kDescExtension = ".desc";
 
 // The store folder of a drive text ("C" gives C:\.KVXISOLateDrive).
 std::string storeFolder(std::string_view drive);

@@ -56,3 +56,30 @@ TEST(FolderFiles, AFolderThatCannotBeListedFails) {
     EXPECT_FALSE(listFolderFiles("Q:\\no\\drive", files));
     EXPECT_TRUE(files.empty());
 }
+
+TEST(FolderFiles, ARenameNeverReplacesAndOnlyAnEmptyFolderIsRemoved) {
+    TempDrives drives;
+    const char c = drives.add();
+    const auto root = drives.folder(c);
+    TempDrives::write(root / "a", "a");
+    TempDrives::write(root / "b", "b");
+    TempDrives::write(root / "full" / "f", "f");
+    std::filesystem::create_directory(root / "empty");
+    auto folder = quarvel::platform::ConfinedFolder::open(TempDrives::text(c, ""),
+                                                          quarvel::platform::ConfinedFolder::Missing::fail);
+    ASSERT_TRUE(folder);
+
+    EXPECT_FALSE(quarvel::platform::renameFolderFile(*folder, "a", "b"));
+    EXPECT_EQ(lastError(), EEXIST);
+    EXPECT_EQ(TempDrives::read(root / "b"), "b");
+    ASSERT_TRUE(quarvel::platform::renameFolderFile(*folder, "a", "c"));
+    EXPECT_EQ(TempDrives::read(root / "c"), "a");
+    EXPECT_FALSE(std::filesystem::exists(root / "a"));
+
+    EXPECT_FALSE(quarvel::platform::removeEmptyFolder(*folder, "full"));
+    EXPECT_EQ(lastError(), ENOTEMPTY);
+    EXPECT_FALSE(quarvel::platform::removeEmptyFolder(*folder, "c"));
+    EXPECT_TRUE(quarvel::platform::removeEmptyFolder(*folder, "empty"));
+    EXPECT_FALSE(std::filesystem::exists(root / "empty"));
+    EXPECT_TRUE(folder->flush());
+}

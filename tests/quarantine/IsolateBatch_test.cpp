@@ -8,12 +8,15 @@
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
+#include "quarantine/RepairStore.h"
 #include "quarantine/ScrambleCopy.h"
+#include "support/StressRounds.h"
 #include "support/TempDrives.h"
 #include "util/Md5Text.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -105,7 +108,7 @@ TEST_F(IsolateBatchTest, AnUnreadableIndexStopsEveryFileBeforeAnythingIsCopied) 
     const auto results = isolateFiles({{text("b"), ""}, {text("c"), ""}}, true);
     for (const auto& result : results) {
         EXPECT_FALSE(result.isolated);
-        EXPECT_EQ(result.error, EIO);
+        EXPECT_EQ(result.error, EBADMSG);
     }
     EXPECT_EQ(TempDrives::read(native("b")), "b");
     EXPECT_EQ(TempDrives::read(store() / "KVXISOLateFiles.desc"), "damaged");
@@ -202,4 +205,77 @@ TEST_F(IsolateBatchTest, AnIsolateWaitingForAStoreRemovedMeanwhileStoresItsFile)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(storedBytes(text("f")), "f");
     EXPECT_FALSE(std::filesystem::exists(native("f")));
+}
+
+// The same kills, and then the index removed or damaged before a listing and a repair: every
+// file is still at its place whole, or listed with its path and text and restored byte for byte.
+TEST_F(IsolateBatchTest, AKillAnywhereThenALostIndexLosesNoFile) {
+    constexpr int kFiles = 100; // two batches
+    std::vector<MarnIsolateRequest> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back({text("in\\f" + std::to_string(i)), "Sig " + std::to_string(i)});
+    }
+    const auto writeSources = [&] {
+        std::filesystem::remove_all(store());
+        for (int i = 0; i < kFiles; ++i) {
+            TempDrives::write(native("in/f" + std::to_string(i)), payload(i));
+        }
+    };
+    const auto runChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            forgetIndexes();
+            isolateFiles(files, true);
+            ::_exit(0);
+        }
+        return child;
+    };
+    writeSources();
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(runChild(), &status, 0);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(2028);
+    int restored = 0;
+    int lost = 0;
+    const int rounds = quarvel::test::stressRounds(20);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        writeSources();
+        const pid_t child = runChild();
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, whole.count())(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        const auto index = store() / "KVXISOLateFiles.desc";
+        const int spoil = std::uniform_int_distribution<int>(0, 2)(random);
+        if (spoil == 0) {
+            std::filesystem::remove(index);
+        } else if (spoil == 1 && std::filesystem::exists(index)) {
+            TempDrives::write(index, "22 serialization::archive 18 damaged");
+        }
+        forgetIndexes(); // as the next process finds the store
+        getIsolateFiles(std::string(1, c));
+        if (std::filesystem::exists(store())) {
+            ASSERT_TRUE(repairStore(std::string(1, c)).done);
+        }
+        std::map<std::string, std::string> listed;
+        for (const auto& file : getIsolateFiles(std::string(1, c))) {
+            listed[file.path] = file.info;
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            const std::filesystem::path source = native("in/f" + std::to_string(i));
+            if (listed.contains(files[i].path)) {
+                EXPECT_EQ(listed[files[i].path], files[i].info);
+                std::filesystem::remove(source);
+                ASSERT_TRUE(unisolateFile(files[i].path)) << i;
+                ++restored;
+            }
+            EXPECT_EQ(TempDrives::read(source), payload(i)) << i;
+            lost += TempDrives::read(source) == payload(i) ? 0 : 1;
+        }
+    }
+    std::printf("[ kills    ] batch isolate: %d runs, %d files restored from the store, %d lost\n", rounds,
+                restored, lost);
 }

@@ -1,5 +1,6 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileRecord.h"
 #include "platform/LastError.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineFixture.h"
@@ -50,25 +51,6 @@ TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     EXPECT_EQ(quarvel::platform::lastError(), EISDIR);
     EXPECT_TRUE(std::filesystem::is_directory(native("folder")));
     EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
-}
-
-// A first isolate that fails (here a source whose read fails) takes away the store folder it
-// made; a store that was there before stays, empty or not.
-TEST_F(QuarantineTest, AFailedIsolateLeavesNoStoreFolderItMade) {
-    std::filesystem::create_directories(native("d"));
-    std::filesystem::create_symlink("/proc/self/mem", native("d/mem"));
-    EXPECT_FALSE(isolateFile(text("d\\mem"), "", true));
-    EXPECT_EQ(quarvel::platform::lastError(), EIO);
-    EXPECT_FALSE(std::filesystem::exists(store()));
-
-    std::filesystem::create_directory(store());
-    EXPECT_FALSE(isolateFile(text("d\\mem"), "", true));
-    EXPECT_TRUE(std::filesystem::is_directory(store())) << "not this isolate's to remove";
-    std::filesystem::remove(store());
-
-    TempDrives::write(native("d/f"), "f");
-    ASSERT_TRUE(isolateFile(text("d\\f"), "", true));
-    EXPECT_TRUE(std::filesystem::exists(storedFile(text("d\\f"))));
 }
 
 TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsRefusedAndLeftAlone) {
@@ -348,7 +330,19 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
 
     TempDrives::write(native("b.txt"), "b");
     EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(quarvel::platform::lastError(), EBADMSG);
+    // Listed from the copy's own record where the file system keeps records; the copy without
+    // one is neither listed nor deleted.
+    const auto folder = quarvel::platform::ConfinedFolder::open(
+        text(".KVXISOLateDrive"), quarvel::platform::ConfinedFolder::Missing::fail);
+    ASSERT_TRUE(folder);
+    const bool recordsKept =
+        quarvel::platform::fileRecord(*folder, md5Text(text("a.txt")) + ".isofile").has_value();
+    const auto listed = getIsolateFiles(drive);
+    ASSERT_EQ(listed.size(), recordsKept ? 1u : 0u);
+    if (recordsKept) {
+        EXPECT_EQ(listed[0].info, "kept info");
+    }
     EXPECT_EQ(TempDrives::read(indexFile()), torn);
     EXPECT_EQ(storeNames(),
               (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(text("a.txt")) + ".isofile",
@@ -367,7 +361,9 @@ TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
         std::filesystem::create_symlink(target, indexFile());
         forgetIndexes(); // as a new process finds the store
 
-        EXPECT_TRUE(getIsolateFiles(drive).empty());
+        const auto listed = getIsolateFiles(drive); // from the copy's record alone
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].path, text("a.txt"));
         TempDrives::write(native("b.txt"), "b");
         EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
         EXPECT_TRUE(std::filesystem::is_symlink(indexFile()));
@@ -415,6 +411,7 @@ TEST_F(QuarantineTest, ListingDeletesAnOrphanItselfNotWhatItsNameSpells) {
     TempDrives::write(native("outside"), "not in the store");
     std::filesystem::create_directories(store() / "sub");
     TempDrives::write(store() / "sub\\..\\..\\outside", "planted");
+    TempDrives::write(indexFile(), indexBytes({})); // an index read whole: orphans go
     EXPECT_TRUE(getIsolateFiles(drive).empty());
     EXPECT_EQ(TempDrives::read(native("outside")), "not in the store");
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", "sub"}));
@@ -460,4 +457,26 @@ TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {
     ASSERT_FALSE(std::filesystem::exists(nativeFile));
     ASSERT_TRUE(unisolateFile(text(rest)));
     EXPECT_EQ(TempDrives::read(nativeFile), "deep");
+}
+
+// Whether or not the file system keeps the copies' records (Wine's drives keep none): an index
+// that goes deletes no copy, neither at the listing nor after an isolate wrote a new one, and
+// every file restores by its path.
+TEST_F(QuarantineTest, AnIndexThatGoesDeletesNoCopy) {
+    for (const std::string name : {"a.txt", "b.txt"}) {
+        TempDrives::write(native(name), "bytes of " + name);
+        ASSERT_TRUE(isolateFile(text(name), "Sig", true));
+    }
+    std::filesystem::remove(indexFile());
+    forgetIndexes();
+    const std::size_t listed = getIsolateFiles(drive).size();
+    EXPECT_TRUE(listed == 0 || listed == 2) << listed;
+    TempDrives::write(native("c.txt"), "bytes of c.txt");
+    ASSERT_TRUE(isolateFile(text("c.txt"), "", true));
+    EXPECT_EQ(getIsolateFiles(drive).size(), listed + 1);
+    EXPECT_EQ(getIsolateFiles(drive).size(), listed + 1);
+    for (const std::string name : {"a.txt", "b.txt", "c.txt"}) {
+        ASSERT_TRUE(unisolateFile(text(name))) << name;
+        EXPECT_EQ(TempDrives::read(native(name)), "bytes of " + name);
+    }
 }

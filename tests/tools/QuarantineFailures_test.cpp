@@ -84,7 +84,7 @@ TEST_F(QuarantineFailures, AListingOfAStoreThatCannotBeReadSaysSoAndKeepsEveryth
     const std::string indexText = "the quarantine index H:\\.KVXISOLateDrive\\KVXISOLateFiles.desc (" +
                                   index.string() +
                                   ") cannot be read; 8 stored copies are kept; nothing changes until it is "
-                                  "repaired or moved away";
+                                  "repaired: quarvel repair H";
     const std::string folderText = "the quarantine folder H:\\.KVXISOLateDrive (" + store().string() +
                                    ") cannot be read: permission denied; its stored copies are kept";
     const std::string saved = [&] {
@@ -116,7 +116,8 @@ TEST_F(QuarantineFailures, AListingOfAStoreThatCannotBeReadSaysSoAndKeepsEveryth
 
         const auto json = asTheUser({"list", "--json", "H"});
         EXPECT_EQ(json.exitStatus, 2);
-        ASSERT_EQ(linesOf(json.out).size(), 1u) << json.out;
+        // An index that cannot be read still lists what the copies' own records say.
+        ASSERT_EQ(linesOf(json.out).size(), c.code == EIO ? 9u : 1u) << json.out;
         const auto error = nlohmann::json::parse(linesOf(json.out)[0]);
         EXPECT_EQ(error["type"], "error");
         EXPECT_EQ(error["drive"], "H");

@@ -35,10 +35,11 @@ constexpr std::string_view kDescription =
     "DRIVE is a letter (C, C:, C:\\) or a native folder on the drive (/srv/c); without it every\n"
     "drive is listed: H (your home folder) and Z (/) unless QUARVEL_DRIVES maps others.\n"
     "Paths are shown as the file system spells them, through the current drive table (the drive\n"
-    "form where no drive maps them); restore and purge take them so. Times are local. A listing also tidies "
-    "the quarantine: stored copies without a record are\n"
-    "deleted, records without a stored copy dropped (nothing is deleted while the index cannot be\n"
-    "read).\n";
+    "form where no drive maps them); restore and purge take them so. Times are local.\n"
+    "A listing also tidies the quarantine: a stored copy the index lacks gets its entry back from\n"
+    "the copy's own record; one that neither names is deleted only when the index was read whole;\n"
+    "records without a stored copy are dropped. Nothing is deleted while the index is missing or\n"
+    "cannot be read (quarvel repair rebuilds it); copies without a record are kept and counted.\n";
 
 constexpr std::string_view kNotes =
     "Exit status: 0, or 2 for bad usage, a quarantine that cannot be read (its index or its\n"
@@ -94,6 +95,32 @@ void printJson(char drive, const std::vector<MarnIsolateFile>& files) {
     }
 }
 
+// Stored copies that the listing could not name: neither the index nor a record of their own
+// says where they came from (an older version's copies, or a file system without extended
+// attributes after the index was lost). They are kept; repair names them.
+bool reportUnnamed(char drive, std::size_t listed, bool json) {
+    const auto copies = storedCopies(drive);
+    if (!copies || *copies <= listed) {
+        return false;
+    }
+    const std::size_t unnamed = *copies - listed;
+    const std::string letter(1, drive);
+    const std::string text =
+        unnamed == 1
+            ? "1 stored copy has no record and is not listed; it is kept (quarvel repair " + letter +
+                  " names it)"
+            : std::to_string(unnamed) +
+                  " stored copies have no record and are not listed; they are kept (quarvel repair " +
+                  letter + " names them)";
+    if (json) {
+        printJsonLine(
+            Json{{"type", "unnamed_copies"}, {"drive", letter}, {"count", unnamed}, {"text", text}});
+    } else {
+        Console::instance().err("quarvel list: drive " + letter + ": " + text);
+    }
+    return true;
+}
+
 int runList(const Arguments& args) {
     Console& console = Console::instance();
     const bool json = args.has(kJson);
@@ -103,6 +130,7 @@ int runList(const Arguments& args) {
     }
 
     std::size_t count = 0;
+    bool unnamedSeen = false;
     int status = kExitClean;
     for (const char drive : *drives) {
         if (const auto refused = storeRefusal(drive)) {
@@ -120,6 +148,8 @@ int runList(const Arguments& args) {
         if (const int error = errno; error != 0) {
             reportUnreadableStore("list", drive, error, json); // an empty or short list here says nothing
             status = kExitError;
+        } else if (reportUnnamed(drive, files.size(), json)) {
+            unnamedSeen = true;
         }
         std::ranges::sort(files, [](const MarnIsolateFile& a, const MarnIsolateFile& b) {
             return std::tie(a.isolateTime, a.path) < std::tie(b.isolateTime, b.path);
@@ -134,7 +164,7 @@ int runList(const Arguments& args) {
         }
         count += files.size();
     }
-    if (count == 0 && !json && status == kExitClean) {
+    if (count == 0 && !json && status == kExitClean && !unnamedSeen) {
         console.err("quarvel list: no quarantined files");
     }
     return status;

@@ -32,7 +32,8 @@ std::string systemText(int error) {
 std::string indexProblem(const std::string& path) {
     const std::string index = util::indexFileName(path.substr(0, 1));
     return "the quarantine index " + index + " (" + nativeOf(index) +
-           ") cannot be read; nothing in that quarantine changes until it is repaired or moved away";
+           ") cannot be read; nothing in that quarantine changes until it is repaired: quarvel repair " +
+           path.substr(0, 1);
 }
 
 // The other user's link that the walk to the path (its last part included) does not follow.

@@ -11,7 +11,6 @@
 #include <optional>
 
 namespace quarvel::cli {
-namespace {
 
 // The stored copies in a store folder, or nothing when it cannot be read.
 std::optional<std::size_t> storedCopies(char drive) {
@@ -25,8 +24,6 @@ std::optional<std::size_t> storedCopies(char drive) {
     return error ? std::nullopt : std::optional(count);
 }
 
-} // namespace
-
 void reportUnreadableStore(std::string_view command, char drive, int error, bool json) {
     const std::string letter(1, drive);
     const auto copies = storedCopies(drive);
@@ -37,7 +34,7 @@ void reportUnreadableStore(std::string_view command, char drive, int error, bool
     if (error == EIO) {
         const std::string index = util::indexFileName(letter);
         text = "the quarantine index " + index + " (" + nativeOf(index) + ") cannot be read; " + kept +
-               " kept; nothing changes until it is repaired or moved away";
+               " kept; nothing changes until it is repaired: quarvel repair " + letter;
     } else {
         const std::string store = util::storeFolder(letter);
         text = "the quarantine folder " + store + " (" + nativeOf(store) +

@@ -286,13 +286,11 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
     return true;
 }
 
-bool ConfinedFolder::removeEmptyFolder(std::string_view name) const {
-    if (!isPlainName(name)) {
-        setLastError(EINVAL);
-        return false;
-    }
-    if (::unlinkat(m_fd.get(), std::string(name).c_str(), AT_REMOVEDIR) != 0) {
-        setLastError(errno == EEXIST ? ENOTEMPTY : errno);
+bool ConfinedFolder::flush() const {
+    // The walk's handle cannot be flushed itself: the folder opened for reading can.
+    const Descriptor fd(::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid() || ::fsync(fd.get()) != 0) {
+        setLastError(errno);
         return false;
     }
     return true;

@@ -88,4 +88,41 @@ bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
     return ::unlinkat(folder.descriptor(), std::string(name).c_str(), 0) == 0 || fail(errno);
 }
 
+namespace {
+
+bool isEntryName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+} // namespace
+
+bool renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to) {
+    if (!isEntryName(from) || !isEntryName(to)) {
+        return fail(EINVAL);
+    }
+    const int fd = folder.descriptor();
+    const std::string source(from);
+    const std::string target(to);
+    if (::renameat2(fd, source.c_str(), fd, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return fail(errno);
+    }
+    // A file system without the flag: the folder is the caller's alone while it renames.
+    struct stat status {};
+    if (::fstatat(fd, target.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        return fail(EEXIST);
+    }
+    return ::renameat(fd, source.c_str(), fd, target.c_str()) == 0 || fail(errno);
+}
+
+bool removeEmptyFolder(const ConfinedFolder& folder, std::string_view name) {
+    if (!isEntryName(name)) {
+        return fail(EINVAL);
+    }
+    return ::unlinkat(folder.descriptor(), std::string(name).c_str(), AT_REMOVEDIR) == 0 || fail(errno);
+}
+
 } // namespace quarvel::platform

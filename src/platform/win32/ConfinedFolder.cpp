@@ -263,43 +263,27 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
            win32::failWithSystemError(false);
 }
 
-// A read-only folder (a store is one) is made writable for its removal, and read-only again when
-// it stays.
-bool ConfinedFolder::removeEmptyFolder(std::string_view name) const {
-    if (!win32::isEntryName(name)) {
-        setLastError(name.empty() ? ENOENT : EINVAL);
-        return false;
-    }
-    const std::string path = win32::inFolder(*this, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(false);
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        setLastError(ENOTDIR);
-        return false;
-    }
-    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (readOnly) {
-        ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    }
-    if (::RemoveDirectoryA(path.c_str())) {
-        return true;
-    }
-    win32::setLastSystemError();
-    const int error = lastError();
-    if (readOnly) {
-        ::SetFileAttributesA(path.c_str(), attributes);
-    }
-    setLastError(error);
-    return false;
-}
-
 bool ConfinedFolder::isRemoved() const {
     FILE_STANDARD_INFO info{};
     return ::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get())),
                                           FileStandardInfo, &info, sizeof info) &&
            info.DeletePending;
+}
+
+bool ConfinedFolder::flush() const {
+    // A folder handle flushes with write access; where the system does not give that, or has
+    // nothing to flush for a folder, its own journal orders the folder's entries.
+    win32::Handle folder(::CreateFileA(m_resolvedPath.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder.valid() || !::FlushFileBuffers(folder.get())) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||
+            code == ERROR_INVALID_PARAMETER || code == ERROR_INVALID_HANDLE) {
+            return true;
+        }
+        return win32::failWithSystemError(false);
+    }
+    return true;
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {

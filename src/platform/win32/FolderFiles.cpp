@@ -77,4 +77,46 @@ bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
     return removed || win32::failWithSystemError(false);
 }
 
+bool renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to) {
+    if (!win32::isEntryName(from) || !win32::isEntryName(to)) {
+        setLastError(EINVAL);
+        return false;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an entry standing at the new name stays.
+    const std::string source = win32::inFolder(folder, from);
+    const std::string target = win32::inFolder(folder, to);
+    return ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0 ||
+           win32::failWithSystemError(false);
+}
+
+bool removeEmptyFolder(const ConfinedFolder& folder, std::string_view name) {
+    if (!win32::isEntryName(name)) {
+        setLastError(EINVAL);
+        return false;
+    }
+    const std::string path = win32::inFolder(folder, name);
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return win32::failWithSystemError(false);
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        setLastError(ELOOP);
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        setLastError(ENOTDIR);
+        return false;
+    }
+    // A store is marked read-only, which RemoveDirectoryA refuses.
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_DIRECTORY);
+    if (::RemoveDirectoryA(path.c_str())) {
+        return true;
+    }
+    win32::setLastSystemError();
+    const int error = lastError();
+    ::SetFileAttributesA(path.c_str(), attributes);
+    setLastError(error);
+    return false;
+}
+
 } // namespace quarvel::platform

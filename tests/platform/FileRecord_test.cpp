@@ -1,0 +1,52 @@
+// A record kept with a file apart from its bytes: read back as written where the file system
+// keeps records, and everywhere else refused as not kept (ENOTSUP), never half there.
+#include "platform/AtomicFile.h"
+#include "platform/FileRecord.h"
+#include "platform/LastError.h"
+#include "support/TempDrives.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using quarvel::platform::AtomicFile;
+using quarvel::platform::ConfinedFolder;
+using quarvel::platform::fileRecord;
+using quarvel::platform::lastError;
+using quarvel::platform::removeFileRecord;
+
+TEST(FileRecord, AKeptRecordComesBackWithItsFileAndGoesWhenRemoved) {
+    TempDrives drives;
+    const char c = drives.add();
+    auto folder = ConfinedFolder::open(TempDrives::text(c, ""), ConfinedFolder::Missing::fail);
+    ASSERT_TRUE(folder);
+    const std::string record("rec\0rd \xff", 8);
+    bool kept = false;
+    {
+        AtomicFile file(*folder->duplicate(), "copy");
+        ASSERT_TRUE(file.write("bytes", 5));
+        kept = file.keepRecord(record);
+        const int error = lastError();
+        ASSERT_TRUE(file.commit());
+        if (!kept) {
+            EXPECT_EQ(error, ENOTSUP);
+        }
+    }
+    TempDrives::write(drives.folder(c) / "bare", "bare");
+    EXPECT_EQ(TempDrives::read(drives.folder(c) / "copy"), "bytes");
+    if (!kept) {
+        EXPECT_FALSE(fileRecord(*folder, "copy"));
+        EXPECT_EQ(lastError(), ENOTSUP);
+        EXPECT_TRUE(removeFileRecord(*folder, "copy"));
+        return;
+    }
+    EXPECT_EQ(fileRecord(*folder, "copy"), record);
+    EXPECT_FALSE(fileRecord(*folder, "bare"));
+    EXPECT_EQ(lastError(), ENODATA);
+    EXPECT_FALSE(fileRecord(*folder, "missing"));
+    EXPECT_EQ(lastError(), ENOENT);
+    ASSERT_TRUE(removeFileRecord(*folder, "copy"));
+    EXPECT_FALSE(fileRecord(*folder, "copy"));
+    EXPECT_EQ(lastError(), ENODATA);
+    EXPECT_TRUE(removeFileRecord(*folder, "copy")); // none is there: nothing to do
+    EXPECT_EQ(TempDrives::read(drives.folder(c) / "copy"), "bytes");
+}
