@@ -57,8 +57,9 @@ public:
 
     // Removes the temporary `name` of the folder that a killed writer left: only a name made as
     // temporaries are, standing for a regular file of the running user with no permission bits
-    // (as Exposure::noneUntilPlaced makes them) and no other name. True when it was removed or is
-    // not there; false, with lastError(), when something else stands there.
+    // (as Exposure::noneUntilPlaced makes them) and no other name. True when it was removed
+    // (lastError() 0) or is not there (ENOENT); false, with lastError(), when something else
+    // stands there (EEXIST) or it cannot be removed.
     static bool removeLeftover(const ConfinedFolder& folder, std::string_view name);
 
     bool isOpen() const { return m_fd.valid(); }

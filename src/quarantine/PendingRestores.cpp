@@ -5,9 +5,12 @@
 #include "platform/InputFile.h"
 #include "platform/LastError.h"
 #include "platform/NativePath.h"
+#include "util/FileHelpers.h"
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 
 namespace quarvel::quarantine {
@@ -18,6 +21,8 @@ namespace {
 constexpr std::string_view kRecordsFolder = "pending-restores";
 // A record: the temporary's name, a line feed, the folder's native path to the end.
 constexpr std::size_t kLongestRecord = 64 * 1024;
+// How long a record whose temporary is not there is kept for it.
+constexpr std::chrono::milliseconds kAbsentTemporaryKept = std::chrono::minutes(10);
 
 // A record's name: the temporary's without its leading dot, so that it never passes for a
 // temporary of the records' own writing.
@@ -59,17 +64,27 @@ std::optional<Record> readRecord(const platform::ConfinedFolder& records, const 
     return record;
 }
 
-// Whether the record is done with: its temporary removed, gone, or no longer one, or its folder
-// gone. False while the folder cannot be reached for another reason.
-bool finish(const Record& record) {
+// Whether the record is done with: its temporary removed, or no longer one, or its folder gone;
+// a temporary not there (yet: a file system that finishes a killed writer's requests after it is
+// gone can still make it) once the record is old. False while the folder cannot be reached for
+// another reason.
+bool finish(const Record& record, std::int64_t recordedMs) {
     const auto folder = platform::ConfinedFolder::open(platform::NativePath(record.folder),
                                                        platform::ConfinedFolder::Missing::fail);
     if (!folder) {
         const int error = platform::lastError();
         return error == ENOENT || error == ENOTDIR;
     }
-    return platform::AtomicFile::removeLeftover(*folder, record.temporaryName) ||
-           platform::lastError() == EEXIST;
+    if (!platform::AtomicFile::removeLeftover(*folder, record.temporaryName)) {
+        return platform::lastError() == EEXIST;
+    }
+    if (platform::lastError() != ENOENT) {
+        return true;
+    }
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return recordedMs == 0 || now - recordedMs > kAbsentTemporaryKept.count() || now < recordedMs;
 }
 
 // Removes what killed restores left, record by record, and the records done with.
@@ -85,7 +100,7 @@ void removeRecords(const platform::ConfinedFolder& records) {
             continue;
         }
         const auto record = readRecord(records, file.name);
-        if (!record || finish(*record)) {
+        if (!record || finish(*record, util::fileTimeToMilliseconds(file.creationFileTime))) {
             platform::removeFolderFile(records, file.name);
         }
     }

@@ -164,12 +164,16 @@ bool AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view n
     }
     struct stat status {};
     if (::fstatat(folder.descriptor(), text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT || platform::fail(errno);
+        return errno == ENOENT ? (setLastError(ENOENT), true) : platform::fail(errno);
     }
     if (!isLeftover(text, status)) {
         return platform::fail(EEXIST); // not a temporary of this kind (any more): it stays
     }
-    return ::unlinkat(folder.descriptor(), text.c_str(), 0) == 0 || errno == ENOENT || platform::fail(errno);
+    if (::unlinkat(folder.descriptor(), text.c_str(), 0) != 0 && errno != ENOENT) {
+        return platform::fail(errno);
+    }
+    setLastError(0);
+    return true;
 }
 
 void AtomicFile::removeLeftovers() const {

@@ -120,6 +120,7 @@ bool AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view n
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            setLastError(ENOENT);
             return true;
         }
         win32::setLastSystemError();
@@ -133,6 +134,7 @@ bool AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view n
         win32::setLastSystemError();
         return false;
     }
+    setLastError(0);
     return true;
 }
 
