@@ -13,17 +13,30 @@ endfunction()
 # quarvel_sources_listed([SUBDIRS dir...])
 # Source lists are written out; this stops the configure step when a .cpp of the folder (or of
 # the subfolders named) is missing from the folder's CMakeLists.txt, which would otherwise leave
-# it out of the build without a word.
+# it out of the build without a word. A source counts as listed only when a word of the file
+# outside its comments is its whole path from the folder (Text.cpp, posix/Text.cpp), optionally
+# after ${CMAKE_CURRENT_SOURCE_DIR}/: Md5Text.cpp does not list Text.cpp, nor posix/Text.cpp list
+# Text.cpp.
 function(quarvel_sources_listed)
   cmake_parse_arguments(arg "" "" "SUBDIRS" ${ARGN})
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt listing)
+  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt lines)
+  set(listed "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    # Words end at blanks, parentheses, quotes and list separators.
+    string(REGEX MATCHALL "[^ \t()\"]+" words "${line}")
+    foreach(word IN LISTS words)
+      string(REPLACE "\${CMAKE_CURRENT_SOURCE_DIR}/" "" word "${word}")
+      list(APPEND listed "${word}")
+    endforeach()
+  endforeach()
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(dir IN LISTS arg_SUBDIRS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   endforeach()
   file(GLOB present RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${patterns})
   foreach(file IN LISTS present)
-    string(FIND "${listing}" "${file}" at)
+    list(FIND listed "${file}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${file} is in no source list of ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt")
     endif()

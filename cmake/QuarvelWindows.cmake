@@ -33,7 +33,7 @@ if(QUARVEL_CLAMAV_ROOT)
                                                                 ${PROJECT_BINARY_DIR}/json-include)
   set(QUARVEL_HAVE_SCANNING ON)
   message(STATUS "Windows build with the libclamav in ${QUARVEL_CLAMAV_ROOT}: the scan library, the library "
-                 "DLL and quarvel.exe are built; their suites are not (they run in this system's build)")
+                 "DLL, quarvel.exe and their suites are built")
 else()
   message(STATUS "Windows build without a libclamav for Windows (QUARVEL_CLAMAV_ROOT unset): the scan "
                  "library, the library DLL, quarvel.exe and their tests are left out; the platform, util, "

@@ -6,11 +6,12 @@
 # and runs every target for SECONDS (default 60), side by side. Prints the executions of each
 # target and what it found; exits 1 when any target crashed, leaked, hit undefined behaviour,
 # ran out of memory or time. What a target found is kept in build-fuzz/found/TARGET/: copy it to
-# tests/fuzz/regressions/TARGET/ and the normal suites replay it from then on.
+# tests/fuzz/regressions/TARGET/ and the normal suites replay it from then on. QUARVEL_JOBS: the
+# build's jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets=(index_loader index_codec quarantine_operations ini_options drive_paths)
+targets=(index_loader index_codec quarantine_operations ini_options drive_paths verdict_cache)
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is not installed (scripts/install-deps.sh installs it)" >&2
   exit 2
@@ -22,7 +23,7 @@ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARVEL_BUILD_FUZZ=ON \
       -DQUARVEL_SANITIZE=address,undefined -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_TOOLS=OFF \
       -DQUARVEL_BUILD_BENCH=OFF -DQUARVEL_WERROR=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_seeds "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j "${QUARVEL_JOBS:-$(nproc)}" --target fuzz_seeds "${targets[@]/#/fuzz_}"
 
 bin=build-fuzz/tests/fuzz
 rm -rf build-fuzz/seeds build-fuzz/found build-fuzz/logs

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests, the demo and the benchmarks need (strace:
 # the quarantine benchmark counts system calls with it, and the kill tests kill the command at each
-# call with it; bindfs: tests mount file systems without unnamed files or extended attributes
-# through FUSE).
+# call with it; clamav-daemon, clamdscan: the scan benchmark compares with clamd; bindfs: tests
+# mount file systems without unnamed files or extended attributes through FUSE).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
@@ -10,7 +10,7 @@ packages=(
   libboost-thread-dev libboost-filesystem-dev libboost-serialization-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libspdlog-dev
-  attr util-linux hyperfine time strace bindfs
+  attr util-linux hyperfine time strace bindfs clamav-daemon clamdscan
   ninja-build dpkg-dev file groff-base lintian
   clang libclang-rt-14-dev locales clang-format-16
 )

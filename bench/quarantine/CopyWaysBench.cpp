@@ -10,8 +10,10 @@
 // fresh copy after the one before was removed and the disk synced. Prints medians and ratios.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -29,14 +31,32 @@ namespace {
 constexpr char kKey[] = "4f1d6c2e-9a7b-4e35-8c0d-b1a2f3e4d5c6"; // any key of the stored length
 
 // The transform as the quarantine applies it: byte i XOR key[i] while i < key length, then
-// XOR key[0].
+// XOR key[0]; the bulk a word at a time in fixed blocks of words, as the store's copy does it,
+// so that -O2 vectorises it.
+void xorWord(char* out, const char* in, std::uint64_t pattern) {
+    std::uint64_t word;
+    std::memcpy(&word, in, sizeof word);
+    word ^= pattern;
+    std::memcpy(out, &word, sizeof word);
+}
+
 void scramble(char* out, const char* in, std::size_t size, std::uint64_t offset) {
     constexpr std::size_t keyLength = sizeof kKey - 1;
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::size_t kBlock = 8 * kWord;
     std::size_t i = 0;
     for (; i < size && offset + i < keyLength; ++i) {
         out[i] = static_cast<char>(in[i] ^ kKey[offset + i]);
     }
-    std::transform(in + i, in + size, out + i, [](char c) { return static_cast<char>(c ^ kKey[0]); });
+    const std::uint64_t pattern = std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(kKey[0]);
+    for (; i + kBlock <= size; i += kBlock) {
+        for (std::size_t k = 0; k < kBlock; k += kWord) {
+            xorWord(out + i + k, in + i + k, pattern);
+        }
+    }
+    for (; i < size; ++i) {
+        out[i] = static_cast<char>(in[i] ^ kKey[0]);
+    }
 }
 
 void require(bool ok, const char* what) {
@@ -186,6 +206,7 @@ int main(int argc, char** argv) {
             ::close(in);
         }
     }
+    std::printf("build: %s\n", QUARVEL_BENCH_BUILD);
     std::printf("%zu MiB in the page cache, %d rounds, median\n", mebibytes, rounds);
     const double kernel = median(ways.front().times);
     for (const Way& way : ways) {

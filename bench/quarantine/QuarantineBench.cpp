@@ -162,13 +162,23 @@ struct Case {
     double target;       // the ratio it must stay under; 0 for none
     std::function<void()> setUp;
     std::function<void()> work;
-    std::vector<double> times[2]; // per state of memory, as kStates lists them
+    std::vector<double> times[3]; // per state of memory, as kStates lists them
 };
 
 // The states of memory a case may start in.
-enum State { kFreedPages, kWarm };
+enum State { kFreedPages, kWarm, kDropped };
 constexpr const char* kStates[] = {"cache pages freed right before",
-                                   "warm: right after cp of the same file, its copy removed"};
+                                   "warm: right after cp of the same file, its copy removed",
+                                   "page cache dropped right before: the source read from the disk"};
+
+// Empties the page cache (root only); false where the process may not.
+bool dropPageCache() {
+    ::sync();
+    std::ofstream drop("/proc/sys/vm/drop_caches");
+    drop << "3\n";
+    drop.flush();
+    return static_cast<bool>(drop);
+}
 
 } // namespace
 
@@ -194,7 +204,13 @@ int main(int argc, char** argv) {
     const fs::path store = folder / ".KVXISOLateDrive";
     const std::string bigText = "B:\\big.bin";
     writeFile(pristine, mebibytes);
+    std::printf("build: %s\n", QUARVEL_BENCH_BUILD);
     std::printf("file: %zu MiB in %s, %d rounds, median\n", mebibytes, folder.c_str(), rounds);
+    const bool canDrop = ::geteuid() == 0 && dropPageCache();
+    if (!canDrop) {
+        std::printf("(not root: no case after the page cache was dropped)\n");
+    }
+    const std::size_t states = canDrop ? 3 : 2;
 
     // What each case starts from: the source there or not, its stored copy there or not. A store
     // removed as a whole reads as an empty index.
@@ -283,9 +299,9 @@ int main(int argc, char** argv) {
     };
     const fs::path warmCopy = folder / "warm.bin";
     for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < 2 * cases.size(); ++i) {
-            Case& c = cases[(i / 2 + static_cast<std::size_t>(round)) % cases.size()];
-            const State state = static_cast<State>((i + static_cast<std::size_t>(round)) % 2);
+        for (std::size_t i = 0; i < states * cases.size(); ++i) {
+            Case& c = cases[(i / states + static_cast<std::size_t>(round)) % cases.size()];
+            const State state = static_cast<State>((i + static_cast<std::size_t>(round)) % states);
             source(true); // every case reads big.bin or the stored copy made from it
             c.setUp();
             std::vector<std::unique_ptr<CachedFile>> cached;
@@ -300,6 +316,9 @@ int main(int argc, char** argv) {
             quiet(folder);
             if (state == kFreedPages) {
                 recycleCacheMemory(folder / "scratch.bin", (mebibytes + 64) << 20);
+            } else if (state == kDropped) {
+                cached.clear();
+                dropPageCache();
             } else {
                 // As a host that copied the file a moment before and let the copy go: the case
                 // gets the pages cp had just used.
@@ -311,14 +330,17 @@ int main(int argc, char** argv) {
             c.times[state].push_back(seconds(c.work));
             if (verbose) {
                 std::printf("  round %d  %-5s %-40s %.3f s (processor %.3f s)\n", round,
-                            state == kWarm ? "warm" : "freed", c.name, c.times[state].back(),
-                            processorSeconds() - processor);
+                            state == kWarm      ? "warm"
+                            : state == kDropped ? "cold"
+                                                : "freed",
+                            c.name, c.times[state].back(), processorSeconds() - processor);
             }
             fs::remove(warmCopy);
         }
     }
     bool allMet = true;
-    for (const State state : {kFreedPages, kWarm}) {
+    for (std::size_t s = 0; s < states; ++s) {
+        const auto state = static_cast<State>(s);
         const auto medianOf = [&](const char* name) {
             for (const Case& c : cases) {
                 if (std::string(c.name) == name) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # bench/quarantine/run.sh [FOLDER] [MIB] [ROUNDS]     (defaults: a new folder under $TMPDIR, 512, 5)
 #
-# bench_quarantine: isolating and restoring one large file against cp and cp + sync of the same
-# file, in rotated rounds, each ratio printed beside its target; then a store of 1,000 entries.
+# bench_quarantine of the default build and of the package build, one after the other: isolating
+# and restoring one large file against cp and cp + sync of the same file, in rotated rounds, each
+# ratio printed beside its target; then a store of 1,000 entries.
 # Then, where strace is installed, where the time goes: the system calls of cp, of an isolate
 # with delete and of a restore of the same file through the quarvel command.
 set -euo pipefail
@@ -11,10 +12,15 @@ root="$(cd "$here/../.." && pwd)"
 mib="${2:-512}"
 rounds="${3:-5}"
 
-build="$root/build-bench"
+# Both builds users get, side by side: the default build type (RelWithDebInfo, -O2) and the
+# package build (Release at -O2).
 command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
-(cd "$root" && cmake --preset bench >/dev/null)
-cmake --build "$build" -j "$(($(nproc) < 6 ? $(nproc) : 6))" --target bench_quarantine quarvel_cli >/dev/null
+jobs="$(($(nproc) < 6 ? $(nproc) : 6))"
+for preset in bench bench-package; do
+  (cd "$root" && cmake --preset "$preset" >/dev/null)
+  cmake --build "$root/build-$preset" -j "$jobs" --target bench_quarantine quarvel_cli >/dev/null
+done
+build="$root/build-bench"
 
 if [[ -n "${1:-}" ]]; then
   work="$1"
@@ -25,8 +31,10 @@ else
 fi
 work="$(cd "$work" && pwd)"
 
-echo "== bench_quarantine $work/bench $mib $rounds"
-"$build/bench/quarantine/bench_quarantine" "$work/bench" "$mib" "$rounds"
+for preset in bench bench-package; do
+  echo "== build-$preset/bench/quarantine/bench_quarantine $work/bench $mib $rounds"
+  "$root/build-$preset/bench/quarantine/bench_quarantine" "$work/bench" "$mib" "$rounds"
+done
 
 command -v strace >/dev/null || { echo "== strace is missing: no system call summary"; exit 0; }
 quarvel="$build/tools/quarvel/quarvel"

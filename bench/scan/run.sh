@@ -2,10 +2,13 @@
 # bench/scan/run.sh [SMALL_FILES] [LARGE_FILES] [LARGE_MIB] [RUNS]
 #
 # quarvel scan against clamscan on one generated corpus (thousands of small files, a few large
-# ones, some infected) with one signature database (.hdb + .ndb) for both, the same scan options,
-# both pinned to the same single processor, measured side by side in alternating rounds (one
-# hyperfine run of each per round): warm (the corpus in the page cache) and, as root, cold (the
-# page cache dropped before every run). Then
+# ones, some infected) and then on a tree of the system (TREES, by default /usr/include and
+# /usr/share/doc), with one signature database (.hdb + .ndb) for both, the same scan options and
+# the same scratch folder (on /dev/shm), all pinned to the same single processor, measured side
+# by side in alternating rounds (one hyperfine run of each per round): a first scan (its cache of
+# clean verdicts emptied before), a rescan with the cache the first scan left, a scan with
+# --no-cache, and clamscan; warm (the files in the page cache) and, as root, cold (the page cache
+# dropped before every run). Then
 # bench_scan_overhead: a folder scan through Quarvel against plain cl_scanfile calls on the same
 # files. Every ratio is printed with its target beside it.
 #
@@ -15,7 +18,8 @@
 #
 # Environment: JOBS the parallelism of the build in build-bench (default 6), WORK a folder for
 # the corpus and every run's times that is kept afterwards (default: a temporary one), BASELINE
-# another quarvel binary (an older build, say) that runs in the same rounds and is compared too.
+# another quarvel binary (an older build, say) that runs in the same rounds and is compared too,
+# TREES the system folders of the second set (empty: none), TREE_RUNS its rounds (default 3).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -90,20 +94,83 @@ clamscan_opts="-r -i --allmatch=yes --heuristic-alerts=no --alert-broken=yes --s
 cat >"$work/inner.sh" <<'INNER'
 set -euo pipefail
 mount --bind "$db" "$dbdir"
-names=(quarvel clamscan)
-commands=("taskset -c $cpu $quarvel scan $corpus" "taskset -c $cpu clamscan -d $db $clamscan_opts $corpus")
-if [[ -n "${baseline:-}" ]]; then
-  names+=(baseline)
-  commands+=("taskset -c $cpu $baseline scan $corpus")
+# One scratch folder on a memory file system for both tools: libclamav makes one folder per
+# scanned file there, and on a disk that bookkeeping costs more than a small file's scan.
+scratch=/dev/shm/quarvel-bench-scratch
+mkdir -p "$scratch"
+# A first scan: the cache of clean verdicts emptied, then written.
+cat >"$work/first.sh" <<FIRST
+#!/bin/sh
+rm -rf "$work/cache-first/quarvel"
+exec env XDG_CACHE_HOME="$work/cache-first" TMPDIR="$scratch" "$quarvel" scan "\$@"
+FIRST
+chmod +x "$work/first.sh"
+
+# clamd with the same options, databases and scratch folder, pinned to the same processor and
+# kept running through the rounds (so its own in-memory cache of clean files is warm), when
+# installed; clamdscan asks it over a socket of the bench's own.
+clamd_pid=""
+if command -v clamd >/dev/null && command -v clamdscan >/dev/null; then
+  cat >"$work/clamd.conf" <<CONF
+LocalSocket $work/clamd.sock
+DatabaseDirectory $db
+TemporaryDirectory $scratch
+PidFile $work/clamd.pid
+Foreground yes
+MaxThreads 4
+AllowAllMatchScan yes
+AlertBrokenExecutables yes
+HeuristicAlerts no
+ScanArchive yes
+ScanMail no
+ScanPE no
+ScanELF no
+ScanOLE2 no
+ScanPDF no
+ScanSWF no
+ScanHTML no
+ScanXMLDOCS no
+ScanHWP3 no
+ScanOneNote no
+ScanImage no
+ScanImageFuzzyHash no
+CONF
+  taskset -c "$cpu" clamd -c "$work/clamd.conf" >"$work/clamd.log" 2>&1 &
+  clamd_pid=$!
+  trap '[[ -n "$clamd_pid" ]] && kill "$clamd_pid" 2>/dev/null; true' EXIT
+  for ((i = 0; i < 300; i++)); do
+    [[ -S "$work/clamd.sock" ]] && break
+    sleep 0.1
+  done
+  [[ -S "$work/clamd.sock" ]] || { echo "clamd did not start (see $work/clamd.log)"; kill "$clamd_pid"; clamd_pid=""; }
+else
+  echo "(clamd or clamdscan missing: apt-get install clamav-daemon clamdscan for its rounds)"
 fi
 
-# rounds LABEL [PREPARE]: every command once per round, the order turned round each time so that
-# a change of load on the machine falls on all alike; one CSV line per run.
+# set_commands PATH...: the commands of the rounds, all pinned to one processor.
+set_commands() {
+  names=(first cached no-cache clamscan)
+  commands=("taskset -c $cpu $work/first.sh $*"
+            "taskset -c $cpu env XDG_CACHE_HOME=$work/cache TMPDIR=$scratch $quarvel scan $*"
+            "taskset -c $cpu env TMPDIR=$scratch $quarvel scan --no-cache $*"
+            "taskset -c $cpu clamscan --tempdir=$scratch -d $db $clamscan_opts $*")
+  if [[ -n "$clamd_pid" ]]; then
+    names+=(clamdscan)
+    commands+=("taskset -c $cpu clamdscan -c $work/clamd.conf --allmatch -i $*")
+  fi
+  if [[ -n "${baseline:-}" ]]; then
+    names+=(baseline)
+    commands+=("taskset -c $cpu env TMPDIR=$scratch $baseline scan $*")
+  fi
+}
+
+# rounds LABEL RUNS [PREPARE]: every command once per round, the order turned round each time so
+# that a change of load on the machine falls on all alike; one CSV line per run.
 rounds() {
-  local label="$1" prepare="${2:-}" r i
+  local label="$1" count="$2" prepare="${3:-}" r i
   local -a args
   echo "command,seconds,processor" >"$work/$label.csv"
-  for ((r = 0; r < runs; r++)); do
+  for ((r = 0; r < count; r++)); do
     args=()
     for ((i = 0; i < ${#names[@]}; i++)); do
       local k=$(((i + r) % ${#names[@]}))
@@ -116,11 +183,11 @@ rounds() {
   done
 }
 
-# ratios LABEL TARGET: medians over the rounds, and the ratios to clamscan (and to the baseline).
+# ratios LABEL: medians over the rounds, and each command's ratio to clamscan beside its target.
 # Processor time (user + system) is least disturbed by other work on the same processor; a cold
 # run's wall time also holds its waits for the disk, which is what it is about.
 ratios() {
-  awk -F, -v label="$1" -v target="$2" '
+  awk -F, -v label="$1" '
     function median(name, column,   n, i, j, t, v) {
       n = 0
       for (i = 1; i <= rows; i++) if (cmd[i] == name) v[++n] = column == 2 ? wall[i] : proc[i]
@@ -129,39 +196,52 @@ ratios() {
     }
     NR > 1 { rows++; cmd[rows] = $1; wall[rows] = $2; proc[rows] = $3; seen[$1] = 1 }
     END {
+      target["cached"] = "at most 0.1"; target["no-cache"] = "at most 1.0"; target["first"] = "-"
+      target["baseline"] = "-"; target["clamdscan"] = "-"
       for (name in seen) printf "%s: %-8s median %.3f s, processor %.3f s\n", label, name, median(name, 2), median(name, 3)
-      printf "%s: ratio quarvel / clamscan: %.3f (target: at most %s); processor time %.3f\n", label,
-        median("quarvel", 2) / median("clamscan", 2), target, median("quarvel", 3) / median("clamscan", 3)
-      if ("baseline" in seen)
-        printf "%s: ratio quarvel / baseline: %.3f; processor time %.3f\n", label,
-          median("quarvel", 2) / median("baseline", 2), median("quarvel", 3) / median("baseline", 3)
+      for (name in seen) if (name != "clamscan")
+        printf "%s: ratio %s / clamscan: %.3f (target: %s); processor time %.3f\n", label, name,
+          median(name, 2) / median("clamscan", 2), target[name], median(name, 3) / median("clamscan", 3)
     }' "$work/$1.csv"
 }
 
-echo "== detections (both should agree)"
-q=$(${commands[0]} | sed -n 's/^Infected files: //p' || true)
-c=$(${commands[1]} 2>/dev/null | sed -n 's/^Infected files: //p' || true)
-echo "quarvel: $q infected files, clamscan: $c infected files"
+# measure LABEL RUNS PATH...: detections of both, then warm and (as root) cold rounds.
+measure() {
+  local label="$1" count="$2"
+  shift 2
+  set_commands "$@"
+  echo "== $label: $(find "$@" -type f | wc -l) files in $*"
+  rm -rf "$work/cache/quarvel"
+  sleep 2                                # a file changed less than 2 s before its scan is not kept
+  ${commands[1]} >/dev/null 2>&1 || true # fills the cache the cached rescans read
+  local q c
+  q=$(${commands[1]} 2>/dev/null | sed -n 's/^Infected files: //p;s/^Unchanged since an earlier clean scan: \([0-9]*\).*/(\1 unchanged)/p' | tr '\n' ' ' || true)
+  c=$(${commands[3]} 2>/dev/null | sed -n 's/^Infected files: //p' || true)
+  echo "$label: detections, quarvel rescan: $q; clamscan: $c"
+  if [[ -n "$clamd_pid" ]]; then
+    echo "$label: clamdscan: $(${commands[4]} 2>/dev/null | sed -n 's/^Infected files: //p' || true)"
+  fi
+  echo "== $label, warm: $count rounds on processor $cpu, the files in the page cache"
+  rounds "$label-warm" "$count"
+  ratios "$label-warm"
+  if [[ -w /proc/sys/vm/drop_caches ]]; then
+    echo "== $label, cold: $count rounds on processor $cpu, the page cache dropped before every run"
+    rounds "$label-cold" "$count" "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
+    ratios "$label-cold"
+  fi
+}
 
-echo "== warm: $runs rounds on processor $cpu, the corpus in the page cache"
-rounds warm
-if [[ -w /proc/sys/vm/drop_caches ]]; then
-  echo "== cold: $runs rounds on processor $cpu, the page cache dropped before every run"
-  rounds cold "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
+measure corpus "$runs" "$corpus"
+if [[ -n "$trees" ]]; then
+  # shellcheck disable=SC2086 # the trees are words
+  measure trees "$tree_runs" $trees
 fi
+
 echo "== per-file overhead of a folder scan (bench_scan_overhead)"
 taskset -c "$cpu" "$overhead" "$corpus" "$runs" | tee "$work/overhead.txt"
 if [[ -w /proc/sys/vm/drop_caches ]]; then
   echo "== the same, cold: what the read-ahead hides of the disk (the plain calls have none)"
   taskset -c "$cpu" "$overhead" "$corpus" "$runs" cold | tee "$work/overhead-cold.txt"
-fi
-
-echo "== ratios against their targets"
-ratios warm 0.9
-if [[ -f "$work/cold.csv" ]]; then
-  ratios cold 0.9
-else
-  echo "cold: skipped (dropping the page cache needs root)"
 fi
 sed -n 's/^ratio /overhead: ratio /p' "$work/overhead.txt"
 [[ -f "$work/overhead-cold.txt" ]] && sed -n 's/^ratio /overhead: ratio /p' "$work/overhead-cold.txt"
@@ -169,7 +249,9 @@ true
 INNER
 
 baseline="${BASELINE:-}"
-export db dbdir cpu quarvel overhead corpus clamscan_opts runs work baseline
+trees="${TREES-/usr/include /usr/share/doc}"
+tree_runs="${TREE_RUNS:-3}"
+export db dbdir cpu quarvel overhead corpus clamscan_opts runs work baseline trees tree_runs
 if [[ $(id -u) -eq 0 ]]; then
   unshare --mount --propagation private bash "$work/inner.sh"
 else

@@ -96,6 +96,23 @@ public:
     // Ends the folder scans that are scanning, before their next file (code -2 for that file).
     static void stopScanFolder();
 
+    // Whether folder scans started after this call skip the files that an earlier folder scan
+    // found clean and that have not changed since (off until turned on). Such a file is reported
+    // as a scan reports a clean file, (0, the engine library's text for 0, ...), without being
+    // read. The verdicts are kept in a file of the user's own, $XDG_CACHE_HOME/quarvel (else
+    // ~/.cache/quarvel; %LOCALAPPDATA%\quarvel\cache on Windows), mode 0600: at most 262,144 files,
+    // the longest unseen dropped first. A file is known by its device, inode, size, modification
+    // and change time in ns, so any rewrite is seen; verdicts hold only for the engine library
+    // version, databases (each file's name, size and times), scan options and limits they were
+    // taken with, and a new database makes every file be scanned again. Only clean verdicts of
+    // files read whole (within both size limits) and unchanged for 2 s before their scan are
+    // kept. A cache file or folder that is not the user's is not used; a damaged one reads as
+    // empty. May be called at any time, also before init.
+    static void useVerdictCache(bool use);
+    // Inside a folder scan's callback, on the thread that runs it: true when the result is the
+    // clean verdict of an earlier scan, the file not read this time. False everywhere else.
+    static bool isCachedResult();
+
     // The engine library's text for a status code; static text, never freed by the caller.
     static const char* getErrorMsg(int code);
 

@@ -1,14 +1,18 @@
 #include "quarvel/Quarvel.h"
 
 #include "api/LibraryLog.h"
+#include "scan/CachedResult.h"
 #include "scan/ScanEngine.h"
 
+#include <atomic>
 #include <clamav.h>
 
 namespace {
 
 // The process's one engine: made by the first init, never reset or destroyed.
 quarvel::scan::ScanEngine* s_engine = nullptr;
+// The host's choice for the cache of clean verdicts, which may come before the engine.
+std::atomic<bool> s_useVerdictCache = false;
 
 } // namespace
 
@@ -16,6 +20,7 @@ bool Quarvel::init() {
     if (s_engine == nullptr) {
         quarvel::api::openLibraryLog();
         s_engine = new quarvel::scan::ScanEngine();
+        s_engine->useVerdictCache(s_useVerdictCache);
     }
     return s_engine->loadDatabases();
 }
@@ -40,6 +45,17 @@ void Quarvel::stopScanFolder() {
     if (s_engine != nullptr) {
         s_engine->requestStop();
     }
+}
+
+void Quarvel::useVerdictCache(bool use) {
+    s_useVerdictCache = use;
+    if (s_engine != nullptr) {
+        s_engine->useVerdictCache(use);
+    }
+}
+
+bool Quarvel::isCachedResult() {
+    return quarvel::scan::reportingCachedResult();
 }
 
 const char* Quarvel::getErrorMsg(int code) {

@@ -6,6 +6,12 @@
 // A module handle as the logging library names modules: 0 the host executable, -1 the library itself.
 using Log_Module = std::int32_t;
 
+// The values of charset(): the width of what reaches the file and the console. The debugger and
+// the message box always get the writer's own width.
+inline constexpr std::int32_t log_charset_own_width = 0; // each writer's line as it made it
+inline constexpr std::int32_t log_charset_narrow = 1;    // wide lines narrowed first
+inline constexpr std::int32_t log_charset_wide = 2;      // narrow lines widened first
+
 class Log_Cfg {
 public:
     // The order of these operations is the layout (the numbers are their slots): never reorder,

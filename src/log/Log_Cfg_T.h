@@ -204,7 +204,7 @@ public:
         m_overwrite = overwrite != 0;
         m_flush = flush != 0;
         m_head = head != 0;
-        if (charset >= 0 && charset <= 2) {
+        if (charset >= log_charset_own_width && charset <= log_charset_wide) {
             m_charset = charset;
         }
 

@@ -26,10 +26,12 @@ void narrow(Log_Impl_T<IO, LOCK, CFG>* logger, std::uint32_t level, bool flush, 
     if (logger == nullptr || logger->config().output() == 0) {
         return;
     }
-    char text[log_line_capacity];
-    text[0] = '\0';
+    // Most messages fit the small buffer; a longer one goes to the heap.
+    char small[1024];
+    std::string large;
+    const char* text = "";
     if (logger->config().level() & level) {
-        log_format(text, sizeof text, format, args);
+        text = log_format(small, sizeof small, large, format, args);
     }
     logger->log_msg_i(nullptr, level, 0, text);
     if (flush) {

@@ -72,7 +72,7 @@ inline std::optional<int> backup_number(std::string_view name, std::string_view 
 } // namespace log_banner
 
 template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write_banner(const char* text) {
-    if (cfg.charset() == 2) {
+    if (cfg.charset() == log_charset_wide) {
         io->write_wide(to_wide(text).c_str());
     } else {
         io->write_text(text);

@@ -162,7 +162,7 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::write
     }
     const std::string line(80, c);
     Log_Lock_Guard guard(mutex);
-    if (cfg.charset() == 2) {
+    if (cfg.charset() == log_charset_wide) {
         io->write_wide(to_wide(line.c_str()).c_str());
         io->write_wide(L"\n");
     } else {

@@ -8,6 +8,7 @@
 #include "log/Log_Impl_T.h"
 #include "log/Log_Levels.h"
 #include "log/Log_Line.h"
+#include "log/Log_Line_Buffer.h"
 #include "log/Log_Lock_Guard.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
@@ -20,12 +21,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace log_writers {
 
-// Room a wide line needs beyond its text: more than every prefix field, the space and a line end.
-inline constexpr std::size_t wide_line_slack = 1024;
+// Room a line needs beyond its text: more than every prefix field, the space and a line end.
+inline constexpr std::size_t line_slack = 1024;
 
 inline quarvel::platform::MessageIcon icon_for(unsigned level) {
     return level == log_level_err ? quarvel::platform::MessageIcon::error
@@ -40,8 +40,8 @@ inline bool needs_rollover(std::int32_t size, std::size_t length, std::uint32_t 
 
 } // namespace log_writers
 
-// The file section of both writers, under the lock: the rollover test, the line in the form the
-// charset asks for (1 narrow, 2 wide, else as the writer made it), the flush. Whatever the output
+// The file section of both writers, under the lock: the rollover test, the line in the width the
+// charset asks for, the flush. Whatever the output
 // throws ends here, named after the writer.
 template <class IO, class LOCK, class CFG>
 template <class Char>
@@ -52,13 +52,13 @@ void Log_Impl_T<IO, LOCK, CFG>::write_to_file(const Char* line, std::size_t leng
             rollover();
         }
         if constexpr (std::is_same_v<Char, char>) {
-            if (cfg.charset() == 2) {
+            if (cfg.charset() == log_charset_wide) {
                 io->write_wide(to_wide(line).c_str());
             } else {
                 io->write_text(line);
             }
         } else {
-            if (cfg.charset() == 1) {
+            if (cfg.charset() == log_charset_narrow) {
                 io->write_text(to_narrow(line).c_str());
             } else {
                 io->write_wide(line);
@@ -114,14 +114,19 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i(const char* tag, unsigned level, unsign
         fields.thread_id = quarvel::platform::currentThreadId();
     }
     fields.tag = tag;
-    char line[log_line_capacity];
-    const std::size_t length = log_build_line<char>(line, sizeof line, style, fields, text, false);
+    // Sized to the message: the same line a full-sized buffer would give, without 80 KiB on the
+    // calling thread's stack.
+    const std::string_view message(text);
+    Log_Line_Buffer<char> buffer(std::min(log_line_capacity, message.size() + log_writers::line_slack));
+    const std::size_t length =
+        log_build_line<char>(buffer.data(), buffer.size(), style, fields, message, false);
+    const char* line = buffer.data();
 
     if ((output & log_output_file) && io != nullptr) {
         write_to_file(line, length, "log_msg_i");
     }
     if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
-        if (cfg.charset() == 2) {
+        if (cfg.charset() == log_charset_wide) {
             quarvel::platform::writeStandardOutput(std::wstring_view(to_wide(line)));
         } else {
             quarvel::platform::writeStandardOutput(std::string_view(line, length));
@@ -170,9 +175,9 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, u
         fields.thread_id = quarvel::platform::currentThreadId();
     }
     fields.tag = tag;
-    // Sized to the message: the same line a full-sized buffer would give, without 80K wide
-    // characters on the stack.
-    std::vector<wchar_t> buffer(std::min(log_line_capacity, message.size() + log_writers::wide_line_slack));
+    // Sized to the message, as the narrow writer's: the same line a full-sized buffer would give,
+    // without 80K wide characters on the calling thread's stack.
+    Log_Line_Buffer<wchar_t> buffer(std::min(log_line_capacity, message.size() + log_writers::line_slack));
     const std::size_t length =
         log_build_line<wchar_t>(buffer.data(), buffer.size(), style, fields, message, true);
     const wchar_t* line = buffer.data();
@@ -181,7 +186,7 @@ int Log_Impl_T<IO, LOCK, CFG>::log_msg_i_w(const wchar_t* tag, unsigned level, u
         write_to_file(line, length, "log_msg_i_w");
     }
     if ((output & log_output_console) && (cfg.console_level() & level) != 0) {
-        if (cfg.charset() == 1) {
+        if (cfg.charset() == log_charset_narrow) {
             quarvel::platform::writeStandardOutput(std::string_view(to_narrow(line)));
         } else {
             quarvel::platform::writeStandardOutput(std::wstring_view(line, length));

@@ -1,8 +1,10 @@
 // A folder reached by opening the folders of its path one by one from the root, each relative to
 // the one before, so that nothing swapped in between a check and a use can move what is written
 // into it elsewhere. A link on the way is followed only when root or the running user owns it
-// (the rule of the kernel's protected symlinks): another user's link could send our write
-// anywhere that user likes.
+// (on Windows the running user or the system's own accounts), wherever it stands: another user's
+// link could send our write anywhere that user likes. That is stricter than the kernel's
+// protected symlinks, which judge only links in sticky world-writable folders and also follow
+// one owned by the folder's owner.
 //   /home/me/d/e  with  d -> /tmp/x  owned by someone else  -> refused, refusedLink "/home/me/d"
 #pragma once
 

@@ -2,8 +2,8 @@
 
 #include "platform/InputFile.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -14,19 +14,42 @@ namespace {
 // large enough that the calls cost little beside the copying.
 constexpr std::size_t kChunkSize = 256 << 10;
 
+// Bytes past the key all see its first character: that part goes a word at a time, in blocks of
+// a fixed number of words, which GCC and Clang turn into vector operations at -O2 as well.
+void xorWord(char* at, std::uint64_t pattern) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    word ^= pattern;
+    std::memcpy(at, &word, sizeof word);
+}
+
+void xorWithByte(char* data, std::size_t size, char value) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::size_t kBlock = 8 * kWord;
+    const std::uint64_t pattern = std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(value);
+    std::size_t i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        for (std::size_t k = 0; k < kBlock; k += kWord) {
+            xorWord(data + i + k, pattern);
+        }
+    }
+    for (; i + kWord <= size; i += kWord) {
+        xorWord(data + i, pattern);
+    }
+    for (; i < size; ++i) {
+        data[i] = static_cast<char>(data[i] ^ value);
+    }
+}
+
 // offset: the position of chunk[0] in the file.
 void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, std::string_view key) {
     std::size_t i = 0;
     for (; i < size && offset + i < key.size(); ++i) {
         chunk[i] = static_cast<char>(chunk[i] ^ key[offset + i]);
     }
-    if (key.empty()) {
-        return;
+    if (!key.empty()) {
+        xorWithByte(chunk.data() + i, size - i, key.front());
     }
-    const char first = key.front();
-    std::for_each(chunk.begin() + static_cast<std::ptrdiff_t>(i),
-                  chunk.begin() + static_cast<std::ptrdiff_t>(size),
-                  [first](char& c) { c = static_cast<char>(c ^ first); });
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "platform/ReadAhead.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarvel::scan {
 
-FolderReadAhead::FolderReadAhead(const std::vector<FoundFile>& files) : m_files(files) {
+FolderReadAhead::FolderReadAhead(const std::vector<FoundFile>& files,
+                                 std::function<bool(const FoundFile&)> needsReading)
+    : m_files(files), m_needsReading(std::move(needsReading)) {
     const auto blocks = platform::threadBlocksRead();
     m_counted = blocks.has_value();
     m_blocks = blocks.value_or(0);
@@ -58,7 +61,8 @@ void FolderReadAhead::askAhead(std::size_t index) {
            (m_window.empty() || m_bytesAhead < kMaxBytes)) {
         const std::uint64_t room = m_window.empty() ? kMaxBytes : kMaxBytes - m_bytesAhead;
         const FoundFile& file = m_files[m_next];
-        const std::int64_t asked = file.unlistedFolder ? 0 : platform::readAhead(file.native, room);
+        const bool skipped = file.unlistedFolder || (m_needsReading && !m_needsReading(file));
+        const std::int64_t asked = skipped ? 0 : platform::readAhead(file.native, room);
         if (asked > 0) {
             m_window.push_back({m_next, static_cast<std::uint64_t>(asked)});
             m_bytesAhead += static_cast<std::uint64_t>(asked);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace quarvel::scan {
@@ -20,8 +21,9 @@ public:
     // in memory and the hints stop, until a scan has to read from the disk again.
     static constexpr std::size_t kQuietFiles = 32;
 
-    // The list must outlive this object.
-    explicit FolderReadAhead(const std::vector<FoundFile>& files);
+    // The list must outlive this object. Files for which needsReading says false are not asked for.
+    explicit FolderReadAhead(const std::vector<FoundFile>& files,
+                             std::function<bool(const FoundFile&)> needsReading = {});
 
     // Called before the file at `index` (from 0) is scanned. Only hints: what is scanned, in which
     // order, and what is reported are not affected, and a file that cannot be read ahead is
@@ -38,6 +40,7 @@ private:
     void askAhead(std::size_t index);
 
     const std::vector<FoundFile>& m_files;
+    std::function<bool(const FoundFile&)> m_needsReading;
     std::deque<Hinted> m_window; // files asked for and not scanned yet, in list order
     std::uint64_t m_bytesAhead = 0;
     std::size_t m_next = 0; // the first file not asked for yet

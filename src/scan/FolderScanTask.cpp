@@ -1,5 +1,7 @@
 #include "scan/FolderScanTask.h"
 
+#include "scan/CachedResult.h"
+#include "scan/CleanVerdictScan.h"
 #include "scan/CollectFiles.h"
 #include "scan/FolderReadAhead.h"
 #include "scan/ScanEngine.h"
@@ -11,9 +13,9 @@
 namespace quarvel::scan {
 
 FolderScanTask::FolderScanTask(ScanEngine* owner, EngineReference engine, std::string folder,
-                               FolderScanCallback callback)
+                               FolderScanCallback callback, std::string engineKey)
     : m_owner(owner), m_engine(std::move(engine)), m_folder(std::move(folder)),
-      m_callback(std::move(callback)) {}
+      m_callback(std::move(callback)), m_engineKey(std::move(engineKey)) {}
 
 void FolderScanTask::run() noexcept {
     try {
@@ -27,7 +29,11 @@ void FolderScanTask::run() noexcept {
         // A stop made while the list was built is not meant for this scan.
         m_owner->clearStop();
         const long total = static_cast<long>(files.size());
-        FolderReadAhead readAhead(files);
+        // Opened once the list is known, saved when the scan ends, however it ends.
+        CleanVerdictScan verdicts(m_engine.get(),
+                                  m_engineKey.empty() ? std::nullopt : CleanVerdictCache::open(m_engineKey));
+        FolderReadAhead readAhead(
+            files, [&verdicts](const FoundFile& file) { return !verdicts.holds(file.native); });
         for (long index = 1; index <= total; ++index) {
             const FoundFile& file = files[static_cast<std::size_t>(index - 1)];
             if (m_owner->stopRequested()) {
@@ -38,10 +44,12 @@ void FolderScanTask::run() noexcept {
             }
             readAhead.beforeScanning(static_cast<std::size_t>(index - 1));
             // A folder that could not be listed is reported as any path that cannot be opened.
-            const ScanResult result = file.unlistedFolder ? ScanResult{CL_EOPEN, cl_strerror(CL_EOPEN)}
-                                                          : scanOneFile(m_engine.get(), file.native);
+            const CleanVerdictScan::Outcome outcome =
+                file.unlistedFolder ? CleanVerdictScan::Outcome{{CL_EOPEN, cl_strerror(CL_EOPEN)}}
+                                    : verdicts.scan(file.native);
             if (m_callback) {
-                m_callback(result.status, result.text, file.text, index, total);
+                const CachedResultScope marked(outcome.cached);
+                m_callback(outcome.result.status, outcome.result.text, file.text, index, total);
             }
         }
     } catch (...) {

@@ -12,8 +12,10 @@ class ScanEngine;
 
 class FolderScanTask {
 public:
-    FolderScanTask(ScanEngine* owner, EngineReference engine, std::string folder,
-                   FolderScanCallback callback);
+    // engineKey: what the engine's verdicts depend on (EngineKey.h), for a scan that uses the
+    // user's cache of clean verdicts; empty for one that reads every file.
+    FolderScanTask(ScanEngine* owner, EngineReference engine, std::string folder, FolderScanCallback callback,
+                   std::string engineKey = {});
 
     // Lists the folder, then scans and reports file after file until the end or a stop. A
     // callback that throws ends the scan quietly: nothing more is called for it.
@@ -24,6 +26,7 @@ private:
     EngineReference m_engine;
     std::string m_folder;
     FolderScanCallback m_callback;
+    std::string m_engineKey;
 };
 
 } // namespace quarvel::scan

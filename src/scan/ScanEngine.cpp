@@ -2,6 +2,7 @@
 
 #include "platform/MemoryFolder.h"
 #include "platform/ProcessorAffinity.h"
+#include "scan/EngineKey.h"
 #include "scan/EngineReference.h"
 #include "scan/FileScanTask.h"
 #include "scan/FolderScanTask.h"
@@ -95,6 +96,7 @@ bool ScanEngine::loadDatabases() {
     }
     useMemoryScratchFolder(m_engine);
     unsigned signatures = 0;
+    const auto fingerprint = databaseFingerprint(folder);
     if (cl_load(folder, m_engine, &signatures, kLoadOptions) != CL_SUCCESS ||
         cl_engine_compile(m_engine) != CL_SUCCESS) {
         if (m_engine != nullptr) {
@@ -103,6 +105,9 @@ bool ScanEngine::loadDatabases() {
         }
         return false;
     }
+    // A database written while it was loaded leaves an engine whose content no fingerprint names.
+    const bool settled = fingerprint && databaseFingerprint(folder) == fingerprint;
+    m_engineKey = settled ? engineKeyOf(m_engine, signatures, *fingerprint) : std::string();
     m_loaded = true;
     return true;
 }
@@ -136,7 +141,8 @@ void ScanEngine::startFolderScan(const std::string& folder, const FolderScanCall
         }
         return;
     }
-    startDetached(FolderScanTask(this, EngineReference(m_engine), folder, callback));
+    startDetached(FolderScanTask(this, EngineReference(m_engine), folder, callback,
+                                 m_useCache ? m_engineKey : std::string()));
 }
 
 } // namespace quarvel::scan

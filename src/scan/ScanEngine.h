@@ -31,6 +31,10 @@ public:
     // Ends every folder scan that is in its scanning loop before its next file.
     void requestStop() { m_stopRequested = true; }
 
+    // Whether folder scans started from now on take and keep clean verdicts in the user's cache
+    // (CleanVerdictCache.h). Off until asked for.
+    void useVerdictCache(bool use) { m_useCache = use; }
+
     // For folder workers.
     void clearStop() { m_stopRequested = false; }
     bool stopRequested() const { return m_stopRequested; }
@@ -39,6 +43,10 @@ private:
     bool m_loaded = false;
     std::atomic<bool> m_stopRequested = false;
     cl_engine* m_engine = nullptr;
+    std::atomic<bool> m_useCache = false;
+    // What the verdicts of the loaded engine depend on; empty when the databases changed while
+    // they were loaded, so that nothing is cached for them.
+    std::string m_engineKey;
 };
 
 } // namespace quarvel::scan

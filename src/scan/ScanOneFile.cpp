@@ -11,6 +11,11 @@ ScanResult scanOneFile(const cl_engine* engine, const std::string& nativePath) {
     // from, and gets the engine library's own open error. The engine library reads the file
     // through the descriptor opened here, so nothing can swap the file between check and scan.
     const platform::InputFile file(nativePath);
+    return scanOpenFile(engine, file, nativePath);
+}
+
+ScanResult scanOpenFile(const cl_engine* engine, const platform::InputFile& file,
+                        const std::string& nativePath) {
     if (nativePath.empty() || !file.isOpen()) {
         return {CL_EOPEN, cl_strerror(CL_EOPEN)};
     }

@@ -1,6 +1,8 @@
 // One file through the compiled engine, as both kinds of worker scan it.
 #pragma once
 
+#include "platform/InputFile.h"
+
 #include <string>
 
 struct cl_engine;
@@ -16,5 +18,8 @@ struct ScanResult {
 // drive does not exist) or names no regular file is reported as a file that cannot be opened,
 // at once and without the engine library.
 ScanResult scanOneFile(const cl_engine* engine, const std::string& nativePath);
+// The same for the file opened already from that path (read from its start).
+ScanResult scanOpenFile(const cl_engine* engine, const platform::InputFile& file,
+                        const std::string& nativePath);
 
 } // namespace quarvel::scan

@@ -2,6 +2,7 @@
 #include "quarvel/Quarvel.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/TempDrives.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,16 +14,11 @@ using quarvel::test::TempDir;
 
 namespace {
 
-// The test's folder as drive T; every process-wide index is per drive, so each case gets a
-// letter of its own.
+// A fresh drive for each case (a drive table entry here, one of the drives scripts/test-windows.sh
+// maps on Windows); every process-wide index is per drive, so each case gets a letter of its own.
 class QuarantineApi : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static char next = 'A';
-        letter = next++;
-        drives.set(std::string(1, letter) + "=" + root.string());
-    }
-    std::string text(const std::string& rest) const { return std::string(1, letter) + ":\\" + rest; }
+    std::string text(const std::string& rest) const { return TempDrives::text(letter, rest); }
     std::vector<std::string> listedPaths() const {
         std::vector<std::string> paths;
         for (const auto& file : Quarvel::getIsolateFiles(std::string(1, letter))) {
@@ -37,10 +33,9 @@ protected:
             [](const fs::directory_entry& entry) { return entry.path().extension() == ".isofile"; }));
     }
 
-    TempDir temp;
-    const fs::path root = temp.path();
-    quarvel::test::ScopedEnv drives{"QUARVEL_DRIVES", std::nullopt};
-    char letter = 0;
+    TempDrives drives;
+    const char letter = drives.add();
+    const fs::path root = drives.folder(letter);
 };
 
 TEST_F(QuarantineApi, ANativePathIsItsDriveForm) {
@@ -66,8 +61,9 @@ TEST_F(QuarantineApi, APathThatNoDriveHoldsIsRefusedWithEinval) {
     TempDir::writeFile(root / "inside" / "f", "x");
     TempDir::writeFile(root / "outside" / "f", "x");
     // Z is / unless mapped: map it into the test's folder, so that outside/ is on no drive.
-    drives.set(std::string(1, letter) + "=" + (root / "inside").string() +
-               ";Z=" + (root / "inside").string());
+    const quarvel::test::ScopedEnv confined("QUARVEL_DRIVES", std::string(1, letter) + "=" +
+                                                                  (root / "inside").string() +
+                                                                  ";Z=" + (root / "inside").string());
     for (const std::string& path :
          {(root / "outside" / "f").string(), std::string("relative/f"), std::string()}) {
         SCOPED_TRACE(path);

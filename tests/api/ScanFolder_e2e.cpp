@@ -24,9 +24,10 @@ std::vector<std::string> flatFolder(const TempDir& dir, int count, std::vector<i
         const bool bad = std::find(infected.begin(), infected.end(), i) != infected.end();
         dir.write("file-" + std::to_string(i) + ".txt", bad ? kHashInfected : kClean);
     }
+    // The scan joins the names with the system's separator (a backslash on Windows).
     std::vector<std::string> paths;
     for (const std::string& name : listing(dir.native())) {
-        paths.push_back(dir.native() + "/" + name);
+        paths.push_back(dir.native() + static_cast<char>(fs::path::preferred_separator) + name);
     }
     return paths;
 }

@@ -5,6 +5,7 @@
 #include "platform/Drives.h"
 #include "platform/TextFile.h"
 #include "quarantine/MarnIsolateList.h"
+#include "scan/VerdictCacheCodec.h"
 #include "util/Md5Text.h"
 
 #include <cstdio>
@@ -82,6 +83,24 @@ std::vector<std::string> drivePaths() {
     return seeds;
 }
 
+// Cache files of clean verdicts: empty, one entry, a few, and an engine key holding odd bytes.
+std::vector<std::string> verdictCaches() {
+    using quarvel::scan::CleanFileKey;
+    std::vector<std::string> seeds;
+    quarvel::scan::VerdictCacheContent content{"engine 1.0.0\nsignatures 2", {}};
+    seeds.push_back(quarvel::scan::encodeVerdictCache(content));
+    content.files[CleanFileKey{2049, 131, 4096, 1700000000123456789, 1700000000123456789}] = 1700000000;
+    seeds.push_back(quarvel::scan::encodeVerdictCache(content));
+    for (std::uint64_t i = 0; i < 5; ++i) {
+        content.files[CleanFileKey{i, i * 7, static_cast<std::int64_t>(i), -1, 0}] =
+            static_cast<std::int64_t>(i);
+    }
+    seeds.push_back(quarvel::scan::encodeVerdictCache(content));
+    content.engineKey = std::string("\0\xff\n", 3);
+    seeds.push_back(quarvel::scan::encodeVerdictCache(content));
+    return seeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,5 +133,6 @@ int main(int argc, char** argv) {
     writeSeeds(out / "quarantine_operations", indexFiles);
     writeSeeds(out / "ini_options", optionFiles());
     writeSeeds(out / "drive_paths", drivePaths());
+    writeSeeds(out / "verdict_cache", verdictCaches());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/ProcessInfo.h"
 
 #include <cctype>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -189,17 +190,43 @@ TEST_F(Writer_Test, LongMessagesAreCutToOneLine) {
     EXPECT_EQ(text(), narrow_line + narrow_line + wide_line + wide_line);
 }
 
-// Wide messages around the size the formatting tries first arrive whole: a C library that tells
-// a cut text by its full length must not make the line longer or shorter.
-TEST_F(Writer_Test, WideMessagesAroundTheFirstFormattingBufferArriveWhole) {
+// Messages around the size the formatting tries first arrive whole, narrow and wide: a C library
+// that tells a cut text by its full length must not make the line longer or shorter.
+TEST_F(Writer_Test, MessagesAroundTheFirstFormattingBufferArriveWhole) {
     m_cfg.set_style(0x14);
     open();
     std::string expected;
     for (const std::size_t length : {1022u, 1023u, 1024u, 1025u, 4096u}) {
+        log_err(&m_logger, "%s", std::string(length, 'n').c_str());
         log_err_w(&m_logger, L"%ls", std::wstring(length, L'w').c_str());
-        expected += "[ERR] " + std::string(length, 'w') + "\n";
+        expected += "[ERR] " + std::string(length, 'n') + "\n[ERR] " + std::string(length, 'w') + "\n";
     }
     EXPECT_EQ(text(), expected);
+}
+
+// A thread with a small stack logs whole lines, long ones too: neither width keeps a line's
+// buffer on the calling thread's stack (80 KiB for the message and as much for the line would
+// overflow this one).
+TEST_F(Writer_Test, AThreadWithASmallStackLogsWholeLines) {
+    m_cfg.set_style(0x14);
+    open();
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 128 * 1024), 0);
+    const auto write = [](void* logger) -> void* {
+        auto* target = static_cast<Log_Process_Logger*>(logger);
+        log_err(target, "%s", "short");
+        log_err(target, "%s", std::string(60000, 'n').c_str());
+        log_err_w(target, L"%ls", std::wstring(60000, L'w').c_str());
+        return nullptr;
+    };
+    pthread_t thread{};
+    const int started = pthread_create(&thread, &attributes, write, &m_logger);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    EXPECT_EQ(text(),
+              "[ERR] short\n[ERR] " + std::string(60000, 'n') + "\n[ERR] " + std::string(60000, 'w') + "\n");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/InterruptListener.h"
+#include "platform/LastError.h"
 #include "support/SystemCalls.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -17,13 +19,13 @@ TEST(InterruptListener, EachInterruptRunsTheCallbackOnceOnItsOwnThread) {
     int count = 0;
     std::thread::id where;
     {
-        const InterruptListener listener([&] {
+        const auto listener = InterruptListener::start([&] {
             const std::lock_guard lock(mutex);
             ++count;
             where = std::this_thread::get_id();
             changed.notify_all();
         });
-        ASSERT_TRUE(listener.listening());
+        ASSERT_TRUE(listener && listener->listening()) << "error " << quarvel::platform::lastError();
         // One at a time: interrupts that arrive together may be taken as one.
         for (int sent = 1; sent <= 3; ++sent) {
             if (!quarvel::test::interruptProcess()) {
@@ -35,4 +37,19 @@ TEST(InterruptListener, EachInterruptRunsTheCallbackOnceOnItsOwnThread) {
     }
     EXPECT_EQ(count, 3);
     EXPECT_NE(where, std::this_thread::get_id());
+}
+
+// One listener at a time: a second is refused with EBUSY, without throwing, while the first
+// lives, and starts once the first has gone.
+TEST(InterruptListener, ASecondIsRefusedWhileTheFirstLives) {
+    quarvel::test::takeInterruptsAgain();
+    {
+        const auto first = InterruptListener::start([] {});
+        ASSERT_TRUE(first && first->listening()) << "error " << quarvel::platform::lastError();
+        quarvel::platform::setLastError(0);
+        EXPECT_FALSE(InterruptListener::start([] {}));
+        EXPECT_EQ(quarvel::platform::lastError(), EBUSY);
+    }
+    const auto again = InterruptListener::start([] {});
+    EXPECT_TRUE(again && again->listening()) << "error " << quarvel::platform::lastError();
 }

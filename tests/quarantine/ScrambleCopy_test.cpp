@@ -39,9 +39,11 @@ protected:
 };
 
 TEST_F(ScrambleCopyTest, KeyOnceThenItsFirstCharacterAndBackAgain) {
-    // 36 and 37 around the key's length; 1 MiB + 37 crosses the copy's buffer.
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{35}, std::size_t{36},
-                                   std::size_t{37}, std::size_t{100}, std::size_t{(1 << 20) + 37}}) {
+    // 36 and 37 around the key's length; 36 + 64 + 8 + 3 past it ends in a whole block of words,
+    // one word and three bytes; 1 MiB + 37 crosses the copy's buffer.
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{35}, std::size_t{36}, std::size_t{37}, std::size_t{100},
+          std::size_t{111}, std::size_t{(1 << 20) + 37}}) {
         SCOPED_TRACE(size);
         const std::string source = patterned(size);
         TempDrives::write(native("source"), source);

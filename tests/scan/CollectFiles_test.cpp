@@ -46,7 +46,8 @@ TEST(CollectFiles, SubfolderContentsComeAtTheSubfoldersPlaceInListingOrder) {
     std::vector<std::string> expected;
     auto expect = [&](auto& self, const fs::path& folder, const std::string& text) -> void {
         for (const std::string& name : listing(folder)) {
-            const std::string entry = text + "/" + name;
+            // The walk joins names with the system's separator (a backslash on Windows).
+            const std::string entry = text + static_cast<char>(fs::path::preferred_separator) + name;
             if (fs::is_directory(folder / name)) {
                 self(self, folder / name, entry);
             } else {

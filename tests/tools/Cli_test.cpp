@@ -21,13 +21,15 @@ TEST(Cli, UsageHelpAndBadArguments) {
     } cases[] = {
         {{"--help"},
          0,
-         "\n  scan [--json] [--move] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE] [--] "
+         "\n  scan [--json] [--move] [--no-cache] [--database DIR] [--max-filesize SIZE] [--max-scansize "
+         "SIZE] [--] "
          "PATH...\n",
          ""},
         {{"-h"}, 0, "\n  status [--] CODE\n", ""},
         {{"help", "scan"},
          0,
-         "Usage: quarvel scan [--json] [--move] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE] "
+         "Usage: quarvel scan [--json] [--move] [--no-cache] [--database DIR] [--max-filesize SIZE] "
+         "[--max-scansize SIZE] "
          "[--] PATH...",
          ""},
         {{"scan", "--help"}, 0, "Exit status: 0 nothing found, 1 something found, 2 an error", ""},

@@ -24,11 +24,13 @@ protected:
         m_clean = m_dir.write("files/clean.txt", "nothing here\n");
     }
 
-    // A loaded engine looks leaked to the leak checker; the suppressions say why.
-    static CliOptions options(std::vector<std::string> env = {}) {
+    // A loaded engine looks leaked to the leak checker; the suppressions say why. Clean verdicts
+    // go to a cache folder of the test's own, not the user's.
+    CliOptions options(std::vector<std::string> env = {}) const {
         CliOptions options;
         options.env = std::move(env);
         options.env.push_back(std::string("LSAN_OPTIONS=suppressions=") + QUARVEL_LSAN_SUPPRESSIONS);
+        options.env.push_back("XDG_CACHE_HOME=" + m_dir.path().native() + "/cache");
         options.unset.push_back("QUARVEL_DATABASE");
         return options;
     }

@@ -1,15 +1,22 @@
 #include "InterruptWatcher.h"
 
+#include "platform/LastError.h"
 #include "platform/Terminal.h"
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quarvel::cli {
 
 InterruptWatcher::InterruptWatcher(std::function<void(int)> onInterrupt)
-    : m_onInterrupt(std::move(onInterrupt)), m_listener([this] { interrupted(); }) {}
+    : m_onInterrupt(std::move(onInterrupt)),
+      m_listener(platform::InterruptListener::start([this] { interrupted(); })) {
+    if (!m_listener) {
+        throw std::system_error(platform::lastError(), std::generic_category(), "cannot take over Ctrl-C");
+    }
+}
 
 void InterruptWatcher::interrupted() {
     try {

@@ -9,6 +9,7 @@
 #include "platform/InterruptListener.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace quarvel::cli {
@@ -16,7 +17,8 @@ namespace quarvel::cli {
 class InterruptWatcher {
 public:
     // onInterrupt runs on the watcher thread with the number of the interrupt, from 1. It must
-    // not wait for locks that result output may hold: output can block on a full pipe.
+    // not wait for locks that result output may hold: output can block on a full pipe. Throws
+    // std::system_error when the interrupt cannot be taken over.
     explicit InterruptWatcher(std::function<void(int count)> onInterrupt);
     InterruptWatcher(const InterruptWatcher&) = delete;
     InterruptWatcher& operator=(const InterruptWatcher&) = delete;
@@ -30,8 +32,8 @@ private:
     void interrupted();
 
     std::function<void(int)> m_onInterrupt;
-    int m_count = 0;                        // touched by the listener's thread alone
-    platform::InterruptListener m_listener; // last: it calls back into the members above
+    int m_count = 0;                                       // touched by the listener's thread alone
+    std::optional<platform::InterruptListener> m_listener; // last: it calls back into the members above
 };
 
 } // namespace quarvel::cli

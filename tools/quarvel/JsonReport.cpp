@@ -57,6 +57,9 @@ void JsonReport::result(const ScanResult& result) {
         object["reason"] = openFailureReason(result.openError);
         object["reason_code"] = result.openError;
     }
+    if (result.cached) {
+        object["cached"] = true;
+    }
     if (result.verdict == Verdict::tooLarge) {
         object["size"] = result.size;
         object["size_limit"] = result.limit;
@@ -77,7 +80,8 @@ void JsonReport::finished(const ScanTotals& totals) {
                 {"stopped", totals.stopped},
                 {"not_scanned", totals.notScanned},
                 {"paths_skipped", totals.pathsSkipped},
-                {"too_large", totals.tooLarge}};
+                {"too_large", totals.tooLarge},
+                {"cached", totals.cached}};
     if (totals.tooLarge > 0) {
         object["size_limit"] = totals.sizeLimit;
     }

@@ -1,5 +1,5 @@
-// quarvel scan [--json] [--move] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE] PATH...: scans
-// files and folders (folders with everything under them) and reports as clamscan does.
+// quarvel scan [--json] [--move] [--no-cache] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE]
+// PATH...: scans files and folders (folders with everything under them) and reports as clamscan does.
 #include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
@@ -40,7 +40,11 @@ constexpr Option kMaxFileSize{
 constexpr Option kMaxScanSize{"--max-scansize", "SIZE",
                               "scan up to SIZE of data per file, archives unpacked, instead of libclamav's\n"
                               "limit (400M) (the same as QUARVEL_MAX_SCANSIZE=SIZE)"};
-constexpr Option kOptions[] = {kJson, kMove, kDatabase, kMaxFileSize, kMaxScanSize};
+constexpr Option kNoCache{"--no-cache", "",
+                          "read every file; by default a folder scan skips the files an earlier folder scan\n"
+                          "found clean that have not changed since (same databases, options and limits),\n"
+                          "kept in $XDG_CACHE_HOME/quarvel (~/.cache/quarvel)"};
+constexpr Option kOptions[] = {kJson, kMove, kNoCache, kDatabase, kMaxFileSize, kMaxScanSize};
 
 constexpr std::string_view kDescription =
     "PATH is a file or a folder, native (/home/me/x) or in drive form (C:\\Users\\me\\x).\n"
@@ -114,6 +118,7 @@ int runScan(const Arguments& args) {
     });
 
     const WorkerDrain workers;
+    Quarvel::useVerdictCache(!args.has(kNoCache));
     if (!Quarvel::init()) {
         reportLoadFailure();
         return kExitError;

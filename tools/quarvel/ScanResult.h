@@ -50,6 +50,7 @@ struct ScanResult {
     std::uint64_t limit = 0;
     std::string_view limitOption;    // the option that raises it
     std::optional<MoveOutcome> move; // set for detections when the scan moves them
+    bool cached = false;             // clean by an earlier scan's verdict, the file unchanged since
 };
 
 // A result of the library's callbacks; its verdict follows from the code.
@@ -71,6 +72,7 @@ struct ScanTotals {
     long moved = 0;         // detections moved to quarantine
     long notMoved = 0;      // detections that could not be moved (each an error too)
     long tooLarge = 0;      // files larger than the size limit, not scanned
+    long cached = 0;        // of the files scanned, those unchanged since an earlier clean scan
     std::uint64_t sizeLimit = 0;
     std::chrono::duration<double> elapsed{};
 };

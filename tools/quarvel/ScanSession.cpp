@@ -101,6 +101,9 @@ struct ScanSession::Shared {
     }
 
     void report(ScanResult result) {
+        if (result.cached && result.verdict == Verdict::clean) {
+            ++totals.cached;
+        }
         if (result.move) {
             ++(result.move->moved ? totals.moved : totals.notMoved);
             if (!result.move->moved) {
@@ -148,7 +151,7 @@ struct ScanSession::Shared {
     }
 
     void folderResult(long id, const std::string& folder, int code, std::string text, std::string path,
-                      long index, long total) {
+                      long index, long total, bool cached) {
         const std::lock_guard lock(mutex);
         if (!accepts(id)) {
             return;
@@ -166,7 +169,9 @@ struct ScanSession::Shared {
             return;
         }
         const Verdict verdict = verdictOf(code);
-        deliver(inspected(libraryResult(code, std::move(text), std::move(path), index, total)));
+        ScanResult result = libraryResult(code, std::move(text), std::move(path), index, total);
+        result.cached = cached;
+        deliver(inspected(std::move(result)));
         if (verdict == Verdict::stopped || index >= total) {
             endRequest();
         } else if (stopRequested) {
@@ -276,7 +281,9 @@ void ScanSession::scan(const std::string& path, bool folder) {
             Quarvel::scanFolder(path, [shared, id, path](int code, std::string text, std::string file,
                                                          long index, long total) noexcept {
                 try {
-                    shared->folderResult(id, path, code, std::move(text), std::move(file), index, total);
+                    const bool cached = Quarvel::isCachedResult(); // asked on the library's thread
+                    shared->folderResult(id, path, code, std::move(text), std::move(file), index, total,
+                                         cached);
                 } catch (const std::exception& error) {
                     shared->failRequest(id, path, error.what());
                 } catch (...) {

@@ -59,6 +59,9 @@ void TextReport::finished(const ScanTotals& totals) {
          << "Scanned files: " << totals.scanned << "\n"
          << "Infected files: " << totals.infected << "\n"
          << "Errors: " << totals.errors << "\n";
+    if (totals.cached > 0) {
+        text << "Unchanged since an earlier clean scan: " << totals.cached << " (not read again)\n";
+    }
     if (totals.tooLarge > 0) {
         text << "Not scanned, larger than " << sizeText(totals.sizeLimit) << ": " << totals.tooLarge << "\n";
     }

@@ -1,13 +1,17 @@
 #include "platform/InterruptListener.h"
 
+#include "platform/LastError.h"
+
 #include <atomic>
 #include <csignal>
 #include <pthread.h>
-#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace quarvel::platform {
 namespace {
+
+std::atomic<bool> g_listening{false};
 
 sigset_t interruptSet() {
     sigset_t set;
@@ -46,18 +50,32 @@ struct InterruptListener::State {
     }
 };
 
-InterruptListener::InterruptListener(std::function<void()> onInterrupt) {
+InterruptListener::InterruptListener(std::unique_ptr<State> state) noexcept : m_state(std::move(state)) {}
+InterruptListener::InterruptListener(InterruptListener&& other) noexcept = default;
+
+std::optional<InterruptListener> InterruptListener::start(std::function<void()> onInterrupt) {
     if (startedIgnoringInterrupts()) {
-        return; // keeps ignoring them: nothing listens
+        return InterruptListener(nullptr); // keeps ignoring them: nothing listens
+    }
+    if (g_listening.exchange(true)) {
+        return fail(EBUSY, std::nullopt);
     }
     const sigset_t set = interruptSet();
-    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) {
-        throw std::runtime_error("cannot block SIGINT");
+    sigset_t before;
+    if (const int error = pthread_sigmask(SIG_BLOCK, &set, &before); error != 0) {
+        g_listening = false;
+        return fail(error, std::nullopt);
     }
     auto state = std::make_unique<State>();
     state->onInterrupt = std::move(onInterrupt);
-    state->thread = std::thread([raw = state.get()] { raw->listen(); });
-    m_state = std::move(state);
+    try {
+        state->thread = std::thread([raw = state.get()] { raw->listen(); });
+    } catch (const std::system_error& error) { // no thread to be had: SIGINT as it was
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        g_listening = false;
+        return fail(error.code().value(), std::nullopt);
+    }
+    return InterruptListener(std::move(state));
 }
 
 InterruptListener::~InterruptListener() {
@@ -68,6 +86,7 @@ InterruptListener::~InterruptListener() {
     // Wakes the thread's sigwait; SIGINT stays blocked, so one arriving late does nothing.
     pthread_kill(m_state->thread.native_handle(), SIGINT);
     m_state->thread.join();
+    g_listening = false;
 }
 
 } // namespace quarvel::platform

@@ -4,11 +4,13 @@
 // listener goes never signals a closed handle.
 #include "platform/InterruptListener.h"
 
+#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
-#include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <windows.h>
 
@@ -50,21 +52,30 @@ struct InterruptListener::State {
     }
 };
 
-InterruptListener::InterruptListener(std::function<void()> onInterrupt) {
+InterruptListener::InterruptListener(std::unique_ptr<State> state) noexcept : m_state(std::move(state)) {}
+InterruptListener::InterruptListener(InterruptListener&& other) noexcept = default;
+
+std::optional<InterruptListener> InterruptListener::start(std::function<void()> onInterrupt) {
     if (interruptEvents() == nullptr) {
-        throw std::runtime_error("cannot make the semaphore for Ctrl-C");
+        return fail(ENOMEM, std::nullopt); // made once, on the first start
     }
     if (g_listening.exchange(true)) {
-        throw std::runtime_error("Ctrl-C has a listener already");
+        return fail(EBUSY, std::nullopt);
     }
     if (!::SetConsoleCtrlHandler(takeInterrupt, TRUE)) {
         g_listening = false;
-        throw std::runtime_error("cannot take over Ctrl-C");
+        return win32::failWithSystemError(std::optional<InterruptListener>());
     }
     auto state = std::make_unique<State>();
     state->onInterrupt = std::move(onInterrupt);
-    state->thread = std::thread([raw = state.get()] { raw->listen(); });
-    m_state = std::move(state);
+    try {
+        state->thread = std::thread([raw = state.get()] { raw->listen(); });
+    } catch (const std::system_error& error) { // no thread to be had: Ctrl-C as it was
+        ::SetConsoleCtrlHandler(takeInterrupt, FALSE);
+        g_listening = false;
+        return fail(error.code().value(), std::nullopt);
+    }
+    return InterruptListener(std::move(state));
 }
 
 InterruptListener::~InterruptListener() {

@@ -7,7 +7,6 @@
 #include "platform/Drives.h"
 #include "platform/LastError.h"
 #include "platform/SharedFileMode.h"
-#include "platform/TextMode.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -58,6 +57,22 @@ HANDLE openHandle(const std::string& path, const SharedFileMode& mode, bool appe
 bool failWithErrno() {
     setLastError(errno != 0 ? errno : EIO);
     return false;
+}
+
+// The bytes the stream buffers for writing, as they will be stored (a buffered line feed of a
+// text stream as CR LF): where the stream stands, its buffer counted (ftell), less where its
+// descriptor stands. 0 when it buffers nothing to write, also when what it buffers was read
+// ahead: ftell then counts back, below 0 even for a text stream that read a file grown since
+// (Wine's runtime), which is no failure. -1 when either position is not to be had (a device).
+// Only the runtime's documented calls: the FILE's fields are its own and differ between
+// runtimes. The caller holds the stream's lock.
+std::int64_t storedPendingBytes(std::FILE* stream, int fd) {
+    const __int64 streamAt = ::_ftelli64(stream);
+    const __int64 descriptorAt = ::_telli64(fd);
+    if (streamAt == -1 || descriptorAt == -1) {
+        return -1;
+    }
+    return streamAt > descriptorAt ? streamAt - descriptorAt : 0;
 }
 
 } // namespace
@@ -124,43 +139,25 @@ std::int64_t SharedFile::size() {
         return -1; // buffered bytes may overwrite rather than extend: let the file say
     }
     ::_lock_file(m_stream);
+    std::int64_t pending = storedPendingBytes(m_stream, m_cookie->fd);
+    if (pending < 0) {
+        // What the stream buffers is not to be known: written out, it is on disk.
+        pending = 0;
+        if (std::fflush(m_stream) != 0) {
+            const int error = errno != 0 ? errno : EIO;
+            ::_unlock_file(m_stream);
+            setLastError(error);
+            return -1;
+        }
+    }
     // The stored length as the system has it now, appends of other handles included.
     LARGE_INTEGER stored{};
     if (!::GetFileSizeEx(reinterpret_cast<HANDLE>(::_get_osfhandle(m_cookie->fd)), &stored)) {
         ::_unlock_file(m_stream);
         return win32::failWithSystemError(std::int64_t{-1});
     }
-    std::int64_t length = stored.QuadPart;
-    const char* base = nullptr;
-    const char* ptr = nullptr;
-    if (!pendingBytes(base, ptr)) {
-        ::_unlock_file(m_stream);
-        return flush() ? size() : -1;
-    }
-    // The runtime stores each buffered line feed as two bytes in text mode.
-    length += ptr - base;
-    if (m_cookie->text) {
-        length += static_cast<std::int64_t>(
-            lineFeedCount(std::string_view(base, static_cast<std::size_t>(ptr - base))));
-    }
     ::_unlock_file(m_stream);
-    return length;
-}
-
-// Where the bytes the stream buffers for writing stand: [base, ptr) of the buffer this object
-// gave it, as the runtime's stream records them. False when that is not known (the stream keeps a
-// buffer of its own). The caller holds the stream's lock.
-bool SharedFile::pendingBytes(const char*& base, const char*& ptr) const {
-    if ((m_stream->_flag & _IOWRT) == 0 || m_stream->_base == nullptr || m_stream->_ptr == m_stream->_base) {
-        base = ptr = m_buffer.get();
-        return true;
-    }
-    if (!m_buffer || m_stream->_base != m_buffer.get()) {
-        return false;
-    }
-    base = m_stream->_base;
-    ptr = m_stream->_ptr;
-    return true;
+    return stored.QuadPart + pending;
 }
 
 bool SharedFile::writeWhole(const void* data, std::size_t length) {
@@ -173,14 +170,17 @@ bool SharedFile::writeWhole(const void* data, std::size_t length) {
     }
     ::_lock_file(m_stream);
     errno = 0;
-    // After a read the runtime drops what is written until the stream is repositioned, as C
-    // allows of an update stream; an appending handle writes at the end wherever it stands.
-    bool ok = (m_stream->_flag & _IOREAD) == 0 ||
-              std::fseek(m_stream, 0, m_cookie->append ? SEEK_END : SEEK_CUR) == 0;
-    // The runtime writes a full buffer out wherever that cuts the data; make room first.
-    const char* base = nullptr;
-    const char* ptr = nullptr;
-    const std::size_t room = pendingBytes(base, ptr) ? kBufferSize - static_cast<std::size_t>(ptr - base) : 0;
+    const std::int64_t pending = storedPendingBytes(m_stream, m_cookie->fd);
+    // A stream that buffers nothing to write may have read last, and after a read the runtime
+    // drops what is written until the stream is repositioned, as C allows of an update stream:
+    // reposition it, one seek with nothing to write out. An appending handle writes at the end
+    // wherever it stands.
+    bool ok = pending != 0 || std::fseek(m_stream, 0, m_cookie->append ? SEEK_END : SEEK_CUR) == 0;
+    // The runtime writes a full buffer out wherever that cuts the data; make room first. The
+    // stored count is at least what the buffer holds, so the room is never overestimated.
+    const std::size_t room = pending >= 0 && static_cast<std::size_t>(pending) < kBufferSize
+                                 ? kBufferSize - static_cast<std::size_t>(pending)
+                                 : 0;
     ok = ok && ((m_buffer && length <= room) || std::fflush(m_stream) == 0);
     if (ok) {
         if (length >= kBufferSize && m_cookie->append) {

@@ -1,0 +1,21 @@
+// Stamps of files to be read: of a file opened for reading, taken from the open file itself (what
+// was read is what the stamp describes, whatever its path names meanwhile), and of what a path
+// names, links followed, without opening it.
+#pragma once
+
+#include "platform/FileStamp.h"
+#include "platform/InputFile.h"
+
+#include <optional>
+#include <string>
+
+namespace quarvel::platform {
+
+// Nothing, with lastError(), when the file is not open or cannot be queried.
+std::optional<FileStamp> fileStamp(const InputFile& file);
+
+// The stamp of the file a native path names, links followed; nothing, with lastError(), when it
+// cannot be queried.
+std::optional<FileStamp> followedFileStamp(const std::string& nativePath);
+
+} // namespace quarvel::platform
