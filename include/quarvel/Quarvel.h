@@ -134,8 +134,9 @@ public:
     // or the stored copy could not be removed
     // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
     // (relative, a network name), EPERM a path inside a store or a file the system does not let
-    // go, EISDIR a folder at the path, EBADMSG (isolateFile) an index file that cannot be read
-    // (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
+    // go, EISDIR a folder at the path, ENOTDIR (unisolateFile) a file where a folder of the path
+    // to restore should be (the copy is kept), EBADMSG (isolateFile) an index file that cannot be
+    // read (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
     // ENAMETOOLONG, ENOSPC, EACCES, ... from the system. A failed isolateFile leaves no store
     // folder it made (one that stays empty is removed).
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
