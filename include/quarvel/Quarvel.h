@@ -129,18 +129,20 @@ public:
     // folder from the root, and a link on the way is followed only when root or the running user owns it
     // (ELOOP otherwise); a last part that is such a link is read through and is not deleted. A path holding
     // NUL is refused (EINVAL).
+    // isolateFile and unisolateFile (below) return false with the reason in errno; when true,
+    // errno is 0 or why deleteSource could not delete the file (isolateFile), or why the record
+    // or the stored copy could not be removed
+    // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
+    // (relative, a network name), EPERM a path inside a store or a file the system does not let
+    // go, EISDIR a folder at the path, ENOTDIR (unisolateFile) a file where a folder of the path
+    // to restore should be (the copy is kept), EBADMSG (isolateFile) an index file that cannot be
+    // read (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
+    // ENAMETOOLONG, ENOSPC, EACCES, ... from the system. A failed isolateFile leaves no store
+    // folder it made (one that stays empty is removed).
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
     // Restores a quarantined file to its path: the drive form exactly as it was recorded (as
     // getIsolateFiles lists it), or the same file's native absolute path; folders on the way are
-    // created when missing.
-    // Both return false with the reason in errno; when true, errno is 0 or why deleteSource could
-    // not delete the file (isolateFile), or why the record or the stored copy could not be removed
-    // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
-    // (relative, a network name), EPERM a path inside a store or a file the system does not let
-    // go, EISDIR a folder at the path, EBADMSG (isolateFile) an index file that cannot be read
-    // (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
-    // ENAMETOOLONG, ENOSPC, EACCES, ... from the system. A failed isolateFile leaves no store
-    // folder it made (one that stays empty is removed).
+    // created when missing. Its results are told above isolateFile.
     static bool unisolateFile(const std::string& path);
     // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
     // their order: the store is locked once, and each batch of copies costs one index save and one flush

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +45,22 @@ public:
     // until the file is in place, and such temporaries that killed writers of the running user
     // left in the folder are removed first. The caller sets the permissions (0600 otherwise).
     AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure = Exposure::asCreated);
+    // Told the name of each temporary before it is made in the folder, so that a record of it can
+    // outlive a kill of the writer; a temporary is made only when it returns true (false: the
+    // file fails with the lastError() it left). Never told where the file has no name until placed.
+    using TemporaryNotice = std::function<bool(std::string_view temporaryName)>;
+    AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure, TemporaryNotice notice);
     // Removes the temporary file unless it was committed.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Removes the temporary `name` of the folder that a killed writer left: only a name made as
+    // temporaries are, standing for a regular file of the running user with no permission bits
+    // (as Exposure::noneUntilPlaced makes them) and no other name. True when it was removed
+    // (lastError() 0) or is not there (ENOENT); false, with lastError(), when something else
+    // stands there (EEXIST) or it cannot be removed.
+    static bool removeLeftover(const ConfinedFolder& folder, std::string_view name);
 
     bool isOpen() const { return m_fd.valid(); }
     // Gives the new file these permission bits (as InputFile::permissions reports them) in place
@@ -90,6 +103,7 @@ private:
     void removeLeftovers() const;
     void startWriteBack();
 
+    TemporaryNotice m_notice;
     std::optional<ConfinedFolder> m_folder;
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one

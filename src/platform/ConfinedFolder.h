@@ -57,6 +57,9 @@ public:
     // Puts the folder's own entries (files linked, renamed or removed in it) on the disk, so that
     // they survive a power cut. False, with lastError(), when the system reports a failure.
     bool flush() const;
+    // Whether this folder was removed since it was opened: its name is gone, and only handles
+    // opened before reach it.
+    bool isRemoved() const;
     // A second handle on the same folder, for an object that takes one of its own.
     std::optional<ConfinedFolder> duplicate() const;
 

@@ -23,6 +23,7 @@ Result<void> setFileAttributes(std::string_view path, std::uint32_t attributes);
 // The same for a folder opened already.
 Result<void> setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes);
 
+// Read-only is the recorded attribute alone: a file without write permission is not reported so.
 // The attributes as the system's attribute query reports them: those recorded, with the
 // directory attribute for a folder; with none recorded, archive for a file and directory for a
 // folder. An error when the path is not found.

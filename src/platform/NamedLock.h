@@ -1,4 +1,5 @@
-// A lock shared by name inside the process, recursive for its owner thread.
+// A lock shared by name, recursive for its owner thread: inside the process on POSIX; on Windows
+// the system's named mutex, which other processes of the session share.
 //
 // Every NamedLock opened with the same name refers to one lock; an empty name gives a lock of its
 // own. The owner may lock again without waiting and must unlock as often as it locked. When the

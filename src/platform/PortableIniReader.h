@@ -32,6 +32,9 @@ namespace quarvel::platform {
 //   (a folder, a file in a missing folder, an empty name): then it comes back as given.
 // - A relative name is taken from the current folder.
 // - The result is cut to bufferSize - 1 characters (nothing at all for a size of 0).
+// Where Windows' reader differs: it converts a marked file to the ANSI code page with best-fit
+// mapping (an ideographic space becomes a space there and stays itself here), and a quoted value
+// that fills the buffer exactly loses one more character there (7 bytes for 'abcdef': abcde).
 std::string readIniStringPortably(std::string_view file, std::string_view section, std::string_view key,
                                   std::string_view defaultValue, std::size_t bufferSize);
 

@@ -10,6 +10,7 @@
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
+#include "quarantine/PendingRestores.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
 #include "quarantine/ScrambleCopy.h"
@@ -76,6 +77,21 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
         platform::setLastError(lock.error().code);
         return std::nullopt;
     }
+    // An empty store that a failed isolate elsewhere removed while this one waited for it: what
+    // stands at its place now is opened again (a few times at most).
+    for (int reopened = 0; opened.folder->isRemoved() && reopened < 4; ++reopened) {
+        lock.reset();
+        opened = openStore(drive, root, use);
+        if (failure != nullptr) {
+            *failure = std::move(opened.failure);
+        }
+        auto again = opened.folder ? platform::FolderLock::lock(*opened.folder) : std::nullopt;
+        if (!again) {
+            return std::nullopt;
+        }
+        lock.emplace(std::move(*again));
+    }
+    finishPendingRestores(*opened.folder); // what a killed restore left, before anything else
     MarnIsolateList& index = indexOfDrive(drive);
     const IndexFileState state =
         withRecoveredEntries(index.load(*opened.folder, kIndexName), *opened.folder, drive, index);
@@ -212,8 +228,10 @@ Outcome unisolateFile(const std::string& path) {
     auto folder = platform::ConfinedFolder::open(target->first, platform::ConfinedFolder::Missing::create);
     if (!folder) {
         const int error = platform::lastError();
-        if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG) {
-            return {}; // a link the restore does not follow, a path no folder has; the copy stays
+        // A link the restore does not follow, a path no folder has, a file standing where a
+        // folder of the path was: nothing to create, the copy and its entry stay.
+        if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG || error == ENOTDIR) {
+            return {};
         }
         return folderFailed(folderText, error);
     }
@@ -223,7 +241,12 @@ Outcome unisolateFile(const std::string& path) {
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
     // nothing of it is readable outside the store before it is in place.
-    platform::AtomicFile restored(std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced);
+    // Where it needs a temporary name, each is recorded in the store before it is made, and the
+    // record goes after it: a kill leaves it to the next operation on the store to remove.
+    PendingRestore pending(store->folder, folder->resolvedPath());
+    platform::AtomicFile restored(
+        std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced,
+        [&pending](std::string_view temporary) { return pending.record(temporary); });
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied || !restored.commit(platform::Durability::flushed)) {

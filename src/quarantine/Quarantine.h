@@ -58,7 +58,8 @@ Outcome unisolateFile(const std::string& path);
 // tidies it as StoreListing.h tells: a copy without an entry gets it back from its record, one
 // that neither names is deleted only when the index was read whole, entries without a stored
 // file are dropped. A missing index file is rebuilt from the records; when the index file cannot
-// be read nothing is deleted or saved (lastError() EIO). Never fails.
+// be read nothing is deleted or saved (lastError() EIO). Never raises; a list that is not
+// whole leaves why in lastError() (EIO, or the error of a store folder refused or unreadable).
 std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive);
 
 } // namespace quarvel::quarantine

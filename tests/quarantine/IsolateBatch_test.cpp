@@ -1,5 +1,7 @@
 // Isolating several files of one drive at once: the same results, records and copies as one
 // isolateFile per file, and a kill anywhere in it loses no file.
+#include "platform/ConfinedFolder.h"
+#include "platform/FolderLock.h"
 #include "platform/TextFile.h"
 #include "quarantine/IsolateBatch.h"
 #include "quarantine/MarnIsolateList.h"
@@ -168,6 +170,41 @@ TEST_F(IsolateBatchTest, AKillAnywhereLosesNoFile) {
             EXPECT_EQ(storedBytes(files[i].path), payload(i)) << i;
         }
     }
+}
+
+// An isolate in another process waits for a store that a failed first isolate here made and then
+// removed, still empty: it opens the store at its place again instead of writing into the removed
+// folder, and its file is stored.
+TEST_F(IsolateBatchTest, AnIsolateWaitingForAStoreRemovedMeanwhileStoresItsFile) {
+    std::filesystem::create_directories(store());
+    TempDrives::write(native("f"), "f");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // Forked before the lock is taken: a child holding the lock's descriptor would wait for itself.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char go = 0;
+        ::close(ready[1]);
+        ::_exit(::read(ready[0], &go, 1) == 1 && (forgetIndexes(), isolateFile(text("f"), "", true)) ? 0 : 1);
+    }
+    ::close(ready[0]);
+    {
+        const auto held = quarvel::platform::ConfinedFolder::open(
+            store().string(), quarvel::platform::ConfinedFolder::Missing::fail);
+        ASSERT_TRUE(held);
+        const auto lock = quarvel::platform::FolderLock::lock(*held);
+        ASSERT_TRUE(lock);
+        ASSERT_EQ(::write(ready[1], "g", 1), 1);
+        ::usleep(300 * 1000); // the child opens the store and waits for its lock
+        std::filesystem::remove(store());
+    }
+    ::close(ready[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(storedBytes(text("f")), "f");
+    EXPECT_FALSE(std::filesystem::exists(native("f")));
 }
 
 // The same kills, and then the index removed or damaged before a listing and a repair: every

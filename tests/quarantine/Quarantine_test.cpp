@@ -219,6 +219,70 @@ TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartIsAFolderFailure) {
     EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
 
+// A file now stands where a folder of the path was: nothing to create, no raise, the copy and
+// its entry kept for a restore once the way is clear.
+TEST_F(QuarantineTest, RestoreThroughAFileWhereItsFolderWasKeepsTheCopy) {
+    const std::string path = text("d\\e\\f.txt");
+    TempDrives::write(native("d/e/f.txt"), "quarantined");
+    ASSERT_TRUE(isolateFile(path, "Sig", true));
+    for (const char* standing : {"d/e", "d"}) {
+        SCOPED_TRACE(standing);
+        std::filesystem::remove_all(native("d"));
+        TempDrives::write(native(standing), "a file, not a folder");
+        const auto outcome = unisolateFile(path);
+        EXPECT_FALSE(outcome);
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_EQ(quarvel::platform::lastError(), ENOTDIR);
+        EXPECT_EQ(TempDrives::read(native(standing)), "a file, not a folder");
+        EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
+        EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig"}}));
+    }
+    std::filesystem::remove(native("d"));
+    ASSERT_TRUE(unisolateFile(path));
+    EXPECT_EQ(TempDrives::read(native("d/e/f.txt")), "quarantined");
+}
+
+// What the store's records of pending restores lead the next operation to do: remove the
+// temporary a record names while it is still the user's mode-0 temporary, and then the record;
+// leave anything else that stands there; keep a fresh record whose temporary is not there yet.
+TEST_F(QuarantineTest, RecordsOfPendingRestoresRemoveOnlyTheirOwnTemporaries) {
+    TempDrives::write(native("x.txt"), "x");
+    ASSERT_TRUE(isolateFile(text("x.txt"), "", false));
+    const auto records = store() / "pending-restores";
+    std::filesystem::create_directory(records);
+    const auto record = [&](const std::string& hex, const std::filesystem::path& folder) {
+        TempDrives::write(records / ("~quarvel-" + hex), ".~quarvel-" + hex + "\n" + folder.string());
+    };
+    const auto temporary = [&](const std::string& hex, std::filesystem::perms perms) {
+        const auto path = native("d/.~quarvel-" + hex);
+        TempDrives::write(path, "plaintext");
+        std::filesystem::permissions(path, perms);
+        return path;
+    };
+    const auto leftover = temporary("00000000000000a1", std::filesystem::perms::none);
+    const auto readable = temporary("00000000000000a2", std::filesystem::perms::owner_read);
+    record("00000000000000a1", native("d"));
+    record("00000000000000a2", native("d"));
+    record("00000000000000a3", native("d"));       // not made yet
+    record("00000000000000a4", native("no/such")); // a folder gone
+    TempDrives::write(records / "garbage", "no record");
+
+    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(TempDrives::read(readable), "plaintext") << "not a temporary of a restore's any more";
+    std::set<std::string> kept;
+    for (const auto& item : std::filesystem::directory_iterator(records)) {
+        kept.insert(item.path().filename().string());
+    }
+    EXPECT_EQ(kept, (std::set<std::string>{"~quarvel-00000000000000a3"}));
+
+    // It appears after all (a file system that finishes a killed writer's creation late).
+    const auto late = temporary("00000000000000a3", std::filesystem::perms::none);
+    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(late));
+    EXPECT_FALSE(std::filesystem::exists(records)) << "the store as it was";
+}
+
 TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
     EXPECT_TRUE(getIsolateFiles(drive).empty());
     EXPECT_FALSE(std::filesystem::exists(store())); // nothing written

@@ -4,6 +4,7 @@
 #include "quarvel/Quarvel.h"
 #include "support/ScopedEnv.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quarvel::test {
@@ -531,6 +533,128 @@ TEST_F(QuarantineCommands, ANameWithABackslashIsListedAndRestoredAsSpelled) {
     run = quarvel({"purge", native});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(storedCopies(), 0u);
+}
+
+// purge --all FOLDER and --older-than DAYS FOLDER take the files recorded under FOLDER, part by
+// part (drop holds drop/x/b, not dropbox/c), in any form it is typed; --dry-run removes nothing.
+TEST_F(QuarantineCommands, PurgeOfAFolderTakesOnlyWhatWasRecordedUnderIt) {
+    const std::vector<std::string> names = {"pa/drop/a", "pa/drop/x/b", "pa/dropbox/c", "pa/keep/k.txt",
+                                            "top"};
+    for (const auto& name : names) {
+        file(name, name);
+        ASSERT_EQ(quarvel({"isolate", "--delete", path(name)}).exitStatus, 0) << name;
+    }
+    const auto listed = [&] {
+        std::set<std::string> natives;
+        for (const auto& line : linesOf(quarvel({"list", "--json", "Q"}).out)) {
+            natives.insert(nlohmann::json::parse(line)["native_path"].get<std::string>());
+        }
+        return natives;
+    };
+    const std::set<std::string> all = listed();
+    ASSERT_THAT(all, SizeIs(5));
+
+    // What would go, in both forms, and nothing goes.
+    for (const std::string& folder :
+         {path("pa/drop"), path("pa/drop") + "/", std::string("Q:\\pa\\drop"), path("pa/x/../drop")}) {
+        SCOPED_TRACE(folder);
+        auto run = quarvel({"purge", "--all", "--dry-run", folder});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_THAT(
+            linesOf(run.out),
+            ElementsAre(::testing::StartsWith(path("pa/drop/a") + ": would be purged (quarantined "),
+                        ::testing::StartsWith(path("pa/drop/x/b") + ": would be purged (quarantined ")));
+        run = quarvel({"purge", "--older-than", "0", "--dry-run", "--json", folder});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        std::set<std::string> would;
+        for (const auto& line : linesOf(run.out)) {
+            const auto object = nlohmann::json::parse(line);
+            EXPECT_EQ(object["type"], "would_purge");
+            would.insert(object["native_path"].get<std::string>());
+        }
+        EXPECT_EQ(would, (std::set<std::string>{path("pa/drop/a"), path("pa/drop/x/b")}));
+        EXPECT_EQ(listed(), all);
+    }
+    EXPECT_THAT(quarvel({"purge", "--dry-run", path("top")}).out,
+                ::testing::StartsWith(path("top") + ": would be purged"));
+    EXPECT_EQ(listed(), all);
+
+    // A file is no folder; a folder that holds nothing quarantined purges nothing.
+    file("pa/note", "n");
+    auto run = quarvel({"purge", "--all", path("pa/note")});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err, HasSubstr("is a file, not a folder"));
+    run = quarvel({"purge", "--all", path("pa/dro")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "quarvel purge: nothing to purge\n");
+    EXPECT_EQ(listed(), all);
+
+    run = quarvel({"purge", "--all", path("pa/drop")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(linesOf(run.out), SizeIs(2));
+    EXPECT_EQ(listed(), (std::set<std::string>{path("pa/dropbox/c"), path("pa/keep/k.txt"), path("top")}));
+    run = quarvel({"purge", "--older-than", "0", "Q:\\pa"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(listed(), (std::set<std::string>{path("top")}));
+    // The drive's root folder is the whole drive.
+    run = quarvel({"purge", "--all", root().string() + "/"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(listed(), IsEmpty());
+    EXPECT_EQ(storedCopies(), 0u);
+}
+
+// A copy that could not be removed once its record was: purged (nothing restores it), and the
+// next listing removes the copy; the command says that, not "not purged".
+TEST_F(QuarantineCommands, APurgeWhoseCopyStaysSaysWhatIsLeft) {
+    file("a.txt", "a");
+    ASSERT_EQ(quarvel({"isolate", "--delete", path("a.txt")}).exitStatus, 0);
+    // The purge's first unlinkat is the stored copy's removal: it fails as a bad sector would.
+    const std::string out = path("strace.out");
+    const std::string command = "QUARVEL_DRIVES='Q=" + root().string() +
+                                "' ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null "
+                                "-e trace=unlinkat -e inject=unlinkat:error=EIO:when=1 '" +
+                                cliPath() + "' purge '" + path("a.txt") + "' >'" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (status == -1 || WEXITSTATUS(status) == 127 || readFile(out).find("PTRACE") != std::string::npos) {
+        GTEST_SKIP() << "no strace here: " << readFile(out);
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 2) << readFile(out);
+    EXPECT_THAT(readFile(out),
+                ::testing::StartsWith(path("a.txt") + ": purged; its copy is removed at the next listing "
+                                                      "(input/output error) (quarantined "));
+    EXPECT_EQ(storedCopies(), 1u);
+    EXPECT_THAT(quarvel({"list", "--json", "Q"}).out, IsEmpty());
+    EXPECT_EQ(storedCopies(), 0u);
+}
+
+// A file where a folder of the path was, and a path that names no folder: the command's own
+// words, no library's, and the copy stays for a restore once the way is clear.
+TEST_F(QuarantineCommands, ARestoreThatCannotReachItsFolderSaysWhyAndKeepsTheCopy) {
+    file("d/e/f.txt", "quarantined");
+    ASSERT_EQ(quarvel({"isolate", "--delete", path("d/e/f.txt")}).exitStatus, 0);
+    std::filesystem::remove_all(path("d"));
+    file("d", "a file now");
+    auto run = quarvel({"restore", path("d/e/f.txt")});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "quarvel restore: " + path("d/e/f.txt") + ": cannot restore: " + path("d") +
+                           " is a file, not a folder; the quarantined copy is kept\n");
+    EXPECT_EQ(storedCopies(), 1u);
+    std::filesystem::remove(path("d"));
+    run = quarvel({"restore", path("d/e/f.txt")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readFile(path("d/e/f.txt")), "quarantined");
+
+    // A host may isolate a path without a folder part; the command does not put it back.
+    file("g.txt", "g");
+    {
+        const ScopedEnv drives("QUARVEL_DRIVES", "Q=" + root().string());
+        ASSERT_TRUE(Quarvel::isolateFile("Q:g.txt", "", true));
+    }
+    run = quarvel({"restore", "Q:g.txt"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "quarvel restore: Q:g.txt: cannot restore: Q:g.txt has no '\\' before its name, so it "
+                       "names no folder to put it in; the quarantined copy is kept\n");
+    EXPECT_EQ(storedCopies(), 1u);
 }
 
 // Drive letters fold case in every command, also for a copy a host recorded under a lower-case

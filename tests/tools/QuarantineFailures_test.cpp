@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,19 @@ TEST_F(QuarantineFailures, AListingOfAStoreThatCannotBeReadSaysSoAndKeepsEveryth
         EXPECT_EQ(error["code"], c.code);
         EXPECT_EQ(error["text"], c.text);
 
+        // A purge of the drive or of a folder says the same and purges nothing.
+        for (const std::vector<std::string>& purge : {std::vector<std::string>{"purge", "--all", "H"},
+                                                      {"purge", "--older-than", "0", home("")},
+                                                      {"purge", "--all", "--dry-run", "H:\\sub"}}) {
+            const auto run = asTheUser(purge);
+            EXPECT_EQ(run.exitStatus, 2) << purge[1];
+            EXPECT_EQ(run.err, "quarvel purge: drive H: " + c.text + "\n") << purge[1];
+        }
+        const auto purgeJson = asTheUser({"purge", "--json", "--all", "H"});
+        EXPECT_EQ(purgeJson.exitStatus, 2);
+        ASSERT_EQ(linesOf(purgeJson.out).size(), 1u) << purgeJson.out;
+        EXPECT_EQ(nlohmann::json::parse(linesOf(purgeJson.out)[0])["text"], c.text);
+
         // Put right again: every copy is still there and listed.
         std::filesystem::permissions(store(), std::filesystem::perms::owner_all);
         TempDir::writeFile(index, saved);
@@ -155,6 +169,15 @@ TEST_F(QuarantineFailures, AListingOfAnotherUsersStoreIsAnError) {
     EXPECT_EQ(json.exitStatus, 2);
     ASSERT_EQ(linesOf(json.out).size(), 1u) << json.out;
     EXPECT_EQ(nlohmann::json::parse(linesOf(json.out)[0])["type"], "error");
+
+    // Nor purged: the same words, and not "nothing to purge".
+    const std::string refusal = run.err.substr(run.err.find(": not listed: ") + 14);
+    for (const std::vector<std::string>& purge :
+         {std::vector<std::string>{"purge", "--all", "S"}, {"purge", "--older-than", "0", "S:\\x"}}) {
+        const auto purged = runCli(purge, user);
+        EXPECT_EQ(purged.exitStatus, 2);
+        EXPECT_EQ(purged.err, "quarvel purge: drive S: not purged: " + refusal);
+    }
 }
 
 // A detection reached through a link: the file it leads to is moved, under its own path, when
@@ -242,6 +265,117 @@ TEST_F(QuarantineFailures, AHalfMoveIsAnError) {
     EXPECT_THAT(isolate.out, IsEmpty());
     EXPECT_TRUE(std::filesystem::exists(stuck));
     EXPECT_EQ(storedCopies(), 1u);
+}
+
+// Each failure of isolate and restore named for what failed: the file, the store or the index,
+// in the command's words, and nothing lost.
+TEST_F(QuarantineFailures, EachFailureIsNamedForWhatFailed) {
+    const std::string storeText = "the quarantine folder H:\\.KVXISOLateDrive (" + store().string() + ")";
+    const std::string indexText = "the quarantine index H:\\.KVXISOLateDrive\\KVXISOLateFiles.desc (" +
+                                  (store() / "KVXISOLateFiles.desc").string() + ") cannot be read";
+    file("home/kept.txt", "kept\n");
+    giveToUser();
+    ASSERT_EQ(asTheUser({"isolate", home("kept.txt")}).exitStatus, 0);
+    const auto putRight = [&] {
+        std::filesystem::permissions(store(), std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(home("w"));
+        std::filesystem::create_directory(home("w"));
+        ASSERT_EQ(::chown(home("w").c_str(), kUser, kUser), 0);
+    };
+    const auto userFile = [&](const std::string& name, const std::string& bytes) {
+        TempDir::writeFile(home(name), bytes);
+        ASSERT_EQ(::chown(home(name).c_str(), kUser, kUser), 0);
+    };
+    const auto index = store() / "KVXISOLateFiles.desc";
+    const std::string savedIndex = [&] {
+        std::ifstream in(index, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> args;
+        std::string says; // the whole line after "quarvel COMMAND: PATH: ", or its start
+    } cases[] = {
+        {"a file whose read fails (EIO)",
+         [&] { std::filesystem::create_symlink("/proc/self/mem", home("w/mem")); },
+         {"isolate", home("w/mem")},
+         "cannot be read: input/output error"},
+        {"a file of mode 000",
+         [&] {
+             userFile("w/locked", "x");
+             std::filesystem::permissions(home("w/locked"), std::filesystem::perms::none);
+         },
+         {"isolate", home("w/locked")},
+         "cannot be read: permission denied"},
+        {"a store that cannot be written",
+         [&] {
+             userFile("w/f", "x");
+             std::filesystem::permissions(store(), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec);
+         },
+         {"isolate", "--delete", home("w/f")},
+         "not quarantined: " + storeText + " cannot be written: permission denied"},
+        {"an index that cannot be read",
+         [&] {
+             userFile("w/f", "x");
+             TempDir::writeFile(index, "22 serialization::archive 17 garbage");
+         },
+         {"isolate", "--delete", home("w/f")},
+         indexText},
+        {"a file where a folder of the path was",
+         [&] {
+             TempDir::writeFile(index, savedIndex);
+             userFile("w/d/f", "x");
+             ASSERT_EQ(::chown(home("w/d").c_str(), kUser, kUser), 0);
+             ASSERT_EQ(asTheUser({"isolate", "--delete", home("w/d/f")}).exitStatus, 0);
+             std::filesystem::remove(home("w/d"));
+             userFile("w/d", "a file");
+         },
+         {"restore", home("w/d/f")},
+         "cannot restore: " + home("w/d") + " is a file, not a folder; the quarantined copy is kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putRight();
+        c.make();
+        const auto copies = storedCopies();
+        const auto run = asTheUser(c.args);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_THAT(run.err,
+                    ::testing::StartsWith("quarvel " + c.args[0] + ": " + c.args.back() + ": " + c.says));
+        EXPECT_THAT(run.err, Not(HasSubstr("boost")));
+        EXPECT_THAT(run.out, IsEmpty());
+        EXPECT_EQ(storedCopies(), copies);
+    }
+    putRight();
+    EXPECT_EQ(linesOf(asTheUser({"list", "--json", "H"}).out).size(), 2u) << "kept.txt and d/f";
+}
+
+// A full disk fails on the store's side: named as the store; the file stays, and the store
+// folder the isolate made goes.
+TEST_F(QuarantineFailures, AFullDiskIsNamedAsTheStore) {
+    const auto small = folder("small");
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+        GTEST_SKIP() << "no tmpfs mount here (a private mount namespace as root)";
+    }
+    ASSERT_EQ(::chown(small.c_str(), kUser, kUser), 0);
+    const std::string source = small + "/big";
+    TempDir::writeFile(source, std::string(160 << 10, 'b'));
+    ASSERT_EQ(::chown(source.c_str(), kUser, kUser), 0);
+    CliOptions user = asUser(kUser);
+    user.unset.push_back("QUARVEL_DRIVES");
+    user.env.push_back("HOME=" + small);
+
+    const auto run = runCli({"isolate", "--delete", source}, user);
+    EXPECT_EQ(std::filesystem::file_size(source), 160u << 10);
+    EXPECT_FALSE(std::filesystem::exists(small + "/.KVXISOLateDrive")) << "the store it made is gone again";
+    ::umount2(small.c_str(), MNT_DETACH);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "quarvel isolate: " + source +
+                           ": not quarantined: the quarantine folder "
+                           "H:\\.KVXISOLateDrive (" +
+                           small + "/.KVXISOLateDrive) cannot be written: no space left on device\n");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "OpenReasons.h"
 #include "QuarantinePaths.h"
 #include "StoreRefusal.h"
+#include "StoreReport.h"
 #include "StoreWait.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
@@ -94,46 +95,6 @@ void printJson(char drive, const std::vector<MarnIsolateFile>& files) {
     }
 }
 
-// The stored copies in a store folder, or nothing when it cannot be read.
-std::optional<std::size_t> storedCopies(char drive) {
-    const std::string store = util::storeFolder(std::string(1, drive));
-    std::error_code error;
-    std::filesystem::directory_iterator listing(nativeOf(store), error);
-    std::size_t count = 0;
-    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
-        count += listing->path().extension().string() == util::kStoredFileExtension ? 1 : 0;
-    }
-    return error ? std::nullopt : std::optional(count);
-}
-
-// A store that the listing could not read: what it is, what stays, what to do.
-void reportUnreadable(char drive, int error, bool json) {
-    const std::string letter(1, drive);
-    const auto copies = storedCopies(drive);
-    const std::string kept =
-        copies ? std::to_string(*copies) + (*copies == 1 ? " stored copy is" : " stored copies are")
-               : "its stored copies are";
-    std::string text;
-    if (error == EIO) {
-        const std::string index = util::indexFileName(letter);
-        text = "the quarantine index " + index + " (" + nativeOf(index) + ") cannot be read; " + kept +
-               " kept; nothing changes until it is repaired: quarvel repair " + letter;
-    } else {
-        const std::string store = util::storeFolder(letter);
-        text = "the quarantine folder " + store + " (" + nativeOf(store) +
-               ") cannot be read: " + openFailureReason(error) + "; " + kept + " kept";
-    }
-    if (json) {
-        Json object{{"type", "error"}, {"drive", letter}, {"code", error}, {"text", text}};
-        if (copies) {
-            object["stored_copies"] = *copies;
-        }
-        printJsonLine(object);
-    } else {
-        Console::instance().err("quarvel list: drive " + letter + ": " + text);
-    }
-}
-
 // Stored copies that the listing could not name: neither the index nor a record of their own
 // says where they came from (an older version's copies, or a file system without extended
 // attributes after the index was lost). They are kept; repair names them.
@@ -160,16 +121,6 @@ bool reportUnnamed(char drive, std::size_t listed, bool json) {
     return true;
 }
 
-void reportRefused(char drive, const std::string& refused, bool json) {
-    const std::string letter(1, drive);
-    if (json) {
-        printJsonLine(
-            Json{{"type", "error"}, {"drive", letter}, {"code", EACCES}, {"text", "not listed: " + refused}});
-    } else {
-        Console::instance().err("quarvel list: drive " + letter + ": not listed: " + refused);
-    }
-}
-
 int runList(const Arguments& args) {
     Console& console = Console::instance();
     const bool json = args.has(kJson);
@@ -185,7 +136,7 @@ int runList(const Arguments& args) {
         if (const auto refused = storeRefusal(drive)) {
             // Another user's store, a link or a file: not this user's to list. Named, the drive
             // listed nothing that was asked for.
-            reportRefused(drive, *refused, json);
+            reportStoreRefused("list", drive, *refused, json);
             if (!args.operands().empty()) {
                 status = kExitError;
             }
@@ -195,7 +146,7 @@ int runList(const Arguments& args) {
         errno = 0;
         auto files = Quarvel::getIsolateFiles(std::string(1, drive));
         if (const int error = errno; error != 0) {
-            reportUnreadable(drive, error, json); // an empty or short list here says nothing
+            reportUnreadableStore("list", drive, error, json); // an empty or short list here says nothing
             status = kExitError;
         } else if (reportUnnamed(drive, files.size(), json)) {
             unnamedSeen = true;

@@ -1,14 +1,22 @@
 #include "QuarantineReasons.h"
 
+#include "OpenReasons.h"
 #include "QuarantinePaths.h"
 #include "StoreRefusal.h"
 #include "platform/AsciiText.h"
 #include "platform/ConfinedFolder.h"
+#include "platform/InputFile.h"
+#include "platform/LastError.h"
+#include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
 
+#include <boost/system/system_error.hpp>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 namespace quarvel::cli {
 namespace {
@@ -45,6 +53,55 @@ std::optional<std::string> refusedStore(const std::string& path, int error) {
     return storeRefusal(path[0]);
 }
 
+// The store of a path's drive that an isolate could not write into, and why.
+std::string storeNotWritten(const std::string& path, int error) {
+    const std::string store = util::storeFolder(path.substr(0, 1));
+    return "not quarantined: the quarantine folder " + store + " (" + nativeOf(store) +
+           ") cannot be written: " + openFailureReason(error);
+}
+
+// Why the file of a path cannot be read from its start to its end now, 0 when it can: asked
+// again after an isolate failed, only to tell a source that cannot be read from a store that
+// cannot be written, which the system reports by the same errors.
+int sourceReadError(const std::string& path) {
+    platform::InputFile file(nativeOf(path));
+    if (!file.isOpen()) {
+        return platform::lastError();
+    }
+    std::vector<char> chunk(1 << 20);
+    for (;;) {
+        const auto got = file.read(chunk.data(), chunk.size());
+        if (!got) {
+            return platform::lastError();
+        }
+        if (*got == 0) {
+            return 0;
+        }
+    }
+}
+
+// Whether the drive's index is what could not be read (a listing says so by EIO).
+bool indexUnreadable(const std::string& path) {
+    errno = 0;
+    static_cast<void>(Quarvel::getIsolateFiles(path.substr(0, 1)));
+    return errno == EIO;
+}
+
+// The first part of a path's folder that is there but no folder, as a native path.
+std::optional<std::string> fileInTheWay(const std::string& path) {
+    std::filesystem::path reached;
+    const std::filesystem::path folder = std::filesystem::path(nativeOf(path)).parent_path();
+    for (const auto& part : folder) {
+        reached /= part;
+        std::error_code error;
+        const auto status = std::filesystem::status(reached, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+            return reached.string();
+        }
+    }
+    return std::nullopt;
+}
+
 // Whether the folder of a path lets only a file's owner remove or replace it (the sticky bit).
 bool inStickyFolder(const std::string& path) {
     std::error_code error;
@@ -65,8 +122,17 @@ std::string isolateFailure(const std::string& path, int error) {
         return "is not a regular file (a pipe, a device or a socket)";
     case EPERM:
         return "is inside a quarantine folder";
-    case EIO:
+    case EBADMSG:
         return indexProblem(path);
+    case EIO:
+        if (const int read = sourceReadError(path); read != 0) {
+            return "cannot be read: " + openFailureReason(read);
+        }
+        return indexUnreadable(path) ? indexProblem(path) : storeNotWritten(path, error);
+    case EROFS:
+    case ENOSPC:
+    case EFBIG:
+        return storeNotWritten(path, error);
     case ENAMETOOLONG:
         return "path too long";
     case 0:
@@ -74,6 +140,12 @@ std::string isolateFailure(const std::string& path, int error) {
     default:
         if (const auto store = refusedStore(path, error)) {
             return "not quarantined: " + *store;
+        }
+        if (error == EACCES) {
+            // The file's side or the store's: whichever cannot be opened now.
+            const int read = sourceReadError(path);
+            return read == EACCES ? "cannot be read: " + openFailureReason(read)
+                                  : storeNotWritten(path, error);
         }
         if (error == ELOOP) {
             if (const auto link = refusedLinkTo(path)) {
@@ -112,6 +184,11 @@ std::string restoreFailure(const std::string& path, int error) {
         return "not restored: " + systemText(error) + "; the quarantined copy is kept";
     case ENAMETOOLONG:
         return "path too long; the quarantined copy is kept";
+    case ENOTDIR:
+        if (const auto file = fileInTheWay(path)) {
+            return "cannot restore: " + *file + " is a file, not a folder; the quarantined copy is kept";
+        }
+        return "cannot restore: a part of its folder is a file, not a folder; the quarantined copy is kept";
     case ELOOP:
         if (const auto link = platform::refusedLinkOn(path)) {
             return "the link " + *link +
@@ -123,6 +200,22 @@ std::string restoreFailure(const std::string& path, int error) {
     default:
         return "not restored: " + systemText(error) + "; the quarantined copy is kept";
     }
+}
+
+std::string folderNotCreated(const std::string& path, const std::exception& error) {
+    if (path.find('\\') == std::string::npos) {
+        return "cannot restore: " + path +
+               " has no '\\' before its name, so it names no folder to put it in; the quarantined copy is "
+               "kept";
+    }
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    const auto* boostSystem = dynamic_cast<const boost::system::system_error*>(&error);
+    const int code = system != nullptr        ? system->code().value()
+                     : boostSystem != nullptr ? boostSystem->code().value()
+                                              : 0;
+    const std::string folder = std::filesystem::path(nativeOf(path)).parent_path().string();
+    return "cannot create its folder " + folder + (code != 0 ? ": " + openFailureReason(code) : "") +
+           "; the quarantined copy is kept";
 }
 
 std::string recordNotRemoved(int error) {

@@ -2,6 +2,7 @@
 // errno, in words that name the real cause.
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace quarvel::cli {
@@ -16,6 +17,9 @@ std::string sourceNotDeleted(int error);
 // The one sentence for such a half move: "copied to quarantine, but the source could not be
 // deleted: REASON; both are kept".
 std::string halfMoveProblem(int error);
+// For unisolateFile raising: a folder of the path that could not be created or queried, in the
+// command's words (never the library's text).
+std::string folderNotCreated(const std::string& path, const std::exception& error);
 // For unisolateFile returning true with errno error set: the record or the stored copy stays.
 std::string recordNotRemoved(int error);
 

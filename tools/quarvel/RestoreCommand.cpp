@@ -72,7 +72,7 @@ int runRestore(const Arguments& args) {
             return kExitError;
         }
     } catch (const std::exception& failure) {
-        console.err("quarvel restore: " + typed + ": cannot create its folder: " + failure.what());
+        console.err("quarvel restore: " + typed + ": " + folderNotCreated(*path, failure));
         return kExitError;
     }
     console.out(typed + ": restored");

@@ -51,7 +51,12 @@ AtomicFile::AtomicFile(std::string_view target) {
 }
 
 AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure)
-    : m_folder(std::move(folder)), m_name(name), m_removeFirst(exposure == Exposure::noneUntilPlaced) {
+    : AtomicFile(std::move(folder), name, exposure, {}) {}
+
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure,
+                       TemporaryNotice notice)
+    : m_notice(std::move(notice)), m_folder(std::move(folder)), m_name(name),
+      m_removeFirst(exposure == Exposure::noneUntilPlaced) {
     if (m_name.empty() || m_name.find('/') != std::string::npos) {
         m_openError = EINVAL;
         setLastError(EINVAL);
@@ -80,6 +85,11 @@ void AtomicFile::create() {
     const mode_t mode = m_removeFirst ? 0 : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
+        if (m_notice && !m_notice(candidate)) {
+            m_openError = lastError() != 0 ? lastError() : EIO;
+            setLastError(m_openError);
+            return;
+        }
         m_fd.reset(::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (m_fd.valid()) {
             m_temporary = std::move(candidate);
@@ -134,8 +144,36 @@ bool AtomicFile::hasBirthTime() const {
            (status.stx_mask & STATX_BTIME) != 0;
 }
 
-// Temporaries of this kind that a killed writer left: the prefix, a regular file of the running
-// user with no permission bits and no other name.
+namespace {
+
+// A temporary that a killed writer left: the prefix, a regular file of the running user with no
+// permission bits and no other name.
+bool isLeftover(std::string_view name, const struct stat& status) {
+    return name.starts_with(kTemporaryNamePrefix) && S_ISREG(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0 && status.st_nlink == 1;
+}
+
+} // namespace
+
+bool AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view name) {
+    const std::string text(name);
+    if (text.empty() || text.find('/') != std::string::npos) {
+        return platform::fail(EINVAL);
+    }
+    struct stat status {};
+    if (::fstatat(folder.descriptor(), text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? (setLastError(ENOENT), true) : platform::fail(errno);
+    }
+    if (!isLeftover(text, status)) {
+        return platform::fail(EEXIST); // not a temporary of this kind (any more): it stays
+    }
+    if (::unlinkat(folder.descriptor(), text.c_str(), 0) != 0 && errno != ENOENT) {
+        return platform::fail(errno);
+    }
+    setLastError(0);
+    return true;
+}
+
 void AtomicFile::removeLeftovers() const {
     const int folder = m_folder->descriptor();
     Descriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -151,8 +189,7 @@ void AtomicFile::removeLeftovers() const {
             ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
-        if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0 &&
-            status.st_nlink == 1) {
+        if (isLeftover(name, status)) {
             ::unlinkat(folder, entry->d_name, 0);
         }
     }

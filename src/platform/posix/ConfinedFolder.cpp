@@ -296,6 +296,11 @@ bool ConfinedFolder::flush() const {
     return true;
 }
 
+bool ConfinedFolder::isRemoved() const {
+    struct stat status {};
+    return ::fstat(m_fd.get(), &status) == 0 && status.st_nlink == 0;
+}
+
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
     const int fd = ::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {

@@ -62,8 +62,11 @@ AtomicFile::AtomicFile(std::string_view target) {
     }
 }
 
-AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure)
-    : m_folder(std::move(folder)), m_name(name) {
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure)
+    : AtomicFile(std::move(folder), name, exposure, {}) {}
+
+AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure, TemporaryNotice notice)
+    : m_notice(std::move(notice)), m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find_first_of("\\/") != std::string::npos) {
         m_openError = EINVAL;
         setLastError(EINVAL);
@@ -78,6 +81,12 @@ AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure)
 void AtomicFile::create() {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
+        if (m_notice && !m_notice(candidate)) {
+            if (lastError() == 0) {
+                setLastError(EIO);
+            }
+            return;
+        }
         const std::string path = win32::inFolder(*m_folder, candidate);
         win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -99,6 +108,35 @@ void AtomicFile::create() {
         return;
     }
     setLastError(EEXIST);
+}
+
+// Here a temporary keeps no permission bits: one that a killed writer left is a file (not a
+// folder, not a reparse point) under a temporary's name.
+bool AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view name) {
+    if (!name.starts_with(kTemporaryNamePrefix) || name.find_first_of("\\/") != std::string_view::npos) {
+        return platform::fail(EINVAL);
+    }
+    const std::string path = win32::inFolder(folder, name);
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            setLastError(ENOENT);
+            return true;
+        }
+        win32::setLastSystemError();
+        return false;
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return platform::fail(EEXIST);
+    }
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        win32::setLastSystemError();
+        return false;
+    }
+    setLastError(0);
+    return true;
 }
 
 AtomicFile::~AtomicFile() {

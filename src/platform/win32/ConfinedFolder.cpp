@@ -49,6 +49,12 @@ public:
             if (!mayPass(prefix)) {
                 return false;
             }
+            const DWORD attributes = ::GetFileAttributesA(prefix.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+                setLastError(ENOTDIR); // a file where a folder of the path should be
+                return false;
+            }
         }
         return true;
     }
@@ -255,6 +261,13 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
     }
     return ::CreateDirectoryA(win32::inFolder(*this, name).c_str(), access->attributes()) != 0 ||
            win32::failWithSystemError(false);
+}
+
+bool ConfinedFolder::isRemoved() const {
+    FILE_STANDARD_INFO info{};
+    return ::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get())),
+                                          FileStandardInfo, &info, sizeof info) &&
+           info.DeletePending;
 }
 
 bool ConfinedFolder::flush() const {
