@@ -72,11 +72,12 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
     if (!opened.folder) {
         return std::nullopt;
     }
-    auto lock = platform::FolderLock::lock(*opened.folder);
-    if (!lock) {
-        platform::setLastError(lock.error().code);
+    auto locked = platform::FolderLock::lock(*opened.folder);
+    if (!locked) {
+        platform::setLastError(locked.error().code);
         return std::nullopt;
     }
+    std::optional<platform::FolderLock> lock(std::move(*locked));
     // An empty store that a failed isolate elsewhere removed while this one waited for it: what
     // stands at its place now is opened again (a few times at most).
     for (int reopened = 0; opened.folder->isRemoved() && reopened < 4; ++reopened) {
@@ -85,8 +86,12 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
         if (failure != nullptr) {
             *failure = std::move(opened.failure);
         }
-        auto again = opened.folder ? platform::FolderLock::lock(*opened.folder) : std::nullopt;
+        if (!opened.folder) {
+            return std::nullopt;
+        }
+        auto again = platform::FolderLock::lock(*opened.folder);
         if (!again) {
+            platform::setLastError(again.error().code);
             return std::nullopt;
         }
         lock.emplace(std::move(*again));

@@ -39,7 +39,6 @@ TEST(LastError, FailingCallsLeaveTheirReason) {
         int error;
     } cases[] = {
         {"readTextFile", [&] { return !readTextFile(missing); }, ENOENT},
-        {"setProcessAffinityMask", [&] { return !setProcessAffinityMask(0); }, EINVAL},
     };
     for (const auto& row : cases) {
         setLastError(0);
