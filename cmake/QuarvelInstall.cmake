@@ -1,12 +1,28 @@
-# Install rules, in the GNU folders: libquarvel.so with its SONAME links, the public headers, a
-# CMake package (find_package(Quarvel), target Quarvel::quarvel), quarvel.pc and, when the
-# command-line host is built, quarvel with its man page and bash completion.
+# Install rules, in the GNU folders, in three components that the Debian packages follow:
+#   runtime      libquarvel.so.N with its SONAME link (and, for the system, /var/log/quarvel)
+#   development  the unversioned libquarvel.so link, the public headers, a CMake package
+#                (find_package(Quarvel), target Quarvel::quarvel) and quarvel.pc
+#   tool         quarvel with its man page and bash completion, when the command-line host is built
+# Each component carries the copyright file and the changelog in share/doc/<its package>.
 include(CMakePackageConfigHelpers)
+
+# The package of each component, as Debian names a library's packages by its SONAME.
+set(QUARVEL_PACKAGE_runtime libquarvel${PROJECT_VERSION_MAJOR})
+set(QUARVEL_PACKAGE_development libquarvel-dev)
+set(QUARVEL_PACKAGE_tool quarvel)
+set(QUARVEL_INSTALL_COMPONENTS runtime development)
+if(TARGET quarvel_cli)
+  list(APPEND QUARVEL_INSTALL_COMPONENTS tool)
+endif()
 
 set(QUARVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quarvel)
 
 install(TARGETS quarvel EXPORT QuarvelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+# A host in a system folder run by root logs here; an install for the system (the package) owns it.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  install(DIRECTORY DESTINATION ${CMAKE_INSTALL_FULL_LOCALSTATEDIR}/log/quarvel COMPONENT runtime)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/quarvel/Quarvel.h ${PROJECT_BINARY_DIR}/include/quarvel/QuarvelExport.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarvel COMPONENT development)
 
@@ -42,21 +58,16 @@ if(TARGET quarvel_cli)
     file(RELATIVE_PATH libdir_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
     set_target_properties(quarvel_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_from_bin}")
   endif()
-  install(TARGETS quarvel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  install(TARGETS quarvel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 
   configure_file(${PROJECT_SOURCE_DIR}/packaging/quarvel.1.in ${PROJECT_BINARY_DIR}/quarvel.1 @ONLY)
   set(man_page ${PROJECT_BINARY_DIR}/quarvel.1.gz)
   add_custom_command(OUTPUT ${man_page} COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/quarvel.1
                      DEPENDS ${PROJECT_BINARY_DIR}/quarvel.1 VERBATIM)
   add_custom_target(quarvel_man_page ALL DEPENDS ${man_page})
-  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
   install(FILES ${QUARVEL_COMPLETION}
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quarvel COMPONENT runtime)
-  # A host in a system folder (quarvel in /usr/bin) run by root logs there; an install for the
-  # system (the package) owns the folder.
-  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    install(DIRECTORY DESTINATION ${CMAKE_INSTALL_FULL_LOCALSTATEDIR}/log/quarvel COMPONENT runtime)
-  endif()
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quarvel COMPONENT tool)
 endif()
 # The copyright file and a changelog entry for this version (dated SOURCE_DATE_EPOCH when set).
 string(TIMESTAMP QUARVEL_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
@@ -65,5 +76,7 @@ set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${changelog} COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/changelog
                    DEPENDS ${PROJECT_BINARY_DIR}/changelog VERBATIM)
 add_custom_target(quarvel_changelog ALL DEPENDS ${changelog})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quarvel COMPONENT runtime)
+foreach(component IN LISTS QUARVEL_INSTALL_COMPONENTS)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QUARVEL_PACKAGE_${component}} COMPONENT ${component})
+endforeach()
