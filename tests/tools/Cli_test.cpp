@@ -83,6 +83,9 @@ TEST(Cli, UsageHelpAndBadArguments) {
         {{"status", "one"}, 2, "", "'one' is not a status code"},
         {{"status", "1x"}, 2, "", "'1x' is not a status code"},
         {{"status", "-"}, 2, "", "'-' is not a status code"}, // an operand, not an option
+        // Numbers, but no scan reports them.
+        {{"status", "99"}, 2, "", "quarvel status: 99 is not a status code that a scan reports"},
+        {{"status", "--", "-3"}, 2, "", "-3 is not a status code"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(no arguments)" : c.args.front() + " ...");
@@ -126,7 +129,6 @@ TEST(Cli, StatusPrintsTheTextForAnyCode) {
         {{"0"}, cl_strerror(CL_CLEAN)},
         {{"1"}, cl_strerror(CL_VIRUS)},
         {{"8"}, cl_strerror(static_cast<cl_error_t>(8))},
-        {{"12345"}, cl_strerror(static_cast<cl_error_t>(12345))},
         // The library's own codes, which the engine library does not know.
         {{"-1"}, "the signature databases are not loaded"},
         {{"--", "-2"}, "the folder scan was stopped"},

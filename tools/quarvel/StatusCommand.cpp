@@ -6,6 +6,7 @@
 #include "quarvel/Quarvel.h"
 
 #include <charconv>
+#include <clamav.h>
 
 namespace quarvel::cli {
 namespace {
@@ -13,7 +14,8 @@ namespace {
 constexpr std::string_view kNotes =
     "CODE is a status code as a scan result reports it: 0 no virus, 1 virus found, -1 the\n"
     "signature databases are not loaded, -2 the folder scan was stopped, other values\n"
-    "errors of the engine library.\n";
+    "errors of the engine library.\n"
+    "Exit status: 0 the code is known, 2 otherwise (bad usage, or a code that no one reports).\n";
 
 // The library's own codes, which the engine library does not know.
 const char* ownText(int code) {
@@ -36,6 +38,10 @@ int runStatus(const Arguments& args) {
         return kExitError;
     }
     const char* own = ownText(code);
+    if (own == nullptr && (code < CL_CLEAN || code >= CL_ELAST_ERROR)) {
+        Console::instance().err("quarvel status: " + text + " is not a status code that a scan reports");
+        return kExitError;
+    }
     Console::instance().out(own != nullptr ? own : Quarvel::getErrorMsg(code));
     return kExitClean;
 }
