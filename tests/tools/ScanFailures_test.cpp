@@ -182,7 +182,14 @@ TEST_F(ScanFailures, SizeLimitsThatAreNoSizeAreRefusedByName) {
         {{"--max-filesize", "-5"}, {}, "'-5' is not a size"},
         {{"--max-scansize="}, {}, "quarvel scan: --max-scansize: '' is not a size"},
         {{"--max-filesize", "3G"}, {}, "3G is more than the engine library scans (2147483647 bytes)"},
-        {{"--max-scansize", "99999999999G"}, {}, "'99999999999G' is not a size"},
+        // Past the largest number: too large, not a text that is no size.
+        {{"--max-scansize", "99999999999G"},
+         {},
+         "--max-scansize: 99999999999G is too large: the engine library"},
+        {{"--max-filesize", "18446744073709551616"}, {}, "18446744073709551616 is too large"},
+        {{},
+         {"QUARVEL_MAX_FILESIZE=99999999999999999999k"},
+         "QUARVEL_MAX_FILESIZE: 99999999999999999999k is too large"},
         {{}, {"QUARVEL_MAX_FILESIZE=lots"}, "quarvel: QUARVEL_MAX_FILESIZE: 'lots' is not a size"},
         {{}, {"QUARVEL_MAX_SCANSIZE=1 M"}, "quarvel: QUARVEL_MAX_SCANSIZE: '1 M' is not a size"},
     };
