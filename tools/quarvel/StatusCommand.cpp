@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "JsonText.h"
 #include "quarvel/Quarvel.h"
 
 #include <charconv>
@@ -29,6 +30,9 @@ const char* ownText(int code) {
     }
 }
 
+constexpr Option kJson{"--json", "", "one JSON object: status (code, text, known)"};
+constexpr Option kOptions[] = {kJson};
+
 int runStatus(const Arguments& args) {
     const std::string& text = args.operands().front();
     int code = 0;
@@ -38,16 +42,24 @@ int runStatus(const Arguments& args) {
         return kExitError;
     }
     const char* own = ownText(code);
-    if (own == nullptr && (code < CL_CLEAN || code >= CL_ELAST_ERROR)) {
+    const bool known = own != nullptr || (code >= CL_CLEAN && code < CL_ELAST_ERROR);
+    if (args.has(kJson)) {
+        Json object{{"type", "status"}, {"code", code}, {"known", known}};
+        if (known) {
+            object["text"] = own != nullptr ? own : Quarvel::getErrorMsg(code);
+        }
+        printJsonLine(object);
+    } else if (!known) {
         Console::instance().err("quarvel status: " + text + " is not a status code that a scan reports");
-        return kExitError;
+    } else {
+        Console::instance().out(own != nullptr ? own : Quarvel::getErrorMsg(code));
     }
-    Console::instance().out(own != nullptr ? own : Quarvel::getErrorMsg(code));
-    return kExitClean;
+    return known ? kExitClean : kExitError;
 }
 
 const CommandRegistration kStatus{{.name = "status",
                                    .summary = "Print the text for a status code of a scan result",
+                                   .options = kOptions,
                                    .operand = "CODE",
                                    .minOperands = 1,
                                    .maxOperands = 1,
