@@ -24,7 +24,8 @@ Json failureRecord(const char* type, const std::string& typed, const std::string
 }
 
 int codeOf(const std::exception& error) {
-    if (const auto* system = dynamic_cast<const std::system_error*>(&error); system != nullptr && system->code()) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error);
+        system != nullptr && system->code()) {
         return system->code().value();
     }
     if (const auto* system = dynamic_cast<const boost::system::system_error*>(&error);
