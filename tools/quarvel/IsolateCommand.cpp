@@ -34,8 +34,9 @@ constexpr Option kJson{"--json", "",
 constexpr Option kOptions[] = {kInfo, kDelete, kForce, kJson};
 
 constexpr std::string_view kDescription =
-    "PATH is a file, native (/home/me/x) or in drive form (C:\\Users\\me\\x). The copy goes to the\n"
-    "quarantine folder .KVXISOLateDrive at the root of the file's drive, created when missing.\n"
+    "PATH is a file, native (/home/me/x) or in drive form (C:\\Users\\me\\x quoted, or C:/Users/me/x).\n"
+    "The copy goes to the quarantine folder .KVXISOLateDrive at the root of the file's drive,\n"
+    "created when missing.\n"
     "A native path is recorded in drive form: a file under your home folder is on drive H (the\n"
     "store is ~/.KVXISOLateDrive), anything else on Z, which is /; QUARVEL_DRIVES maps others.\n"
     "With --delete, a PATH that is a link moves the file it leads to, under that file's own path\n"
