@@ -53,6 +53,56 @@ std::string payload(int i) {
     return "file " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 1000, 'x');
 }
 
+// A batch of files isolated with delete by a child process, to be killed at any moment of it.
+class IsolateBatchKills : public IsolateBatchTest {
+protected:
+    static constexpr int kFiles = 100; // two batches
+
+    void SetUp() override {
+        IsolateBatchTest::SetUp();
+        for (int i = 0; i < kFiles; ++i) {
+            files.push_back({text("in\\f" + std::to_string(i)), "Sig " + std::to_string(i)});
+        }
+    }
+    std::filesystem::path source(int i) const { return native("in/f" + std::to_string(i)); }
+    void writeSources() const {
+        std::filesystem::remove_all(store());
+        for (int i = 0; i < kFiles; ++i) {
+            TempDrives::write(source(i), payload(i));
+        }
+    }
+    pid_t runChild() const {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            forgetIndexes();
+            isolateFiles(files, true);
+            ::_exit(0);
+        }
+        return child;
+    }
+    // How long a whole run takes here, so that kills fall all over it.
+    std::chrono::microseconds wholeRun() const {
+        writeSources();
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        ::waitpid(runChild(), &status, 0);
+        EXPECT_TRUE(WIFEXITED(status));
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                     start);
+    }
+    // Sources written again, a run started and killed at a random moment of a whole run's time.
+    void killedRun(std::mt19937& random, std::chrono::microseconds whole) const {
+        writeSources();
+        const pid_t child = runChild();
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, whole.count())(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+
+    std::vector<MarnIsolateRequest> files;
+};
+
 } // namespace
 
 TEST_F(IsolateBatchTest, EachFileEndsAsItsOwnIsolateWouldAndTheRestStay) {
@@ -117,53 +167,19 @@ TEST_F(IsolateBatchTest, AnUnreadableIndexStopsEveryFileBeforeAnythingIsCopied) 
 
 // A process killed anywhere in a batch: every source is still there whole, or its copy is in
 // the store whole and the index records it.
-TEST_F(IsolateBatchTest, AKillAnywhereLosesNoFile) {
-    constexpr int kFiles = 100;
-    std::vector<MarnIsolateRequest> files;
-    for (int i = 0; i < kFiles; ++i) {
-        files.push_back({text("in\\f" + std::to_string(i)), "Sig"});
-    }
-    const auto writeSources = [&] {
-        std::filesystem::remove_all(store());
-        for (int i = 0; i < kFiles; ++i) {
-            TempDrives::write(native("in/f" + std::to_string(i)), payload(i));
-        }
-    };
-    const auto runChild = [&] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            forgetIndexes();
-            isolateFiles(files, true);
-            ::_exit(0);
-        }
-        return child;
-    };
-    // How long a whole run takes here, so that kills fall all over it.
-    writeSources();
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t timed = runChild();
-    int status = 0;
-    ::waitpid(timed, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    const auto whole =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-
+TEST_F(IsolateBatchKills, AKillAnywhereLosesNoFile) {
+    const auto whole = wholeRun();
     std::mt19937 random(99);
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
-        writeSources();
-        const pid_t child = runChild();
-        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, whole.count())(random)));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        killedRun(random, whole);
 
         MarnIsolateList index;
         const IndexFileState state = index.load(indexText());
         ASSERT_NE(state, IndexFileState::unreadable);
         for (int i = 0; i < kFiles; ++i) {
-            const std::filesystem::path source = native("in/f" + std::to_string(i));
-            if (std::filesystem::exists(source)) {
-                EXPECT_EQ(TempDrives::read(source), payload(i)) << i;
+            if (std::filesystem::exists(source(i))) {
+                EXPECT_EQ(TempDrives::read(source(i)), payload(i)) << i;
                 continue;
             }
             EXPECT_EQ(index.find(md5Text(files[i].path)).path, files[i].path) << i;
@@ -209,45 +225,15 @@ TEST_F(IsolateBatchTest, AnIsolateWaitingForAStoreRemovedMeanwhileStoresItsFile)
 
 // The same kills, and then the index removed or damaged before a listing and a repair: every
 // file is still at its place whole, or listed with its path and text and restored byte for byte.
-TEST_F(IsolateBatchTest, AKillAnywhereThenALostIndexLosesNoFile) {
-    constexpr int kFiles = 100; // two batches
-    std::vector<MarnIsolateRequest> files;
-    for (int i = 0; i < kFiles; ++i) {
-        files.push_back({text("in\\f" + std::to_string(i)), "Sig " + std::to_string(i)});
-    }
-    const auto writeSources = [&] {
-        std::filesystem::remove_all(store());
-        for (int i = 0; i < kFiles; ++i) {
-            TempDrives::write(native("in/f" + std::to_string(i)), payload(i));
-        }
-    };
-    const auto runChild = [&] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            forgetIndexes();
-            isolateFiles(files, true);
-            ::_exit(0);
-        }
-        return child;
-    };
-    writeSources();
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    ::waitpid(runChild(), &status, 0);
-    const auto whole =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-
+TEST_F(IsolateBatchKills, AKillAnywhereThenALostIndexLosesNoFile) {
+    const auto whole = wholeRun();
     std::mt19937 random(2028);
     int restored = 0;
     int lost = 0;
     const int rounds = quarvel::test::stressRounds(20);
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
-        writeSources();
-        const pid_t child = runChild();
-        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, whole.count())(random)));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        killedRun(random, whole);
         const auto index = store() / "KVXISOLateFiles.desc";
         const int spoil = std::uniform_int_distribution<int>(0, 2)(random);
         if (spoil == 0) {
@@ -265,15 +251,14 @@ TEST_F(IsolateBatchTest, AKillAnywhereThenALostIndexLosesNoFile) {
             listed[file.path] = file.info;
         }
         for (int i = 0; i < kFiles; ++i) {
-            const std::filesystem::path source = native("in/f" + std::to_string(i));
             if (listed.contains(files[i].path)) {
                 EXPECT_EQ(listed[files[i].path], files[i].info);
-                std::filesystem::remove(source);
+                std::filesystem::remove(source(i));
                 ASSERT_TRUE(unisolateFile(files[i].path)) << i;
                 ++restored;
             }
-            EXPECT_EQ(TempDrives::read(source), payload(i)) << i;
-            lost += TempDrives::read(source) == payload(i) ? 0 : 1;
+            EXPECT_EQ(TempDrives::read(source(i)), payload(i)) << i;
+            lost += TempDrives::read(source(i)) == payload(i) ? 0 : 1;
         }
     }
     std::printf("[ kills    ] batch isolate: %d runs, %d files restored from the store, %d lost\n", rounds,
