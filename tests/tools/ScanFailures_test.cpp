@@ -17,6 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr uid_t kUser = 65534;
 
@@ -123,6 +124,22 @@ TEST_F(ScanFailures, OpenErrorsNameTheirCause) {
         EXPECT_EQ(result["reason"], c.reason);
         EXPECT_EQ(result["reason_code"], c.code);
     }
+}
+
+// What the shell leaves of an unquoted Q:\\dir\\x: the result line as for any missing path, and a
+// hint to quote it; a path that is there gets none.
+TEST_F(ScanFailures, AnUnquotedDrivePathGetsAHintToQuoteIt) {
+    file("dirx", "clean\n");
+    const auto drives = withEnv("QUARVEL_DRIVES=Q=" + root().string());
+    auto run = runCli({"scan", "Q:dirmissing"}, drives);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(reportLines(run.out), ElementsAre(::testing::StartsWith("Q:dirmissing: ")));
+    EXPECT_THAT(run.err,
+                HasSubstr("quarvel scan: Q:dirmissing: nothing is there; unquoted, the shell takes the "
+                          "'\\' away: quote the path ('Q:\\dir\\file')\n"));
+    run = runCli({"scan", "Q:dirx"}, drives);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.err, Not(HasSubstr("unquoted")));
 }
 
 // A file over the engine's file-size limit (100 MiB unless raised) is never called clean, and
