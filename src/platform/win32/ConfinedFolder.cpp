@@ -80,14 +80,15 @@ public:
             return win32::failWithSystemError(false);
         }
         if (!m_access) {
-            m_access = win32::OwnerOnlyAccess::forProcessUser();
-            if (!m_access) {
-                return false;
+            auto access = win32::OwnerOnlyAccess::forProcessUser();
+            if (!access) {
+                return fail(access.error().code);
             }
+            m_access = std::move(*access);
         }
         const auto trusted = m_access->trustsOwnerOf(entry.get());
         if (!trusted) {
-            return false;
+            return fail(trusted.error().code);
         }
         if (!*trusted) {
             setLastError(ELOOP);
@@ -243,8 +244,11 @@ std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view nam
         return std::nullopt;
     }
     const auto access = win32::OwnerOnlyAccess::forProcessUser();
-    if (!access || !access->keepFolder(entry.get())) {
-        return std::nullopt;
+    if (!access) {
+        return fail(access.error().code, std::optional<ConfinedFolder>());
+    }
+    if (const auto kept = access->keepFolder(entry.get()); !kept) {
+        return fail(kept.error().code, std::optional<ConfinedFolder>());
     }
     return open(NativePath(path), Missing::fail);
 }
@@ -257,7 +261,7 @@ bool ConfinedFolder::createOwnFolder(std::string_view name) const {
     // Made with its own list, not the one its parent hands down (a drive root's lets users read).
     auto access = win32::OwnerOnlyAccess::forProcessUser();
     if (!access) {
-        return false;
+        return fail(access.error().code);
     }
     return ::CreateDirectoryA(win32::inFolder(*this, name).c_str(), access->attributes()) != 0 ||
            win32::failWithSystemError(false);

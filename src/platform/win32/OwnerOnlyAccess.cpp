@@ -1,6 +1,5 @@
 #include "platform/win32/OwnerOnlyAccess.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <aclapi.h>
@@ -36,28 +35,28 @@ bool grantsUserAlone(PSECURITY_DESCRIPTOR descriptor, PACL list, PSID user) {
     return true;
 }
 
-bool failWithStatus(DWORD status) {
-    ::SetLastError(status);
-    return failWithSystemError(false);
+// The error of a call that gives its Windows code as its result.
+Error statusFailure(DWORD status, const char* step) {
+    return failure(errnoOf(status), step);
 }
 
 } // namespace
 
-std::optional<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
+Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
     HANDLE opened = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) {
-        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+        return systemFailure("OpenProcessToken");
     }
     const Handle token(opened);
     DWORD size = 0;
     ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     std::vector<unsigned char> tokenUser(size);
     if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, tokenUser.data(), size, &size)) {
-        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+        return systemFailure("GetTokenInformation");
     }
     char* text = nullptr;
     if (!::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid, &text)) {
-        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+        return systemFailure("ConvertSidToStringSidA");
     }
     const LocalMemory sid(text);
     // Owner, then a protected list (P) of one entry: full access (FA), handed down to the
@@ -66,19 +65,19 @@ std::optional<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
                                                                 nullptr)) {
-        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+        return systemFailure("ConvertStringSecurityDescriptorToSecurityDescriptorA");
     }
     OwnerOnlyAccess access;
     access.m_descriptor.reset(descriptor);
     BOOL defaulted = FALSE;
     if (!::GetSecurityDescriptorOwner(descriptor, &access.m_user, &defaulted) || access.m_user == nullptr) {
-        return failWithSystemError(std::optional<OwnerOnlyAccess>());
+        return systemFailure("GetSecurityDescriptorOwner");
     }
     access.m_attributes = SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
     return access;
 }
 
-bool OwnerOnlyAccess::keepFolder(HANDLE folder) const {
+Result<void> OwnerOnlyAccess::keepFolder(HANDLE folder) const {
     PSID owner = nullptr;
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR read = nullptr;
@@ -86,27 +85,26 @@ bool OwnerOnlyAccess::keepFolder(HANDLE folder) const {
         ::GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                           &owner, nullptr, &list, nullptr, &read);
     if (status != ERROR_SUCCESS) {
-        return failWithStatus(status);
+        return statusFailure(status, "GetSecurityInfo");
     }
     const LocalMemory current(read);
     if (owner == nullptr || !::EqualSid(owner, m_user)) {
-        setLastError(EACCES);
-        return false;
+        return failure(EACCES, "GetSecurityInfo"); // another account's folder
     }
     if (grantsUserAlone(read, list, m_user)) {
-        return true;
+        return {};
     }
     const Handle writable(::ReOpenFile(folder, READ_CONTROL | WRITE_DAC,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
     if (!writable.valid()) {
-        return failWithSystemError(false);
+        return systemFailure("ReOpenFile");
     }
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     PACL ownList = nullptr;
     if (!::GetSecurityDescriptorDacl(m_descriptor.get(), &present, &ownList, &defaulted)) {
-        return failWithSystemError(false);
+        return systemFailure("GetSecurityDescriptorDacl");
     }
     // SetSecurityInfo hands the new list down to what the folder holds already; the descriptor
     // set as it is after it leaves the folder's own list exactly this one (Wine's SetSecurityInfo
@@ -115,20 +113,21 @@ bool OwnerOnlyAccess::keepFolder(HANDLE folder) const {
                                         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
                                         nullptr, nullptr, ownList, nullptr);
     if (set != ERROR_SUCCESS) {
-        return failWithStatus(set);
+        return statusFailure(set, "SetSecurityInfo");
     }
-    return ::SetKernelObjectSecurity(writable.get(), DACL_SECURITY_INFORMATION, m_descriptor.get()) != 0 ||
-           failWithSystemError(false);
+    if (!::SetKernelObjectSecurity(writable.get(), DACL_SECURITY_INFORMATION, m_descriptor.get())) {
+        return systemFailure("SetKernelObjectSecurity");
+    }
+    return {};
 }
 
-std::optional<bool> OwnerOnlyAccess::trustsOwnerOf(HANDLE entry) const {
+Result<bool> OwnerOnlyAccess::trustsOwnerOf(HANDLE entry) const {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR read = nullptr;
     const DWORD status = ::GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
                                            nullptr, nullptr, &read);
     if (status != ERROR_SUCCESS) {
-        failWithStatus(status);
-        return std::nullopt;
+        return statusFailure(status, "GetSecurityInfo");
     }
     const LocalMemory current(read);
     return owner != nullptr && (::EqualSid(owner, m_user) || ::IsWellKnownSid(owner, WinLocalSystemSid) ||

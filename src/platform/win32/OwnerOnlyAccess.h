@@ -3,8 +3,9 @@
 // protected from what the parent folder hands down.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <memory>
-#include <optional>
 #include <windows.h>
 
 namespace quarvel::platform::win32 {
@@ -16,22 +17,21 @@ struct LocalFreer {
 
 class OwnerOnlyAccess {
 public:
-    // The descriptor for the process's own user; nothing, with lastError(), when the token
-    // cannot be read.
-    static std::optional<OwnerOnlyAccess> forProcessUser();
+    // The descriptor for the process's own user; the error when the token cannot be read.
+    static Result<OwnerOnlyAccess> forProcessUser();
 
     // For CreateDirectoryA: the folder is made with this descriptor.
     SECURITY_ATTRIBUTES* attributes() noexcept { return &m_attributes; }
 
-    // Checks the folder a handle (READ_CONTROL) stands for: false with EACCES when another
-    // account owns it, nothing changed. The owner's folder whose access list grants anyone else
-    // anything, or takes entries from its parent, gets this one (the handle needs WRITE_DAC then).
-    // A list that cannot be read or set fails (false, lastError()).
-    bool keepFolder(HANDLE folder) const;
+    // Checks the folder a handle (READ_CONTROL) stands for: EACCES when another account owns it,
+    // nothing changed. The owner's folder whose access list grants anyone else anything, or takes
+    // entries from its parent, gets this one (the handle needs WRITE_DAC then). A list that
+    // cannot be read or set fails with the system's reason.
+    Result<void> keepFolder(HANDLE folder) const;
     // Whether the entry a handle (READ_CONTROL) stands for is owned by this user or by the
     // system's own accounts (LocalSystem, the Administrators group), the owners whose links are
-    // followed. Nothing, with lastError(), when its owner cannot be read.
-    std::optional<bool> trustsOwnerOf(HANDLE entry) const;
+    // followed. The error when its owner cannot be read.
+    Result<bool> trustsOwnerOf(HANDLE entry) const;
 
 private:
     OwnerOnlyAccess() = default;
