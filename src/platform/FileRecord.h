@@ -5,20 +5,20 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Result.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quarvel::platform {
 
-// The record of the entry name of a folder opened already (never read through a link). Nothing,
-// with lastError(): ENODATA when the file has none, ENOTSUP where the file system keeps none,
-// ELOOP for a link, or the system's reason.
-std::optional<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name);
+// The record of the entry name of a folder opened already (never read through a link). The error:
+// ENODATA when the file has none, ENOTSUP where the file system keeps none, ELOOP for a link, or
+// the system's reason.
+Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name);
 
-// Removes the record of the entry name. True also when it had none or its file system keeps
-// none; false, with lastError(), when a record stays.
-bool removeFileRecord(const ConfinedFolder& folder, std::string_view name);
+// Removes the record of the entry name. Done also when it had none or its file system keeps
+// none; the error when a record stays.
+Result<void> removeFileRecord(const ConfinedFolder& folder, std::string_view name);
 
 } // namespace quarvel::platform

@@ -33,8 +33,8 @@ bool purgeFile(const std::string& path) {
     }
     // The record, then the entry, then the copy: a purge cut short after the entry went leaves a
     // copy that nothing names, which the next listing deletes; before, the file stays quarantined.
-    if (!platform::removeFileRecord(store->folder, storedName)) {
-        return false;
+    if (const auto removed = platform::removeFileRecord(store->folder, storedName); !removed) {
+        return platform::fail(removed.error().code);
     }
     if (store->state != IndexFileState::unreadable) {
         const std::string& key = resolved.key;

@@ -34,19 +34,22 @@ TEST(FileRecord, AKeptRecordComesBackWithItsFileAndGoesWhenRemoved) {
     TempDrives::write(drives.folder(c) / "bare", "bare");
     EXPECT_EQ(TempDrives::read(drives.folder(c) / "copy"), "bytes");
     if (!kept) {
-        EXPECT_FALSE(fileRecord(*folder, "copy"));
-        EXPECT_EQ(lastError(), ENOTSUP);
+        const auto none = fileRecord(*folder, "copy");
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.error().code, ENOTSUP);
         EXPECT_TRUE(removeFileRecord(*folder, "copy"));
         return;
     }
     EXPECT_EQ(fileRecord(*folder, "copy"), record);
-    EXPECT_FALSE(fileRecord(*folder, "bare"));
-    EXPECT_EQ(lastError(), ENODATA);
-    EXPECT_FALSE(fileRecord(*folder, "missing"));
-    EXPECT_EQ(lastError(), ENOENT);
+    const auto expectError = [&](std::string_view name, int code) {
+        const auto read = fileRecord(*folder, name);
+        ASSERT_FALSE(read) << name;
+        EXPECT_EQ(read.error().code, code) << name;
+    };
+    expectError("bare", ENODATA);
+    expectError("missing", ENOENT);
     ASSERT_TRUE(removeFileRecord(*folder, "copy"));
-    EXPECT_FALSE(fileRecord(*folder, "copy"));
-    EXPECT_EQ(lastError(), ENODATA);
+    expectError("copy", ENODATA);
     EXPECT_TRUE(removeFileRecord(*folder, "copy")); // none is there: nothing to do
     EXPECT_EQ(TempDrives::read(drives.folder(c) / "copy"), "bytes");
 }

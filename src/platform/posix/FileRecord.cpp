@@ -50,10 +50,10 @@ bool AtomicFile::keepRecord(std::string_view record) {
     return platform::fail(error);
 }
 
-std::optional<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name) {
+Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name) {
     const Descriptor fd = openForRecord(folder, name);
     if (!fd.valid()) {
-        return fail(errno, std::optional<std::string>());
+        return errnoFailure("openat", name);
     }
     for (int attempt = 0; attempt < 4; ++attempt) {
         const ssize_t size = ::fgetxattr(fd.get(), kRecordName, nullptr, 0);
@@ -70,18 +70,18 @@ std::optional<std::string> fileRecord(const ConfinedFolder& folder, std::string_
             break;
         }
     }
-    return fail(noRecordsKept(errno) ? ENOTSUP : errno, std::optional<std::string>());
+    return failure(noRecordsKept(errno) ? ENOTSUP : errno, "fgetxattr", name);
 }
 
-bool removeFileRecord(const ConfinedFolder& folder, std::string_view name) {
+Result<void> removeFileRecord(const ConfinedFolder& folder, std::string_view name) {
     const Descriptor fd = openForRecord(folder, name);
     if (!fd.valid()) {
-        return fail(errno);
+        return errnoFailure("openat", name);
     }
     if (::fremovexattr(fd.get(), kRecordName) == 0 || errno == ENODATA || noRecordsKept(errno)) {
-        return true;
+        return {};
     }
-    return fail(errno);
+    return errnoFailure("fremovexattr", name);
 }
 
 } // namespace quarvel::platform

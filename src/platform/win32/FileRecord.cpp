@@ -34,15 +34,18 @@ bool keepsStreams(int fd) {
 }
 
 // The file itself, as an entry of the folder: a link is not read through (ELOOP).
-bool isPlainFile(const std::string& path) {
+Result<void> checkPlainFile(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("GetFileAttributesA", path);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return fail(ELOOP);
+        return failure(ELOOP, "GetFileAttributesA", path);
     }
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || fail(EISDIR);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return failure(EISDIR, "GetFileAttributesA", path);
+    }
+    return {};
 }
 
 } // namespace
@@ -74,16 +77,16 @@ bool AtomicFile::keepRecord(std::string_view record) {
     return true;
 }
 
-std::optional<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name) {
+Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        return fail(EINVAL, std::optional<std::string>());
+        return failure(EINVAL, "CreateFileA", name);
     }
     const std::string path = win32::inFolder(folder, name);
-    if (!isPlainFile(path)) {
-        return std::nullopt;
+    if (auto plain = checkPlainFile(path); !plain) {
+        return std::move(plain).error();
     }
     if (!keepsStreams(folder.descriptor())) {
-        return fail(ENOTSUP, std::optional<std::string>());
+        return failure(ENOTSUP, "GetVolumeInformationByHandleW", path);
     }
     const std::string stream = path + kRecordStream;
     win32::Handle file(::CreateFileA(stream.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
@@ -91,45 +94,48 @@ std::optional<std::string> fileRecord(const ConfinedFolder& folder, std::string_
     if (!file.valid()) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) {
-            return fail(ENODATA, std::optional<std::string>());
+            return failure(ENODATA, "CreateFileA", stream);
         }
-        return noStreams(code) ? fail(ENOTSUP, std::optional<std::string>())
-                               : win32::failWithSystemError(std::optional<std::string>());
+        return noStreams(code) ? failure(ENOTSUP, "CreateFileA", stream)
+                               : win32::systemFailure("CreateFileA", stream);
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {
-        return win32::failWithSystemError(std::optional<std::string>());
+        return win32::systemFailure("GetFileSizeEx", stream);
     }
     if (size.QuadPart > (1 << 20)) {
-        return fail(E2BIG, std::optional<std::string>()); // no record of ours is this large
+        return failure(E2BIG, "GetFileSizeEx", stream); // no record of ours is this large
     }
     std::string record(static_cast<std::size_t>(size.QuadPart), '\0');
     DWORD read = 0;
     if (!record.empty() &&
         !::ReadFile(file.get(), record.data(), static_cast<DWORD>(record.size()), &read, nullptr)) {
-        return win32::failWithSystemError(std::optional<std::string>());
+        return win32::systemFailure("ReadFile", stream);
     }
     record.resize(read);
     return record;
 }
 
-bool removeFileRecord(const ConfinedFolder& folder, std::string_view name) {
+Result<void> removeFileRecord(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        return fail(EINVAL);
+        return failure(EINVAL, "DeleteFileA", name);
     }
     const std::string path = win32::inFolder(folder, name);
-    if (!isPlainFile(path)) {
-        return false;
+    if (auto plain = checkPlainFile(path); !plain) {
+        return plain;
     }
     if (!keepsStreams(folder.descriptor())) {
-        return true; // nothing kept, nothing to remove
+        return {}; // nothing kept, nothing to remove
     }
     const std::string stream = path + kRecordStream;
     if (::DeleteFileA(stream.c_str())) {
-        return true;
+        return {};
     }
     const DWORD code = ::GetLastError();
-    return code == ERROR_FILE_NOT_FOUND || noStreams(code) || win32::failWithSystemError(false);
+    if (code == ERROR_FILE_NOT_FOUND || noStreams(code)) {
+        return {};
+    }
+    return win32::systemFailure("DeleteFileA", stream);
 }
 
 } // namespace quarvel::platform
