@@ -17,7 +17,8 @@ namespace quarvel::platform {
 
 class NamedLock {
 public:
-    // Creates the lock of this name, or joins it when it exists already.
+    // Creates the lock of this name, or joins it when it exists already. Where the system cannot
+    // make it, the NamedLock refers to no lock: lock() and unlock() fail with EBADF.
     explicit NamedLock(std::string_view name);
     ~NamedLock();
 

@@ -19,9 +19,7 @@ NamedLock::NamedLock(std::string_view name) : m_name(name) {
     state->mutex.reset(::CreateMutexA(nullptr, FALSE, m_name.empty() ? nullptr : m_name.c_str()));
     m_joined = !m_name.empty() && ::GetLastError() == ERROR_ALREADY_EXISTS;
     if (state->mutex.valid()) {
-        m_state = std::move(state);
-    } else {
-        win32::setLastSystemError();
+        m_state = std::move(state); // otherwise it refers to no lock, as a moved-from one
     }
 }
 
