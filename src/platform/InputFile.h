@@ -1,16 +1,16 @@
 // A file opened for reading raw bytes. Only a regular file opens: a folder fails, as it does on
 // the system the design comes from, and so do pipes and devices, which could block the opening
-// or never end. A failure to open sets lastError(): isNotFound(lastError()) when the path (or its
+// or never end. A file that fails to open keeps why: openError().notFound() when the path (or its
 // drive) does not exist.
 #pragma once
 
 #include "platform/ConfinedFolder.h"
 #include "platform/Descriptor.h"
 #include "platform/FileIdentity.h"
+#include "platform/Result.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace quarvel::platform {
@@ -24,10 +24,12 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return m_fd.valid(); }
+    // Why the file did not open; meaningful only when it is not open.
+    const Error& openError() const { return m_openError; }
     // The open descriptor (-1 when not open), for readers that take one; the file still owns it.
     int descriptor() const { return m_fd.get(); }
-    // Reads up to size bytes: the number read, 0 at the end, nothing on a read error (lastError()).
-    std::optional<std::size_t> read(void* data, std::size_t size);
+    // Reads up to size bytes: the number read, 0 at the end, or the read error.
+    Result<std::size_t> read(void* data, std::size_t size);
     // For a file read once from start to end: the system reads further ahead, and the next few
     // MiB are asked for while the caller works on what it has. Hints only.
     void expectSequentialReading();
@@ -43,9 +45,10 @@ public:
     FileIdentity identity() const { return m_identity; }
 
 private:
-    void take(int fd);
+    void take(int fd, std::string_view path);
 
     Descriptor m_fd;
+    Error m_openError{EBADF, "open", {}};
     unsigned m_permissions = 0;
     unsigned m_owner = 0;
     unsigned m_group = 0;

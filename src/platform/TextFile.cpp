@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
+#include "platform/LastError.h"
 
 #include <array>
 
@@ -12,7 +13,7 @@ namespace {
 
 std::optional<std::string> readAll(InputFile& file) {
     if (!file.isOpen()) {
-        return std::nullopt;
+        return fail(file.openError().code, std::nullopt);
     }
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(file.size())); // one buffer for a file read whole
@@ -20,7 +21,7 @@ std::optional<std::string> readAll(InputFile& file) {
     for (;;) {
         const auto got = file.read(chunk.data(), chunk.size());
         if (!got) {
-            return std::nullopt;
+            return fail(got.error().code, std::nullopt);
         }
         if (*got == 0) {
             break;

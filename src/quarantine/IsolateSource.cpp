@@ -21,7 +21,7 @@ std::optional<IsolateSource> openIsolateSource(const StoredPath& path) {
     IsolateSource source{std::move(*named), nullptr, {}, false};
     source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
     source.resolved = source.named.resolvedPath();
-    if (!source.input->isOpen() && platform::lastError() == ELOOP) {
+    if (!source.input->isOpen() && source.input->openError().code == ELOOP) {
         const auto target = platform::ConfinedFolder::openEntry(path.native.path, true);
         if (!target) {
             return std::nullopt;
@@ -31,7 +31,7 @@ std::optional<IsolateSource> openIsolateSource(const StoredPath& path) {
         source.throughLink = true;
     }
     if (!source.input->isOpen()) {
-        return std::nullopt;
+        return platform::fail(source.input->openError().code, std::nullopt);
     }
     return source;
 }

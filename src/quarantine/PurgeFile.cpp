@@ -29,7 +29,8 @@ bool purgeFile(const std::string& path) {
     const std::string& storedName = resolved.storedName;
     const platform::InputFile stored(store->folder, storedName);
     if (!stored.isOpen()) {
-        return false; // ENOENT when nothing is stored for the path, or it went meanwhile
+        // ENOENT when nothing is stored for the path, or it went meanwhile
+        return platform::fail(stored.openError().code);
     }
     // The record, then the entry, then the copy: a purge cut short after the entry went leaves a
     // copy that nothing names, which the next listing deletes; before, the file stays quarantined.

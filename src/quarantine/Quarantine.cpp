@@ -218,7 +218,8 @@ Outcome unisolateFile(const std::string& path) {
     }
     platform::InputFile stored(store->folder, resolved.storedName);
     if (!stored.isOpen()) {
-        return {}; // ENOENT when nothing is stored for the path, or restored by another process
+        // ENOENT when nothing is stored for the path, or restored by another process
+        return failWith(stored.openError().code);
     }
     const std::string folderText = util::directoryPart(path, "\\");
     if (folderText.empty()) {

@@ -1,6 +1,7 @@
 #include "quarantine/ScrambleCopy.h"
 
 #include "platform/InputFile.h"
+#include "platform/LastError.h"
 
 #include <cstdint>
 #include <cstring>
@@ -64,7 +65,10 @@ std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, p
                                                    const std::string& key, KeptMetadata keep) {
     // The copy is no more readable than its source: a private file stays private in the store and
     // comes back with the same permissions.
-    if (!input.isOpen() || !output.isOpen() || !output.setPermissions(input.permissions()) ||
+    if (!input.isOpen()) {
+        return platform::fail(input.openError().code, std::nullopt);
+    }
+    if (!output.isOpen() || !output.setPermissions(input.permissions()) ||
         (keep.owner && !output.setOwnerWherePermitted(input.owner(), input.group()))) {
         return std::nullopt;
     }
@@ -76,7 +80,7 @@ std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, p
     for (;;) {
         const auto got = input.read(chunk.data(), chunk.size());
         if (!got) {
-            return std::nullopt;
+            return platform::fail(got.error().code, std::nullopt);
         }
         if (*got == 0) {
             break;
@@ -96,8 +100,8 @@ std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, p
 
 bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
                   platform::Durability durability) {
-    if (!platform::InputFile(source).isOpen()) {
-        return false; // no temporary file for a source that cannot be read
+    if (const platform::InputFile input(source); !input.isOpen()) {
+        return platform::fail(input.openError().code); // no temporary file for a source that cannot be read
     }
     platform::AtomicFile output(target);
     if (durability == platform::Durability::flushed) {

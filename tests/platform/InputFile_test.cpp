@@ -1,13 +1,10 @@
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using quarvel::platform::InputFile;
-using quarvel::platform::isNotFound;
-using quarvel::platform::lastError;
 
 TEST(InputFile, ReadsRawBytesToTheEnd) {
     TempDrives drives;
@@ -26,16 +23,16 @@ TEST(InputFile, FoldersAndMissingFilesDoNotOpen) {
     const char c = drives.add();
     InputFile folder(TempDrives::text(c, ""));
     EXPECT_FALSE(folder.isOpen());
-    EXPECT_FALSE(isNotFound(lastError()));
+    EXPECT_FALSE(folder.openError().notFound());
     for (const char* missing : {"Q:\\x", "\\\\server\\share\\x"}) {
         InputFile file(missing);
         EXPECT_FALSE(file.isOpen());
-        EXPECT_TRUE(isNotFound(lastError())) << missing;
+        EXPECT_TRUE(file.openError().notFound()) << missing;
     }
     InputFile file(TempDrives::text(c, "none"));
-    EXPECT_TRUE(isNotFound(lastError()));
+    EXPECT_TRUE(file.openError().notFound());
     InputFile under(TempDrives::text(c, "none\\x"));
-    EXPECT_TRUE(isNotFound(lastError()));
+    EXPECT_TRUE(under.openError().notFound());
 }
 
 TEST(InputFile, AReadErrorIsNotTheEnd) {
@@ -43,8 +40,9 @@ TEST(InputFile, AReadErrorIsNotTheEnd) {
     InputFile file("/proc/self/mem");
     ASSERT_TRUE(file.isOpen());
     char buffer[16];
-    EXPECT_EQ(file.read(buffer, sizeof buffer), std::nullopt);
-    EXPECT_NE(lastError(), 0);
+    const auto read = file.read(buffer, sizeof buffer);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().code, 0);
 }
 
 TEST(InputFile, OnlyRegularFilesOpen) {
@@ -55,6 +53,6 @@ TEST(InputFile, OnlyRegularFilesOpen) {
     for (const std::string& path : {TempDrives::text(c, "pipe"), std::string("/dev/zero")}) {
         InputFile file(path);
         EXPECT_FALSE(file.isOpen()) << path;
-        EXPECT_FALSE(isNotFound(lastError())) << path;
+        EXPECT_FALSE(file.openError().notFound()) << path;
     }
 }

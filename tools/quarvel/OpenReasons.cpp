@@ -53,7 +53,7 @@ int openErrorOf(const std::string& pathText) {
         return error.value();
     }
     const platform::InputFile file(*native);
-    return file.isOpen() ? 0 : platform::lastError();
+    return file.isOpen() ? 0 : file.openError().code;
 }
 
 } // namespace quarvel::cli

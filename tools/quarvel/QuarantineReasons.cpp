@@ -66,13 +66,13 @@ std::string storeNotWritten(const std::string& path, int error) {
 int sourceReadError(const std::string& path) {
     platform::InputFile file(nativeOf(path));
     if (!file.isOpen()) {
-        return platform::lastError();
+        return file.openError().code;
     }
     std::vector<char> chunk(1 << 20);
     for (;;) {
         const auto got = file.read(chunk.data(), chunk.size());
         if (!got) {
-            return platform::lastError();
+            return got.error().code;
         }
         if (*got == 0) {
             return 0;

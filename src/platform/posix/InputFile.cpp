@@ -1,7 +1,6 @@
 #include "platform/InputFile.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/Nanoseconds.h"
 
@@ -22,41 +21,42 @@ constexpr std::uint64_t kReadAhead = 16 << 20;
 InputFile::InputFile(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
-        setLastError(native.error().code);
+        m_openError = native.error();
         return;
     }
     // Not blocking on a pipe without writer, nor taking a terminal as the controlling one; what is
     // not a regular file is refused before a read.
-    take(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    take(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY), path);
 }
 
 InputFile::InputFile(const ConfinedFolder& folder, std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
-        setLastError(EINVAL);
+        m_openError = failure(EINVAL, "openat", name);
         return;
     }
     take(::openat(folder.descriptor(), std::string(name).c_str(),
-                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW),
+         name);
 }
 
-void InputFile::take(int opened) {
+void InputFile::take(int opened, std::string_view path) {
     posix::Descriptor fd(opened);
     if (!fd.valid()) {
-        setLastError(errno);
+        m_openError = errnoFailure("open", path);
         return;
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) {
-        setLastError(errno);
+        m_openError = errnoFailure("fstat", path);
         return;
     }
-    if (!S_ISREG(status.st_mode)) {
-        setLastError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL); // a folder, a pipe, a device, a socket
+    if (!S_ISREG(status.st_mode)) { // a folder, a pipe, a device, a socket
+        m_openError = failure(S_ISDIR(status.st_mode) ? EISDIR : EINVAL, "fstat", path);
         return;
     }
     if (::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
-        setLastError(errno);
+        m_openError = errnoFailure("fcntl", path);
         return;
     }
     m_fd = std::move(fd);
@@ -75,10 +75,9 @@ void InputFile::expectSequentialReading() {
     }
 }
 
-std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
+Result<std::size_t> InputFile::read(void* data, std::size_t size) {
     if (!m_fd.valid()) {
-        setLastError(EBADF);
-        return std::nullopt;
+        return failure(EBADF, "read");
     }
     if (m_sequential && m_requestedTo < m_size && m_position + kReadAhead > m_requestedTo) {
         ::posix_fadvise(m_fd.get(), static_cast<off_t>(m_requestedTo), kReadAhead / 2, POSIX_FADV_WILLNEED);
@@ -86,8 +85,7 @@ std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
     }
     const ssize_t got = posix::readSome(m_fd.get(), data, size);
     if (got < 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("read");
     }
     m_position += static_cast<std::uint64_t>(got);
     return static_cast<std::size_t>(got);

@@ -1,7 +1,6 @@
 #include "platform/InputFile.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -26,11 +25,11 @@ std::string inFolder(const ConfinedFolder& folder, std::string_view name) {
 InputFile::InputFile(std::string_view path) {
     const auto converted = toNativePath(path); // refuses a NUL, up to which the system would read
     if (!converted) {
-        setLastError(converted.error().code);
+        m_openError = converted.error();
         return;
     }
     if (converted->empty()) {
-        setLastError(ENOENT);
+        m_openError = failure(ENOENT, "CreateFileA", path);
         return;
     }
     const std::string& native = *converted;
@@ -43,22 +42,23 @@ InputFile::InputFile(std::string_view path) {
         const DWORD attributes = ::GetFileAttributesA(native.c_str());
         const bool folder =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        setLastError(folder ? EISDIR : win32::errnoOf(error));
+        m_openError = failure(folder ? EISDIR : win32::errnoOf(error), "CreateFileA", path);
         return;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(file.get(), &info)) {
-        win32::setLastSystemError();
+        m_openError = win32::systemFailure("GetFileInformationByHandle", path);
         return;
     }
     if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        setLastError((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EINVAL);
+        m_openError = failure((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EINVAL,
+                              "GetFileType", path);
         return;
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
-        setLastError(EMFILE);
+        m_openError = failure(EMFILE, "_open_osfhandle", path);
         return;
     }
     file.release();
@@ -75,16 +75,15 @@ void InputFile::expectSequentialReading() {
     m_sequential = true; // the system's cache reads ahead of a sequential reader by itself
 }
 
-std::optional<std::size_t> InputFile::read(void* data, std::size_t size) {
+Result<std::size_t> InputFile::read(void* data, std::size_t size) {
     if (!m_fd.valid()) {
-        setLastError(EBADF);
-        return std::nullopt;
+        return failure(EBADF, "ReadFile");
     }
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get()));
     DWORD got = 0;
     const DWORD wanted = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
     if (!::ReadFile(handle, data, wanted, &got, nullptr)) {
-        return win32::failWithSystemError(std::optional<std::size_t>());
+        return win32::systemFailure("ReadFile");
     }
     m_position += got;
     return static_cast<std::size_t>(got);
