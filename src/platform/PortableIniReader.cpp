@@ -5,7 +5,6 @@
 #include "platform/AsciiText.h"
 #include "platform/Directory.h"
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/TextFile.h"
 #include "platform/WideText.h"
 
@@ -181,10 +180,10 @@ std::string toNarrowForm(std::u32string_view text) {
 // The file's text in the narrow form; nothing when it cannot be read (missing, a folder, ...).
 // A file with a byte-order mark (UTF-16LE or UTF-8) is decoded and turned into the narrow form;
 // any other file is taken as the narrow form already, byte for byte.
-std::optional<std::string> readContent(std::string_view file) {
-    std::optional<std::string> read = readFileBytes(file);
+Result<std::string> readContent(std::string_view file) {
+    Result<std::string> read = readFileBytes(file);
     if (!read) {
-        return std::nullopt;
+        return read;
     }
     const std::string_view bytes = *read;
     if (bytes.starts_with("\xFF\xFE")) {
@@ -198,8 +197,8 @@ std::optional<std::string> readContent(std::string_view file) {
 
 // A file that is not there, in a folder that is, reads as an empty one; any other file that
 // cannot be read (a folder, one in a missing folder, no name at all) is not opened at all.
-bool isMissingFromItsFolder(std::string_view file) {
-    if (file.empty() || !isNotFound(lastError())) {
+bool isMissingFromItsFolder(std::string_view file, const Error& error) {
+    if (file.empty() || !error.notFound()) {
         return false;
     }
     const std::size_t cut = file.find_last_of("/\\");
@@ -256,7 +255,7 @@ std::string readIniStringPortably(std::string_view file, std::string_view sectio
     if (bufferSize == 0) {
         return {};
     }
-    const std::optional<std::string> content = readContent(file);
+    const Result<std::string> content = readContent(file);
     std::string result;
     if (const std::optional<std::string_view> value =
             content ? findValue(*content, section, key) : std::nullopt) {
@@ -268,7 +267,8 @@ std::string readIniStringPortably(std::string_view file, std::string_view sectio
         while (!fallback.empty() && fallback.back() == ' ') {
             fallback.remove_suffix(1);
         }
-        result = content || isMissingFromItsFolder(file) ? withoutQuotes(fallback) : fallback;
+        result =
+            content || isMissingFromItsFolder(file, content.error()) ? withoutQuotes(fallback) : fallback;
     }
     if (result.size() > bufferSize - 1) {
         result.resize(bufferSize - 1);

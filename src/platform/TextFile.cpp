@@ -3,7 +3,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 
 #include <array>
 
@@ -11,9 +10,9 @@ namespace quarvel::platform {
 
 namespace {
 
-std::optional<std::string> readAll(InputFile& file) {
+Result<std::string> readAll(InputFile& file) {
     if (!file.isOpen()) {
-        return fail(file.openError().code, std::nullopt);
+        return file.openError();
     }
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(file.size())); // one buffer for a file read whole
@@ -21,7 +20,7 @@ std::optional<std::string> readAll(InputFile& file) {
     for (;;) {
         const auto got = file.read(chunk.data(), chunk.size());
         if (!got) {
-            return fail(got.error().code, std::nullopt);
+            return std::move(got).error();
         }
         if (*got == 0) {
             break;
@@ -39,24 +38,24 @@ bool writeWhole(AtomicFile& file, std::string_view text, FileAccess access) {
 
 } // namespace
 
-std::optional<std::string> readFileBytes(std::string_view path) {
+Result<std::string> readFileBytes(std::string_view path) {
     InputFile file(path);
     return readAll(file);
 }
 
-std::optional<std::string> readTextFile(std::string_view path) {
-    const std::optional<std::string> bytes = readFileBytes(path);
+Result<std::string> readTextFile(std::string_view path) {
+    auto bytes = readFileBytes(path);
     if (!bytes) {
-        return std::nullopt;
+        return std::move(bytes).error();
     }
     return fromTextMode(*bytes);
 }
 
-std::optional<std::string> readTextFile(const ConfinedFolder& folder, std::string_view name) {
+Result<std::string> readTextFile(const ConfinedFolder& folder, std::string_view name) {
     InputFile file(folder, name);
-    const std::optional<std::string> bytes = readAll(file);
+    auto bytes = readAll(file);
     if (!bytes) {
-        return std::nullopt;
+        return std::move(bytes).error();
     }
     return fromTextMode(*bytes);
 }

@@ -2,22 +2,22 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Result.h"
 #include "platform/TextMode.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quarvel::platform {
 
-// The bytes of a whole file (a path text), as they are stored. Nothing on failure, as readTextFile.
-std::optional<std::string> readFileBytes(std::string_view path);
+// The bytes of a whole file (a path text), as they are stored. The error as readTextFile's.
+Result<std::string> readFileBytes(std::string_view path);
 
-// The text of a whole file (a path text) read in text mode. Nothing on failure, with lastError():
-// isNotFound(lastError()) when the path or its drive does not exist; EISDIR for a folder, ...
-std::optional<std::string> readTextFile(std::string_view path);
+// The text of a whole file (a path text) read in text mode. The error: notFound() when the path or
+// its drive does not exist; EISDIR for a folder, ...
+Result<std::string> readTextFile(std::string_view path);
 // The same for the entry name of a folder opened already, never through a link (ELOOP).
-std::optional<std::string> readTextFile(const ConfinedFolder& folder, std::string_view name);
+Result<std::string> readTextFile(const ConfinedFolder& folder, std::string_view name);
 
 enum class FileAccess {
     everyone, // the permission bits a new file gets by default

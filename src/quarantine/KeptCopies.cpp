@@ -18,10 +18,10 @@ const std::string kFileName(util::kKeptCopiesFileName);
 std::optional<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store) {
     const auto text = platform::readTextFile(store, kFileName);
     if (!text) {
-        if (platform::isNotFound(platform::lastError())) {
+        if (text.error().notFound()) {
             return KeptCopies{};
         }
-        return std::nullopt;
+        return platform::fail(text.error().code, std::optional<KeptCopies>());
     }
     KeptCopies names;
     std::string_view rest = *text;

@@ -106,9 +106,9 @@ IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, con
             return IndexFileState::loaded;
         }
     }
-    const std::optional<std::string> text = platform::readTextFile(folder, name);
+    const auto text = platform::readTextFile(folder, name);
     if (!text) {
-        return IndexFileState::unreadable;
+        return platform::fail(text.error().code, IndexFileState::unreadable);
     }
     auto read = readIndexArchive(*text);
     if (!read) {

@@ -57,13 +57,15 @@ TEST(DrivePaths, TextsReachTheFilesTheyName) {
     for (const Row& row : rows) {
         for (const std::string& letter : {std::string(1, c), lower}) {
             const std::string text = letter + row.text;
-            EXPECT_EQ(quarvel::platform::readFileBytes(text), row.content) << text;
+            const auto read = quarvel::platform::readFileBytes(text);
+            EXPECT_EQ(read ? std::optional<std::string>(*read) : std::nullopt, row.content) << text;
         }
     }
     for (const std::string& text :
          {std::string(1, missing) + ":\\top.txt", std::string("\\\\server\\share\\top.txt")}) {
-        EXPECT_EQ(quarvel::platform::readFileBytes(text), std::nullopt) << text;
-        EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << text;
+        const auto read = quarvel::platform::readFileBytes(text);
+        ASSERT_FALSE(read) << text;
+        EXPECT_EQ(read.error().code, ENOENT) << text;
     }
 }
 

@@ -109,7 +109,7 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         {"FolderLock::lock", [](const std::string& t) { return codeOf(FolderLock::lock(t)); }},
         {"createDirectories", [](const std::string& t) { return codeOf(createDirectories(t)); }},
         {"removeTree", [](const std::string& t) { return codeOf(removeTree(t)); }, false, true},
-        {"readFileBytes", [](const std::string& t) { return codeOf(readFileBytes(t).has_value()); }},
+        {"readFileBytes", [](const std::string& t) { return codeOf(readFileBytes(t)); }},
         {"writeTextFileAtomically",
          [](const std::string& t) { return codeOf(writeTextFileAtomically(t, "new")); }},
         {"SharedFile::open w",

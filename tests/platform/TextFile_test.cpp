@@ -1,4 +1,3 @@
-#include "platform/LastError.h"
 #include "platform/TextFile.h"
 #include "support/TempDrives.h"
 
@@ -28,12 +27,14 @@ TEST(TextFile, ReadTellsAMissingFileFromAnUnreadableOne) {
     const char c = drives.add();
     TempDrives::write(drives.folder(c) / "f", "one\r\ntwo\r\n");
     for (const std::string& missing : {TempDrives::text(c, "none"), std::string("Q:\\none")}) {
-        EXPECT_EQ(readTextFile(missing), std::nullopt) << missing;
-        EXPECT_TRUE(isNotFound(lastError())) << missing;
+        const auto read = readTextFile(missing);
+        ASSERT_FALSE(read) << missing;
+        EXPECT_EQ(read.error().code, ENOENT) << missing;
     }
     for (const std::string& unreadable : {TempDrives::text(c, ""), std::string("/proc/self/mem")}) {
-        EXPECT_EQ(readTextFile(unreadable), std::nullopt) << unreadable; // a folder, a read error
-        EXPECT_FALSE(isNotFound(lastError())) << unreadable;
+        const auto read = readTextFile(unreadable); // a folder, a read error
+        ASSERT_FALSE(read) << unreadable;
+        EXPECT_FALSE(read.error().notFound()) << unreadable;
     }
     EXPECT_EQ(readTextFile(TempDrives::text(c, "f")), "one\ntwo\n");
     EXPECT_EQ(readFileBytes(TempDrives::text(c, "f")), "one\r\ntwo\r\n");
