@@ -7,8 +7,8 @@
 
 namespace quarvel::platform {
 
-// Closes fd, leaving errno and lastError() as they were, so that a failure before it is still the
-// one reported. (Implemented with the system calls.)
+// Closes fd, leaving errno as it was, so that a failure read from errno before it is still the one
+// reported. (Implemented with the system calls.)
 void closeDescriptor(int fd) noexcept;
 // Closes fd and says whether the system reported an error on closing (errno then set).
 bool closeDescriptorChecked(int fd) noexcept;

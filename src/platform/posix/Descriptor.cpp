@@ -7,7 +7,7 @@ namespace quarvel::platform {
 
 void closeDescriptor(int fd) noexcept {
     const int saved = errno;
-    ::close(fd); // lastError() is not touched
+    ::close(fd);
     errno = saved;
 }
 

@@ -2,7 +2,6 @@
 // folder lock's descriptor stands for a mutex the process holds: closing it gives the mutex back.
 #include "platform/Descriptor.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -64,11 +63,9 @@ int descriptorForMutex(HANDLE mutex) {
 } // namespace win32
 
 void closeDescriptor(int fd) noexcept {
-    const int savedErrno = errno;
-    const int savedLast = lastError();
+    const int saved = errno;
     closeOne(fd);
-    errno = savedErrno;
-    setLastError(savedLast);
+    errno = saved;
 }
 
 bool closeDescriptorChecked(int fd) noexcept {
