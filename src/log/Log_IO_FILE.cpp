@@ -63,9 +63,9 @@ int Log_IO_FILE::open(const char* name, Log_Mutex* lock, int mode, int) {
         return EINVAL;
     }
     // Every write appends at the end of the file, whatever another handle appended meanwhile.
-    std::optional<SharedFile> file = SharedFile::open(name, open_mode_text(mode), true);
+    auto file = SharedFile::open(name, open_mode_text(mode), true);
     if (!file) {
-        return quarvel::platform::lastError();
+        return file.error().code;
     }
     std::FILE* stream = file->stream();
     if (mode == 0 && std::fseek(stream, 0, SEEK_END) == 0 && std::ftell(stream) > 0) {
@@ -79,7 +79,7 @@ int Log_IO_FILE::open(const char* name, Log_Mutex* lock, int mode, int) {
         }
     }
     std::fseek(stream, 0, SEEK_END);
-    m_file = std::move(file);
+    m_file = std::move(*file);
     m_lock = lock;
     m_name = name;
     return 0;
@@ -131,12 +131,13 @@ int Log_IO_FILE::truncate() {
     if (!m_file) {
         return -1;
     }
-    return m_file->truncate() ? 0 : quarvel::platform::lastError();
+    const auto truncated = m_file->truncate();
+    return truncated ? 0 : truncated.error().code;
 }
 
 void Log_IO_FILE::flush() {
     if (m_file) {
-        m_file->flush();
+        static_cast<void>(m_file->flush());
     }
 }
 
@@ -144,12 +145,12 @@ std::int32_t Log_IO_FILE::size() {
     if (!m_file) {
         return 0;
     }
-    const std::int64_t length = m_file->size();
-    if (length < 0) {
+    const auto length = m_file->size();
+    if (!length) {
         return -1;
     }
     return static_cast<std::int32_t>(
-        std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
+        std::min<std::int64_t>(*length, std::numeric_limits<std::int32_t>::max()));
 }
 
 int Log_IO_FILE::backup_and_truncate(const char* target) {
@@ -158,7 +159,7 @@ int Log_IO_FILE::backup_and_truncate(const char* target) {
     }
     if (!quarvel::platform::equalsIgnoringAsciiCase(target, m_name)) {
         if (m_file) {
-            m_file->flush(); // the copy holds every line written so far
+            static_cast<void>(m_file->flush()); // the copy holds every line written so far
         }
         if (!quarvel::platform::copyFile(m_name, target)) {
             return quarvel::platform::lastError();
@@ -166,8 +167,8 @@ int Log_IO_FILE::backup_and_truncate(const char* target) {
     }
     if (m_file) {
         std::rewind(m_file->stream());
-        if (!m_file->truncate()) {
-            return quarvel::platform::lastError();
+        if (const auto truncated = m_file->truncate(); !truncated) {
+            return truncated.error().code;
         }
     }
     return 0;

@@ -7,7 +7,7 @@
 namespace quarvel::platform {
 
 SharedFile::~SharedFile() {
-    close();
+    static_cast<void>(close());
 }
 
 SharedFile::SharedFile(SharedFile&& other) noexcept
@@ -16,7 +16,7 @@ SharedFile::SharedFile(SharedFile&& other) noexcept
 
 SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     if (this != &other) {
-        close();
+        static_cast<void>(close());
         m_stream = std::exchange(other.m_stream, nullptr);
         m_cookie = std::exchange(other.m_cookie, nullptr);
         m_buffer = std::move(other.m_buffer);

@@ -12,6 +12,8 @@
 // folder as a file fails with EACCES.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,11 +26,11 @@ namespace quarvel::platform {
 class SharedFile {
 public:
     // Opens path (drive form or native). With appendEveryWrite, writes land at the end of the
-    // file whatever the position (as "a" modes always do), also for "w" and "r+" modes. Nothing
-    // when the file cannot be opened; lastError() holds the C library error number (EINVAL for a
-    // bad mode text, ENOENT for a missing folder or drive, EACCES for a folder, ...).
-    static std::optional<SharedFile> open(std::string_view path, std::string_view mode,
-                                          bool appendEveryWrite = false);
+    // file whatever the position (as "a" modes always do), also for "w" and "r+" modes. The error
+    // when the file cannot be opened (EINVAL for a bad mode text, ENOENT for a missing folder or
+    // drive, EACCES for a folder, ...).
+    static Result<SharedFile> open(std::string_view path, std::string_view mode,
+                                   bool appendEveryWrite = false);
 
     ~SharedFile();
     SharedFile(SharedFile&& other) noexcept;
@@ -43,24 +45,24 @@ public:
     // (appends through other handles included) plus what the stream still buffers, line ends as
     // stored. Costs one system call and no write, and leaves the stream's position alone: the
     // first query opens the file once more for its own use (a second descriptor, held until the
-    // stream closes). -1 on failure (lastError() set).
-    std::int64_t size();
+    // stream closes).
+    Result<std::int64_t> size();
 
     // Writes data so that it reaches the file in one piece, never cut by what other handles
     // append: it goes into the stream's buffer whole, the buffer being written first when there
     // is no room for it, and data larger than the buffer is written at once by itself. For streams
-    // that append every write. False on failure (lastError() set).
-    bool writeWhole(const void* data, std::size_t length);
+    // that append every write.
+    Result<void> writeWhole(const void* data, std::size_t length);
 
-    // Writes the stream's buffer to the file. False on failure (lastError() set).
-    bool flush();
+    // Writes the stream's buffer to the file.
+    Result<void> flush();
 
     // Writes the stream's buffer, then cuts the file to length 0 through its descriptor. The
-    // stream position is left alone. False on failure (lastError() set).
-    bool truncate();
+    // stream position is left alone.
+    Result<void> truncate();
 
-    // Closes the stream; false when writing its buffer failed. Also done by the destructor.
-    bool close();
+    // Closes the stream; the error when writing its buffer failed. Also done by the destructor.
+    Result<void> close();
 
     struct Cookie;
 

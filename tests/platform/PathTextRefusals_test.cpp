@@ -112,10 +112,8 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         {"readFileBytes", [](const std::string& t) { return codeOf(readFileBytes(t)); }},
         {"writeTextFileAtomically",
          [](const std::string& t) { return codeOf(writeTextFileAtomically(t, "new")); }},
-        {"SharedFile::open w",
-         [](const std::string& t) { return codeOf(SharedFile::open(t, "w").has_value()); }},
-        {"SharedFile::open a",
-         [](const std::string& t) { return codeOf(SharedFile::open(t, "a").has_value()); }},
+        {"SharedFile::open w", [](const std::string& t) { return codeOf(SharedFile::open(t, "w")); }},
+        {"SharedFile::open a", [](const std::string& t) { return codeOf(SharedFile::open(t, "a")); }},
         {"ConfinedFolder::open",
          [](const std::string& t) {
              return codeOf(ConfinedFolder::open(t, ConfinedFolder::Missing::create).has_value());

@@ -12,7 +12,6 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using quarvel::platform::lastError;
 using quarvel::platform::SharedFile;
 
 namespace {
@@ -47,7 +46,7 @@ TEST_F(SharedFileTest, ModesStoreLineEndsAsTheyShould) {
         put(file, c.before);
         {
             auto shared = SharedFile::open(file, c.mode);
-            ASSERT_TRUE(shared) << c.mode << ": error " << lastError();
+            ASSERT_TRUE(shared) << c.mode << ": error " << shared.error().code;
             EXPECT_GE(std::fputs("a\nb\n\nc", shared->stream()), 0);
         }
         EXPECT_EQ(bytes(file), c.stored) << c.mode;
@@ -104,8 +103,9 @@ TEST_F(SharedFileTest, OpeningFailsWithTheRightError) {
     };
     const quarvel::test::ScopedEnv noDrives("QUARVEL_DRIVES", std::nullopt);
     for (const Case& c : cases) {
-        EXPECT_FALSE(SharedFile::open(c.file, c.mode)) << c.file << " " << c.mode;
-        EXPECT_EQ(lastError(), c.error) << c.file << " " << c.mode;
+        const auto opened = SharedFile::open(c.file, c.mode);
+        ASSERT_FALSE(opened) << c.file << " " << c.mode;
+        EXPECT_EQ(opened.error().code, c.error) << c.file << " " << c.mode;
     }
     EXPECT_FALSE(fs::exists(path("x")));
 }
@@ -115,7 +115,7 @@ TEST_F(SharedFileTest, DriveFormPathsGoThroughTheDriveTable) {
     {
         auto file = SharedFile::open("d:\\drive.txt", "wt");
         drives.set(std::nullopt);
-        ASSERT_TRUE(file) << lastError();
+        ASSERT_TRUE(file) << file.error().code;
         std::fputs("x\n", file->stream());
     }
     EXPECT_EQ(bytes(path("drive.txt")), "x\r\n");
@@ -214,7 +214,7 @@ TEST_F(SharedFileTest, SizeOfFilesThatCannotBeReadOrSought) {
     const Case cases[] = {{writeOnly, "at", 9}, {"/dev/null", "ab", 0}};
     for (const Case& c : cases) {
         auto shared = SharedFile::open(c.file, c.mode, true);
-        ASSERT_TRUE(shared) << c.file << ": error " << lastError();
+        ASSERT_TRUE(shared) << c.file << ": error " << shared.error().code;
         std::fputs("ab\n", shared->stream());
         ASSERT_TRUE(shared->flush());
         EXPECT_EQ(shared->size(), c.size) << c.file;
@@ -227,11 +227,11 @@ TEST_F(SharedFileTest, WritesAppendAfterOtherHandlesWhenAskedToEvenInTruncatingM
     auto shared = SharedFile::open(file, "wt", true);
     ASSERT_TRUE(shared);
     std::fputs("one\n", shared->stream());
-    shared->flush();
+    ASSERT_TRUE(shared->flush());
     append(file, "two\r\n");
     std::fputs("three\n", shared->stream());
     EXPECT_EQ(shared->size(), 17);
-    shared->close();
+    ASSERT_TRUE(shared->close());
     EXPECT_EQ(bytes(file), "one\r\ntwo\r\nthree\r\n");
 }
 
@@ -245,16 +245,17 @@ TEST_F(SharedFileTest, TruncateEmptiesTheFileAndLaterWritesStartAtZero) {
     EXPECT_EQ(fs::file_size(file), 0u);
     EXPECT_EQ(shared->size(), 0);
     std::fputs("new\n", shared->stream());
-    shared->close();
+    ASSERT_TRUE(shared->close());
     EXPECT_EQ(bytes(file), "new\r\n");
 }
 
 TEST_F(SharedFileTest, WriteFailureOfTheDeviceIsReported) {
     auto full = SharedFile::open("/dev/full", "wb");
-    ASSERT_TRUE(full) << lastError();
+    ASSERT_TRUE(full) << full.error().code;
     std::fputs("no room\n", full->stream());
-    EXPECT_FALSE(full->flush());
-    EXPECT_EQ(lastError(), ENOSPC);
+    const auto flushed = full->flush();
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().code, ENOSPC);
 }
 
 TEST_F(SharedFileTest, MovedHandleKeepsTheStream) {

@@ -1,7 +1,6 @@
 #include "platform/SharedFile.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/SharedFileMode.h"
 #include "platform/TextMode.h"
 #include "platform/posix/Descriptor.h"
@@ -188,19 +187,17 @@ int openFlags(const SharedFileMode& mode) {
 
 } // namespace
 
-std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_view mode,
-                                           bool appendEveryWrite) {
+Result<SharedFile> SharedFile::open(std::string_view path, std::string_view mode, bool appendEveryWrite) {
     const std::optional<SharedFileMode> parsed = parseSharedFileMode(mode);
     if (!parsed) {
-        setLastError(EINVAL);
-        return std::nullopt;
+        return failure(EINVAL, "fopen", path);
     }
     const auto native = toNativePath(path);
     if (!native) {
-        return fail(native.error().code, std::nullopt);
+        return native.error();
     }
     if (native->empty()) {
-        return fail(ENOENT, std::nullopt);
+        return failure(ENOENT, "open", path);
     }
     int flags = openFlags(*parsed) | O_CLOEXEC;
     if (appendEveryWrite && parsed->writes()) {
@@ -208,13 +205,11 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     }
     posix::Descriptor fd(::open(native->c_str(), flags, 0666));
     if (!fd.valid()) {
-        setLastError(errno == EISDIR ? EACCES : errno);
-        return std::nullopt;
+        return failure(errno == EISDIR ? EACCES : errno, "open", path);
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
-        setLastError(S_ISDIR(status.st_mode) ? EACCES : errno);
-        return std::nullopt;
+        return failure(S_ISDIR(status.st_mode) ? EACCES : errno, "fstat", path);
     }
 
     auto cookie = std::make_unique<Cookie>();
@@ -227,8 +222,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     const cookie_io_functions_t functions{cookieRead, cookieWrite, cookieSeek, cookieClose};
     std::FILE* stream = ::fopencookie(cookie.get(), streamMode, functions);
     if (stream == nullptr) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("fopencookie", path);
     }
     auto buffer = std::make_unique<char[]>(kBufferSize);
     if (::setvbuf(stream, buffer.get(), _IOFBF, kBufferSize) != 0) {
@@ -241,21 +235,22 @@ bool SharedFile::isText() const noexcept {
     return m_cookie != nullptr && m_cookie->text;
 }
 
-std::int64_t SharedFile::size() {
+Result<std::int64_t> SharedFile::size() {
     if (m_stream == nullptr) {
-        setLastError(EBADF);
-        return -1;
+        return failure(EBADF, "fstat");
     }
-    if (!m_cookie->append && !flush()) {
-        return -1; // buffered bytes may overwrite rather than extend: let the file say
+    if (!m_cookie->append) {
+        if (auto flushed = flush(); !flushed) {
+            return std::move(flushed)
+                .error(); // buffered bytes may overwrite rather than extend: let the file say
+        }
     }
     ::flockfile(m_stream);
     std::int64_t length = storedLength(*m_cookie);
     if (length < 0) {
         const int error = errno;
         ::funlockfile(m_stream);
-        setLastError(error);
-        return -1;
+        return failure(error, "fstat");
     }
 
     // Bytes still in the stream's buffer land at the end. In text mode each line feed among
@@ -265,7 +260,10 @@ std::int64_t SharedFile::size() {
     const char* ptr = nullptr;
     if (!pendingBytes(base, ptr)) {
         ::funlockfile(m_stream);
-        return flush() ? size() : -1;
+        if (auto flushed = flush(); !flushed) {
+            return std::move(flushed).error();
+        }
+        return size();
     }
     if (ptr > base) {
         length += ptr - base;
@@ -305,13 +303,12 @@ bool SharedFile::pendingBytes(const char*& base, const char*& ptr) const {
     return true;
 }
 
-bool SharedFile::writeWhole(const void* data, std::size_t length) {
+Result<void> SharedFile::writeWhole(const void* data, std::size_t length) {
     if (m_stream == nullptr) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "fwrite");
     }
     if (length == 0) {
-        return true;
+        return {};
     }
     ::flockfile(m_stream);
     // The C library writes a full buffer out wherever that cuts the data; make room first.
@@ -333,47 +330,43 @@ bool SharedFile::writeWhole(const void* data, std::size_t length) {
     const int error = errno != 0 ? errno : EIO;
     ::funlockfile(m_stream);
     if (!ok) {
-        setLastError(error);
+        return failure(error, "fwrite");
     }
-    return ok;
+    return {};
 }
 
-bool SharedFile::flush() {
+Result<void> SharedFile::flush() {
     if (m_stream == nullptr) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "fflush");
     }
     if (std::fflush(m_stream) != 0) {
-        setLastError(errno != 0 ? errno : EIO);
-        return false;
+        return failure(errno != 0 ? errno : EIO, "fflush");
     }
-    return true;
+    return {};
 }
 
-bool SharedFile::truncate() {
-    if (!flush()) {
-        return false;
+Result<void> SharedFile::truncate() {
+    if (auto flushed = flush(); !flushed) {
+        return flushed;
     }
     if (::ftruncate(m_cookie->fd.get(), 0) != 0) {
-        setLastError(errno);
-        return false;
+        return errnoFailure("ftruncate");
     }
-    return true;
+    return {};
 }
 
-bool SharedFile::close() {
+Result<void> SharedFile::close() {
     if (m_stream == nullptr) {
-        return true;
+        return {};
     }
     errno = 0;
     const int result = std::fclose(std::exchange(m_stream, nullptr));
     m_cookie = nullptr;
     m_buffer.reset(); // only now: the stream wrote from it while closing
     if (result != 0) {
-        setLastError(errno != 0 ? errno : EIO);
-        return false;
+        return failure(errno != 0 ? errno : EIO, "fclose");
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -5,7 +5,6 @@
 #include "platform/SharedFile.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/SharedFileMode.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
@@ -54,11 +53,6 @@ HANDLE openHandle(const std::string& path, const SharedFileMode& mode, bool appe
                          nullptr);
 }
 
-bool failWithErrno() {
-    setLastError(errno != 0 ? errno : EIO);
-    return false;
-}
-
 // The bytes the stream buffers for writing, as they will be stored (a buffered line feed of a
 // text stream as CR LF): where the stream stands, its buffer counted (ftell), less where its
 // descriptor stands. 0 when it buffers nothing to write, also when what it buffers was read
@@ -77,16 +71,14 @@ std::int64_t storedPendingBytes(std::FILE* stream, int fd) {
 
 } // namespace
 
-std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_view mode,
-                                           bool appendEveryWrite) {
+Result<SharedFile> SharedFile::open(std::string_view path, std::string_view mode, bool appendEveryWrite) {
     const std::optional<SharedFileMode> parsed = parseSharedFileMode(mode);
     if (!parsed) {
-        setLastError(EINVAL);
-        return std::nullopt;
+        return failure(EINVAL, "fopen", path);
     }
     auto native = win32::systemPath(path);
     if (!native) {
-        return fail(native.error().code, std::nullopt);
+        return std::move(native).error();
     }
     auto cookie = std::make_unique<Cookie>();
     cookie->path = std::move(*native);
@@ -94,19 +86,17 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     cookie->text = parsed->text;
     win32::Handle file(openHandle(cookie->path, *parsed, cookie->append));
     if (!file.valid()) {
-        return win32::failWithSystemError(std::optional<SharedFile>());
+        return win32::systemFailure("CreateFileA", path);
     }
     if (::GetFileType(file.get()) == FILE_TYPE_UNKNOWN) {
-        setLastError(EACCES);
-        return std::nullopt;
+        return failure(EACCES, "GetFileType", path);
     }
     const int access = parsed->plus ? _O_RDWR : (parsed->kind == 'r' ? _O_RDONLY : _O_WRONLY);
     const int fd =
         ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()),
                           access | (cookie->text ? _O_TEXT : _O_BINARY) | (cookie->append ? _O_APPEND : 0));
     if (fd < 0) {
-        setLastError(EMFILE);
-        return std::nullopt;
+        return failure(EMFILE, "_open_osfhandle", path);
     }
     file.release();
     std::string streamMode = parsed->streamMode(cookie->append);
@@ -115,8 +105,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     if (stream == nullptr) {
         const int error = errno;
         ::_close(fd);
-        setLastError(error);
-        return std::nullopt;
+        return failure(error, "_fdopen", path);
     }
     cookie->fd = fd;
     auto buffer = std::make_unique<char[]>(kBufferSize);
@@ -130,13 +119,15 @@ bool SharedFile::isText() const noexcept {
     return m_cookie != nullptr && m_cookie->text;
 }
 
-std::int64_t SharedFile::size() {
+Result<std::int64_t> SharedFile::size() {
     if (m_stream == nullptr) {
-        setLastError(EBADF);
-        return -1;
+        return failure(EBADF, "GetFileSizeEx");
     }
-    if (!m_cookie->append && !flush()) {
-        return -1; // buffered bytes may overwrite rather than extend: let the file say
+    if (!m_cookie->append) {
+        if (auto flushed = flush(); !flushed) {
+            return std::move(flushed)
+                .error(); // buffered bytes may overwrite rather than extend: let the file say
+        }
     }
     ::_lock_file(m_stream);
     std::int64_t pending = storedPendingBytes(m_stream, m_cookie->fd);
@@ -146,27 +137,26 @@ std::int64_t SharedFile::size() {
         if (std::fflush(m_stream) != 0) {
             const int error = errno != 0 ? errno : EIO;
             ::_unlock_file(m_stream);
-            setLastError(error);
-            return -1;
+            return failure(error, "fflush");
         }
     }
     // The stored length as the system has it now, appends of other handles included.
     LARGE_INTEGER stored{};
     if (!::GetFileSizeEx(reinterpret_cast<HANDLE>(::_get_osfhandle(m_cookie->fd)), &stored)) {
+        const Error error = win32::systemFailure("GetFileSizeEx");
         ::_unlock_file(m_stream);
-        return win32::failWithSystemError(std::int64_t{-1});
+        return error;
     }
     ::_unlock_file(m_stream);
     return stored.QuadPart + pending;
 }
 
-bool SharedFile::writeWhole(const void* data, std::size_t length) {
+Result<void> SharedFile::writeWhole(const void* data, std::size_t length) {
     if (m_stream == nullptr) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "fwrite");
     }
     if (length == 0) {
-        return true;
+        return {};
     }
     ::_lock_file(m_stream);
     errno = 0;
@@ -212,33 +202,41 @@ bool SharedFile::writeWhole(const void* data, std::size_t length) {
     const int error = errno != 0 ? errno : EIO;
     ::_unlock_file(m_stream);
     if (!ok) {
-        setLastError(error);
+        return failure(error, "fwrite");
     }
-    return ok;
+    return {};
 }
 
-bool SharedFile::flush() {
+Result<void> SharedFile::flush() {
     if (m_stream == nullptr) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "fflush");
     }
     errno = 0;
-    return std::fflush(m_stream) == 0 || failWithErrno();
+    if (std::fflush(m_stream) != 0) {
+        return failure(errno != 0 ? errno : EIO, "fflush");
+    }
+    return {};
 }
 
-bool SharedFile::truncate() {
-    if (!flush()) {
-        return false;
+Result<void> SharedFile::truncate() {
+    if (auto flushed = flush(); !flushed) {
+        return flushed;
     }
     // Through a handle of its own: an appending handle may not cut.
     const win32::Handle cutter(::CreateFileA(m_cookie->path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return (cutter.valid() && ::SetEndOfFile(cutter.get())) || win32::failWithSystemError(false);
+    if (!cutter.valid()) {
+        return win32::systemFailure("CreateFileA", m_cookie->path);
+    }
+    if (!::SetEndOfFile(cutter.get())) {
+        return win32::systemFailure("SetEndOfFile", m_cookie->path);
+    }
+    return {};
 }
 
-bool SharedFile::close() {
+Result<void> SharedFile::close() {
     if (m_stream == nullptr) {
-        return true;
+        return {};
     }
     errno = 0;
     const int result = std::fclose(std::exchange(m_stream, nullptr));
@@ -246,10 +244,9 @@ bool SharedFile::close() {
     std::unique_ptr<Cookie>(std::exchange(m_cookie, nullptr)).reset();
     m_buffer.reset(); // only now: the stream wrote from it while closing
     if (result != 0) {
-        setLastError(error != 0 ? error : EIO);
-        return false;
+        return failure(error != 0 ? error : EIO, "fclose");
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform
