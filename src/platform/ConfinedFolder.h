@@ -10,6 +10,7 @@
 
 #include "platform/Descriptor.h"
 #include "platform/NativePath.h"
+#include "platform/Result.h"
 
 #include <optional>
 #include <string>
@@ -51,12 +52,12 @@ public:
     // (ELOOP for one), a folder (ENOTDIR for anything else) owned by the process's effective user
     // (EACCES for another owner), group and others' access taken away. ENOENT when missing.
     std::optional<ConfinedFolder> openOwnFolder(std::string_view name) const;
-    // Creates a folder in this one for the running user alone (mode 0700). False, with lastError()
-    // (EEXIST when something stands there already), when it is not created.
-    bool createOwnFolder(std::string_view name) const;
+    // Creates a folder in this one for the running user alone (mode 0700). The error (EEXIST when
+    // something stands there already) when it is not created.
+    Result<void> createOwnFolder(std::string_view name) const;
     // Puts the folder's own entries (files linked, renamed or removed in it) on the disk, so that
-    // they survive a power cut. False, with lastError(), when the system reports a failure.
-    bool flush() const;
+    // they survive a power cut. The error when the system reports a failure.
+    Result<void> flush() const;
     // Whether this folder was removed since it was opened: its name is gone, and only handles
     // opened before reach it.
     bool isRemoved() const;

@@ -160,9 +160,10 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
     // When that fails every source stays, and its result says why.
     int flushError = 0;
     if (deleteSource &&
-        std::ranges::any_of(pending, [](const PendingCopy& one) { return one.commitError == 0; }) &&
-        !store.folder.flush()) {
-        flushError = platform::lastError();
+        std::ranges::any_of(pending, [](const PendingCopy& one) { return one.commitError == 0; })) {
+        if (const auto flushed = store.folder.flush(); !flushed) {
+            flushError = flushed.error().code;
+        }
     }
     for (const PendingCopy& one : pending) {
         if (one.commitError != 0) {

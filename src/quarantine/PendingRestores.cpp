@@ -128,9 +128,13 @@ PendingRestore::~PendingRestore() {
 
 bool PendingRestore::record(std::string_view temporaryName) {
     auto records = m_store.openOwnFolder(kRecordsFolder);
-    if (!records && platform::lastError() == ENOENT &&
-        (m_store.createOwnFolder(kRecordsFolder) || platform::lastError() == EEXIST)) {
-        records = m_store.openOwnFolder(kRecordsFolder);
+    if (!records && platform::lastError() == ENOENT) {
+        const auto created = m_store.createOwnFolder(kRecordsFolder);
+        if (created || created.error().code == EEXIST) {
+            records = m_store.openOwnFolder(kRecordsFolder);
+        } else {
+            static_cast<void>(platform::fail(created.error().code));
+        }
     }
     if (!records) {
         return false;

@@ -183,8 +183,8 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         // The copy's and the index's names in the store go to the disk before the source goes:
         // a file system that does not order them itself would otherwise lose the file to a
         // power cut. When that fails the source stays, and the reason is left in lastError().
-        if (!store->folder.flush()) {
-            return {true, std::nullopt};
+        if (const auto flushed = store->folder.flush(); !flushed) {
+            return platform::fail(flushed.error().code, Outcome{true, std::nullopt});
         }
         // Only the file copied, by its name in the folder pinned above: one put there since stays,
         // and so do a link at the path and the file it leads to. A failure is not reported by the

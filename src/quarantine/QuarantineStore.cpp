@@ -54,9 +54,10 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
     auto store = root->openOwnFolder(name);
     bool created = false;
     if (!store && platform::lastError() == ENOENT && use == StoreUse::create) {
-        created = root->createOwnFolder(name);
-        if (!created && platform::lastError() != EEXIST) {
-            return folderFailed(folder, platform::lastError(), true);
+        const auto made = root->createOwnFolder(name);
+        created = made.has_value();
+        if (!created && made.error().code != EEXIST) {
+            return folderFailed(folder, made.error().code, true);
         }
         store = root->openOwnFolder(name); // what stands there now, by the same rules
         if (store && created) {

@@ -58,8 +58,8 @@ std::optional<CleanVerdictCache> CleanVerdictCache::openIn(const std::string& fo
     const std::string name = path.substr(cut + 1);
     auto own = parent->openOwnFolder(name);
     if (!own) {
-        parent->createOwnFolder(name);
-        own = parent->openOwnFolder(name); // what stands there now, by the same rules
+        static_cast<void>(parent->createOwnFolder(name)); // the opening says what stands there
+        own = parent->openOwnFolder(name);                // what stands there now, by the same rules
     }
     if (!own) {
         return std::nullopt;

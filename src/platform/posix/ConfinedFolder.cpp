@@ -274,26 +274,26 @@ std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view nam
     return ConfinedFolder(fd.release(), std::move(resolved));
 }
 
-bool ConfinedFolder::createOwnFolder(std::string_view name) const {
+Result<void> ConfinedFolder::createOwnFolder(std::string_view name) const {
     if (!isPlainName(name)) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "mkdirat", name);
     }
     if (::mkdirat(m_fd.get(), std::string(name).c_str(), 0700) != 0) {
-        setLastError(errno);
-        return false;
+        return errnoFailure("mkdirat", name);
     }
-    return true;
+    return {};
 }
 
-bool ConfinedFolder::flush() const {
+Result<void> ConfinedFolder::flush() const {
     // The walk's handle cannot be flushed itself: the folder opened for reading can.
     const Descriptor fd(::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid() || ::fsync(fd.get()) != 0) {
-        setLastError(errno);
-        return false;
+    if (!fd.valid()) {
+        return errnoFailure("openat", m_resolvedPath);
     }
-    return true;
+    if (::fsync(fd.get()) != 0) {
+        return errnoFailure("fsync", m_resolvedPath);
+    }
+    return {};
 }
 
 bool ConfinedFolder::isRemoved() const {

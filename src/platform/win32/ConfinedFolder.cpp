@@ -253,18 +253,20 @@ std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view nam
     return open(NativePath(path), Missing::fail);
 }
 
-bool ConfinedFolder::createOwnFolder(std::string_view name) const {
+Result<void> ConfinedFolder::createOwnFolder(std::string_view name) const {
     if (!win32::isEntryName(name)) {
-        setLastError(name.empty() ? ENOENT : EINVAL);
-        return false;
+        return failure(name.empty() ? ENOENT : EINVAL, "CreateDirectoryA", name);
     }
     // Made with its own list, not the one its parent hands down (a drive root's lets users read).
     auto access = win32::OwnerOnlyAccess::forProcessUser();
     if (!access) {
-        return fail(access.error().code);
+        return std::move(access).error();
     }
-    return ::CreateDirectoryA(win32::inFolder(*this, name).c_str(), access->attributes()) != 0 ||
-           win32::failWithSystemError(false);
+    const std::string path = win32::inFolder(*this, name);
+    if (!::CreateDirectoryA(path.c_str(), access->attributes())) {
+        return win32::systemFailure("CreateDirectoryA", path);
+    }
+    return {};
 }
 
 bool ConfinedFolder::isRemoved() const {
@@ -274,7 +276,7 @@ bool ConfinedFolder::isRemoved() const {
            info.DeletePending;
 }
 
-bool ConfinedFolder::flush() const {
+Result<void> ConfinedFolder::flush() const {
     // A folder handle flushes with write access; where the system does not give that, or has
     // nothing to flush for a folder, its own journal orders the folder's entries.
     win32::Handle folder(::CreateFileA(m_resolvedPath.c_str(), GENERIC_WRITE, kShareAll, nullptr,
@@ -283,11 +285,11 @@ bool ConfinedFolder::flush() const {
         const DWORD code = ::GetLastError();
         if (code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||
             code == ERROR_INVALID_PARAMETER || code == ERROR_INVALID_HANDLE) {
-            return true;
+            return {};
         }
-        return win32::failWithSystemError(false);
+        return failure(win32::errnoOf(code), "FlushFileBuffers", m_resolvedPath);
     }
-    return true;
+    return {};
 }
 
 std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
