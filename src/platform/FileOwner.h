@@ -21,6 +21,11 @@ std::optional<StandingEntry> standingEntry(std::string_view path);
 // The effective user of the process.
 unsigned effectiveUser();
 
+// The effective user of the process as text, the form a user's own store is named by: the uid
+// in decimal ("1000"), or on Windows the token user's SID ("S-1-5-21-..."). Nothing, with
+// lastError(), when it cannot be read.
+std::optional<std::string> effectiveUserId();
+
 // A user's name as the system's user database has it, "uid N" when it has none:
 // "alice (uid 1000)".
 std::string userText(unsigned user);

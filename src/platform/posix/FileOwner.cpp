@@ -38,6 +38,10 @@ unsigned effectiveUser() {
     return ::geteuid();
 }
 
+std::optional<std::string> effectiveUserId() {
+    return std::to_string(::geteuid());
+}
+
 std::string userText(unsigned user) {
     const std::string id = "uid " + std::to_string(user);
     std::vector<char> buffer(16384);
