@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <random>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -243,12 +244,17 @@ TEST_F(StoreOwners, ASquatterRacingTheFirstIsolateGetsNothing) {
     int refused = 0;
     int besideTheSquatter = 0; // landed in the user's own store, the squatter having the name
     const int rounds = stressRounds(20);
+    std::mt19937 random(29);
     for (int round = 0; round < rounds; ++round) {
         std::filesystem::remove_all(store());
         std::filesystem::remove_all(own);
         const auto victim =
             ownFile(kSecond, "r" + std::to_string(round), "round " + std::to_string(round) + "\n");
-        const std::string squat = "setpriv --reuid=65534 --regid=65534 --clear-groups mkdir -m700 '" +
+        // Anywhere in the isolate's run: its start, its store, its copy.
+        char delay[16];
+        std::snprintf(delay, sizeof delay, "0.%03u", static_cast<unsigned>(random() % 200));
+        const std::string squat = std::string("sleep ") + delay +
+                                  "; setpriv --reuid=65534 --regid=65534 --clear-groups mkdir -m700 '" +
                                   store().string() + "' 2>/dev/null";
         CliProcess isolating({"isolate", "--delete", victim}, as(kSecond));
         static_cast<void>(std::system(squat.c_str()));
