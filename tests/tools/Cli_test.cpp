@@ -25,7 +25,7 @@ TEST(Cli, UsageHelpAndBadArguments) {
          "SIZE] [--] "
          "PATH...\n",
          ""},
-        {{"-h"}, 0, "\n  status [--] CODE\n", ""},
+        {{"-h"}, 0, "\n  status [--json] [--] CODE\n", ""},
         {{"help", "scan"},
          0,
          "Usage: quarvel scan [--json] [--move] [--no-cache] [--database DIR] [--max-filesize SIZE] "
@@ -35,7 +35,7 @@ TEST(Cli, UsageHelpAndBadArguments) {
         {{"scan", "--help"}, 0, "Exit status: 0 nothing found, 1 something found, 2 an error", ""},
         {{"scan", "x", "--help"}, 0, "Usage: quarvel scan", ""}, // wherever it stands
         {{"isolate", "-h", "--bogus"}, 0, "Usage: quarvel isolate", ""},
-        {{"status", "-h"}, 0, "Usage: quarvel status [--] CODE", ""},
+        {{"status", "-h"}, 0, "Usage: quarvel status [--json] [--] CODE", ""},
         {{}, 2, "", "Usage: quarvel COMMAND"},
         {{"frobnicate"}, 2, "", "quarvel: unknown command 'frobnicate' (see quarvel --help)\n"},
         {{"scna", "x"}, 2, "", "unknown command 'scna'; did you mean 'scan'?"},
@@ -83,6 +83,19 @@ TEST(Cli, UsageHelpAndBadArguments) {
         {{"status", "one"}, 2, "", "'one' is not a status code"},
         {{"status", "1x"}, 2, "", "'1x' is not a status code"},
         {{"status", "-"}, 2, "", "'-' is not a status code"}, // an operand, not an option
+        // Numbers, but no scan reports them.
+        {{"status", "99"}, 2, "", "quarvel status: 99 is not a status code that a scan reports"},
+        {{"status", "--", "-3"}, 2, "", "-3 is not a status code"},
+        {{"unisolate", "x"},
+         2,
+         "",
+         "unknown command 'unisolate'; to put a quarantined file back: quarvel restore PATH"},
+        {{"delete"},
+         2,
+         "",
+         "unknown command 'delete'; to delete quarantined files for good: quarvel purge PATH"},
+        {{"remove", "x"}, 2, "", "to delete quarantined files for good: quarvel purge PATH"},
+        {{"scan", "-"}, 2, "", "quarvel scan: '-' is not a path"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(no arguments)" : c.args.front() + " ...");
@@ -118,7 +131,7 @@ TEST(Cli, HelpAndVersionSayWhatAScanLooksAt) {
     }
 }
 
-TEST(Cli, StatusPrintsTheTextForAnyCode) {
+TEST(Cli, StatusPrintsTheTextOfEveryCodeAScanReports) {
     const struct {
         std::vector<std::string> args;
         std::string text;
@@ -126,7 +139,6 @@ TEST(Cli, StatusPrintsTheTextForAnyCode) {
         {{"0"}, cl_strerror(CL_CLEAN)},
         {{"1"}, cl_strerror(CL_VIRUS)},
         {{"8"}, cl_strerror(static_cast<cl_error_t>(8))},
-        {{"12345"}, cl_strerror(static_cast<cl_error_t>(12345))},
         // The library's own codes, which the engine library does not know.
         {{"-1"}, "the signature databases are not loaded"},
         {{"--", "-2"}, "the folder scan was stopped"},
@@ -139,6 +151,13 @@ TEST(Cli, StatusPrintsTheTextForAnyCode) {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.out, c.text + "\n");
     }
+    auto run = runCli({"status", "--json", "1"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, R"({"type":"status","code":1,"known":true,"text":")" +
+                           std::string(cl_strerror(CL_VIRUS)) + "\"}\n");
+    run = runCli({"status", "--json", "7777"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, "{\"type\":\"status\",\"code\":7777,\"known\":false}\n");
 }
 
 } // namespace

@@ -90,11 +90,12 @@ TEST(CommandTables, AnOptionOfAnotherTableIsRefused) {
     const Command* list = cli::findCommand("list");
     ASSERT_NE(isolate, nullptr);
     ASSERT_NE(list, nullptr);
-    const auto parsed = Arguments::parse(*isolate, std::vector<std::string>{"x"});
+    const auto parsed = Arguments::parse(*list, std::vector<std::string>{"x"});
     ASSERT_TRUE(parsed);
-    const cli::Option& json = list->options.front();
-    EXPECT_THROW(static_cast<void>(parsed->has(json)), std::logic_error);
-    EXPECT_THROW(static_cast<void>(parsed->value(json)), std::logic_error);
+    const cli::Option& info = isolate->options.front(); // --info, which list does not take
+    ASSERT_EQ(info.name, "--info");
+    EXPECT_THROW(static_cast<void>(parsed->has(info)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(parsed->value(info)), std::logic_error);
 }
 
 } // namespace

@@ -178,7 +178,9 @@ TEST_F(QuarantineCommands, RestoreSaysWhatItFinds) {
     folder("a.txt");
     run = quarvel({"restore", "--force", native});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_THAT(run.err, HasSubstr(": a folder stands at Q:\\a.txt; the quarantined copy is kept\n"));
+    // Named as typed, natively, not by the drive form it is recorded under.
+    EXPECT_EQ(run.err, "quarvel restore: " + native + ": a folder stands at " + native +
+                           "; the quarantined copy is kept\n");
     EXPECT_EQ(storedCopies(), 1u);
 
     std::filesystem::remove(native);
@@ -191,7 +193,7 @@ TEST_F(QuarantineCommands, RestoreSaysWhatItFinds) {
         }
         run = quarvel(args);
         EXPECT_EQ(run.exitStatus, 2);
-        EXPECT_THAT(run.err, HasSubstr(": nothing is quarantined under Q:\\a.txt")) << force;
+        EXPECT_THAT(run.err, HasSubstr(": nothing is quarantined under " + native + " (")) << force;
     }
     EXPECT_EQ(readFile(native), "quarantined");
 }
@@ -290,6 +292,12 @@ TEST_F(QuarantineCommands, FailuresSayWhatAndExitWithTwo) {
         {{"isolate", path("x"), "--bogus"}, "unknown option"},
         {{"restore", path("never.txt")}, "nothing is quarantined under"},
         {{"restore", "Q:\\a", "Q:\\b"}, "expects one PATH"},
+        // What the shell leaves of an unquoted Q:\home\m, and a '-' where no file of that name is.
+        {{"restore", "Q:homem"}, "unquoted, the shell takes the '\\' away: quote the path ('Q:\\dir\\file')"},
+        {{"purge", "Q:homem"}, "quote the path"},
+        {{"isolate", "-"},
+         "'-' is not a path: quarvel reads no files from standard input (a file named - is ./-)"},
+        {{"restore", "-"}, "'-' is not a path"},
         {{"list", "not-a-drive:"}, "is not a drive"},
         {{"list", path("missing-folder")}, "is not a drive"},
         {{"list", "K"}, "is not a drive"}, // not in the table
@@ -310,8 +318,8 @@ TEST_F(QuarantineCommands, IsolateRefusesWhatCouldNotBeRestoredAndLosesNothing) 
         std::string path;
         const char* says;
     } cases[] = {
-        {"Q:/a.txt", "write it as Q:\\..."}, // restored only to a path with a '\'
-        {"Q:a.txt", "write it as Q:\\..."},
+        {"Q:a.txt", "write it as Q:\\..."}, // restored only to a path with a '\'
+        {"Q:dira.txt", "unquoted, the shell takes the '\\' away: quote the path ('Q:\\dir\\file')"},
         {"Q:\\.KVXISOLateDrive\\KVXISOLateFiles.desc", "is inside a quarantine folder"},
         {path(".KVXISOLateDrive/KVXISOLateFiles.desc"), "is inside a quarantine folder"},
         {path("pipe"), "is not a regular file"}, // a pipe without writer: not waited for
@@ -677,6 +685,117 @@ TEST_F(QuarantineCommands, DriveLettersFoldCaseInEveryCommand) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(readFile(path("a.txt")), "a");
     EXPECT_EQ(storedCopies(), 0u);
+}
+
+// A '/' in a drive-form path is the '\\' a scan reads it as, in every command.
+TEST_F(QuarantineCommands, SlashesInADriveFormPathNameTheSameFileEverywhere) {
+    file("dir/a.txt", "a");
+    EXPECT_EQ(quarvel({"scan", "Q:/dir/a.txt"}).exitStatus, 0);
+    auto run = quarvel({"isolate", "--delete", "Q:/dir/a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "Q:/dir/a.txt: moved to quarantine\n");
+    run = quarvel({"list", "--json", "Q"});
+    EXPECT_EQ(nlohmann::json::parse(linesOf(run.out).at(0))["path"], "Q:\\dir\\a.txt");
+    run = quarvel({"restore", "q:/dir\\a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "q:/dir\\a.txt: restored\n");
+    EXPECT_EQ(readFile(path("dir/a.txt")), "a");
+
+    ASSERT_EQ(quarvel({"isolate", "Q:\\dir\\a.txt"}).exitStatus, 0);
+    run = quarvel({"isolate", "Q:/dir/a.txt"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err, HasSubstr("already quarantined")) << "one file, one copy";
+    run = quarvel({"purge", "Q:/dir/a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(storedCopies(), 0u);
+}
+
+// --json on isolate and restore: one record per path, as scan's records are, failures included.
+TEST_F(QuarantineCommands, IsolateAndRestoreWithJsonPrintRecords) {
+    const auto moved = file("a.txt", "a");
+    const auto odd = file("b\xff.txt", "b");
+    const auto copied = file("c.txt", "c");
+    auto run =
+        quarvel({"isolate", "--json", "--delete", "--info", "Found.This", moved, odd, path("missing")});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err, IsEmpty());
+    auto lines = linesOf(run.out);
+    ASSERT_THAT(lines, SizeIs(3));
+    auto record = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(record, nlohmann::json::parse(R"({"type": "isolated", "path": "Q:\\a.txt", "native_path": ")" +
+                                            moved + R"(", "typed_path": ")" + moved +
+                                            R"(", "info": "Found.This", "moved": true})"));
+    record = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(record["type"], "isolated");
+    EXPECT_EQ(fromHex(record["path_hex"]), "Q:\\b\xff.txt");
+    EXPECT_EQ(fromHex(record["native_path_hex"]), odd);
+    record = nlohmann::json::parse(lines[2]);
+    EXPECT_EQ(record["type"], "not_isolated");
+    EXPECT_EQ(record["path"], path("missing"));
+    EXPECT_EQ(record["code"], ENOENT);
+    EXPECT_THAT(record["reason"].get<std::string>(), HasSubstr("no such file"));
+
+    ASSERT_EQ(quarvel({"isolate", "--info", "first", copied}).exitStatus, 0);
+    run = quarvel({"isolate", "--json", copied});
+    EXPECT_EQ(run.exitStatus, 2);
+    record = nlohmann::json::parse(linesOf(run.out).at(0));
+    EXPECT_EQ(record["type"], "not_isolated");
+    EXPECT_EQ(record["code"], EEXIST);
+    run = quarvel({"isolate", "--json", "--force", "--info", "second", copied});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    record = nlohmann::json::parse(linesOf(run.out).at(0));
+    EXPECT_EQ(record["moved"], false);
+    EXPECT_EQ(record["replaced"]["info"], "first");
+    EXPECT_EQ(record["replaced"]["time"].get<std::int64_t>() % 1000, 0);
+
+    run = quarvel({"restore", "--json", "Q:\\a.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out),
+              nlohmann::json::parse(R"({"type": "restored", "path": "Q:\\a.txt", "native_path": ")" + moved +
+                                    R"(", "typed_path": "Q:\\a.txt"})"));
+    EXPECT_EQ(readFile(moved), "a");
+    for (const auto& [typed, code] : {std::pair{moved, ENOENT}, std::pair{copied, EEXIST}}) {
+        run = quarvel({"restore", "--json", typed});
+        EXPECT_EQ(run.exitStatus, 2) << typed;
+        ASSERT_THAT(linesOf(run.out), SizeIs(1)) << typed;
+        record = nlohmann::json::parse(run.out);
+        EXPECT_EQ(record["type"], "not_restored");
+        EXPECT_EQ(record["path"], typed);
+        EXPECT_EQ(record["code"], code);
+        EXPECT_THAT(run.err, IsEmpty());
+    }
+}
+
+// A newline or an escape in a path or a recorded text stays on its line in every table and
+// message; the JSON lines keep the text whole.
+TEST_F(QuarantineCommands, ControlCharactersInTextsAreEscapedInTextLines) {
+    const auto native = file("n\nl\x1b.txt", "x");
+    const std::string shown = path("n\\nl\\x1b.txt");
+    auto run = quarvel({"isolate", "--info", "Found\nThis\t\r", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, shown + ": copied to quarantine\n");
+
+    run = quarvel({"list", "Q"});
+    ASSERT_THAT(linesOf(run.out), SizeIs(3));
+    EXPECT_THAT(run.out, HasSubstr("  " + shown + "  Found\\nThis\\t\\r\n"));
+    run = quarvel({"isolate", native});
+    EXPECT_EQ(run.err, "quarvel isolate: " + shown + ": already quarantined " +
+                           linesOf(quarvel({"list", "Q"}).out).at(2).substr(2, 19) +
+                           " with the text 'Found\\nThis\\t\\r'; that copy is kept (--force replaces it)\n");
+    EXPECT_EQ(nlohmann::json::parse(linesOf(quarvel({"list", "--json", "Q"}).out).at(0))["info"],
+              "Found\nThis\t\r");
+
+    run = quarvel({"restore", native});
+    EXPECT_EQ(run.err,
+              "quarvel restore: " + shown + ": a file stands at " + shown + "; --force replaces it\n");
+    std::filesystem::remove(native);
+    run = quarvel({"purge", native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::StartsWith(shown + ": purged (quarantined "));
+    EXPECT_THAT(linesOf(run.out), SizeIs(1));
+    run = quarvel({"scan", native});
+    EXPECT_THAT(run.out, HasSubstr(shown + ": "));
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
 }
 
 } // namespace

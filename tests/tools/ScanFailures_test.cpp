@@ -17,6 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr uid_t kUser = 65534;
 
@@ -125,6 +126,22 @@ TEST_F(ScanFailures, OpenErrorsNameTheirCause) {
     }
 }
 
+// What the shell leaves of an unquoted Q:\\dir\\x: the result line as for any missing path, and a
+// hint to quote it; a path that is there gets none.
+TEST_F(ScanFailures, AnUnquotedDrivePathGetsAHintToQuoteIt) {
+    file("dirx", "clean\n");
+    const auto drives = withEnv("QUARVEL_DRIVES=Q=" + root().string());
+    auto run = runCli({"scan", "Q:dirmissing"}, drives);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(reportLines(run.out), ElementsAre(::testing::StartsWith("Q:dirmissing: ")));
+    EXPECT_THAT(run.err,
+                HasSubstr("quarvel scan: Q:dirmissing: nothing is there; unquoted, the shell takes the "
+                          "'\\' away: quote the path ('Q:\\dir\\file')\n"));
+    run = runCli({"scan", "Q:dirx"}, drives);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.err, Not(HasSubstr("unquoted")));
+}
+
 // A file over the engine's file-size limit (100 MiB unless raised) is never called clean, and
 // the limit can be raised to scan it. The file is sparse, so the test writes almost nothing.
 TEST_F(ScanFailures, AFileOverTheSizeLimitIsNotScannedAndSaysSo) {
@@ -182,7 +199,14 @@ TEST_F(ScanFailures, SizeLimitsThatAreNoSizeAreRefusedByName) {
         {{"--max-filesize", "-5"}, {}, "'-5' is not a size"},
         {{"--max-scansize="}, {}, "quarvel scan: --max-scansize: '' is not a size"},
         {{"--max-filesize", "3G"}, {}, "3G is more than the engine library scans (2147483647 bytes)"},
-        {{"--max-scansize", "99999999999G"}, {}, "'99999999999G' is not a size"},
+        // Past the largest number: too large, not a text that is no size.
+        {{"--max-scansize", "99999999999G"},
+         {},
+         "--max-scansize: 99999999999G is too large: the engine library"},
+        {{"--max-filesize", "18446744073709551616"}, {}, "18446744073709551616 is too large"},
+        {{},
+         {"QUARVEL_MAX_FILESIZE=99999999999999999999k"},
+         "QUARVEL_MAX_FILESIZE: 99999999999999999999k is too large"},
         {{}, {"QUARVEL_MAX_FILESIZE=lots"}, "quarvel: QUARVEL_MAX_FILESIZE: 'lots' is not a size"},
         {{}, {"QUARVEL_MAX_SCANSIZE=1 M"}, "quarvel: QUARVEL_MAX_SCANSIZE: '1 M' is not a size"},
     };

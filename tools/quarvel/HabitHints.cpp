@@ -15,6 +15,12 @@ constexpr std::array kHabits{
     Habit{"-R", "quarvel scan goes into folders by itself; no -r is needed"},
     Habit{"--recursive", "quarvel scan goes into folders by itself; no --recursive is needed"},
     Habit{"-d", "quarvel scan takes a signature folder as --database DIR"},
+    // Commands of quarvel itself, as other tools name them.
+    Habit{"unisolate", "to put a quarantined file back: quarvel restore PATH"},
+    Habit{"unquarantine", "to put a quarantined file back: quarvel restore PATH"},
+    Habit{"delete", "to delete quarantined files for good: quarvel purge PATH"},
+    Habit{"remove", "to delete quarantined files for good: quarvel purge PATH"},
+    Habit{"rm", "to delete quarantined files for good: quarvel purge PATH"},
 };
 
 } // namespace

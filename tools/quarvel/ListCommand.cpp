@@ -10,6 +10,7 @@
 #include "StoreRefusal.h"
 #include "StoreReport.h"
 #include "StoreWait.h"
+#include "VisibleText.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
@@ -61,8 +62,8 @@ void printTable(char drive, const std::vector<MarnIsolateFile>& files) {
     Console& console = Console::instance();
     std::vector<std::array<std::string, 4>> rows{{"TIME", "SIZE", "PATH", "TEXT"}};
     for (const auto& file : files) {
-        rows.push_back({localTimeText(file.isolateTime), std::to_string(file.fileSize), listedPath(file.path),
-                        file.info});
+        rows.push_back({localTimeText(file.isolateTime), std::to_string(file.fileSize),
+                        visible(listedPath(file.path)), visible(file.info)});
     }
     std::array<std::size_t, 3> widths{};
     for (const auto& row : rows) {

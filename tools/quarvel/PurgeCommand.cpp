@@ -14,6 +14,7 @@
 #include "StoreRefusal.h"
 #include "StoreReport.h"
 #include "StoreWait.h"
+#include "VisibleText.h"
 #include "platform/AsciiText.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
@@ -103,9 +104,9 @@ struct Purger {
     }
 
     void notPurged(const std::string& shown, int error) {
-        const std::string problem = error == ENOENT
-                                        ? "nothing is quarantined under " + shown + " (see quarvel list)"
-                                        : "not purged: " + systemText(error);
+        const std::string problem = error == ENOENT ? "nothing is quarantined under " + shown +
+                                                          " (see quarvel list)" + unquotedPathHint(shown)
+                                                    : "not purged: " + systemText(error);
         status = kExitError;
         if (json) {
             Json object{{"type", "not_purged"}};
@@ -114,7 +115,7 @@ struct Purger {
             object["code"] = error;
             printJsonLine(object);
         } else {
-            Console::instance().err("quarvel purge: " + shown + ": " + problem);
+            Console::instance().err(visible("quarvel purge: " + shown + ": " + problem));
         }
     }
 
@@ -125,7 +126,7 @@ struct Purger {
         if (!json) {
             const std::string what =
                 file ? describe(QuarantinedCopy{file->isolateTime, file->info, true}) : "quarantined";
-            Console::instance().out(shown + ": " + done + " (" + what + ")");
+            Console::instance().out(visible(shown + ": " + done) + " (" + what + ")");
             return;
         }
         Json object{{"type", type}, {"drive", recorded.substr(0, 1)}};

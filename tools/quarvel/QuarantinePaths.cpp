@@ -5,6 +5,7 @@
 #include "platform/Drives.h"
 #include "util/StoreNames.h"
 
+#include <algorithm>
 #include <boost/system/system_error.hpp>
 #include <filesystem>
 
@@ -14,6 +15,8 @@ std::optional<std::string> libraryPath(const std::string& typed) {
     if (platform::isDriveForm(typed)) {
         std::string path = typed;
         path[0] = platform::asciiUpper(path[0]); // c:\x and C:\x are one file, so one text
+        // C:/x is the file C:\x to a scan, so to every command; the store records it with '\'.
+        std::replace(path.begin() + 2, path.end(), '/', '\\');
         return path;
     }
     if (typed.empty()) {
@@ -34,7 +37,15 @@ bool restorable(const std::string& libraryPath) {
 std::string notRestorableProblem(const std::string& libraryPath) {
     return "not quarantined: a file is put back by its exact path text, and this one has no '\\' before "
            "its name, so it could not be; write it as " +
-           libraryPath.substr(0, 2) + "\\... or give the native path";
+           libraryPath.substr(0, 2) + "\\... or give the native path" + unquotedPathHint(libraryPath);
+}
+
+std::string unquotedPathHint(const std::string& typed) {
+    if (!platform::isDriveForm(typed) || typed.size() < 3 || typed[2] == '\\' || typed[2] == '/') {
+        return {};
+    }
+    return "; unquoted, the shell takes the '\\' away: quote the path ('" + typed.substr(0, 2) +
+           "\\dir\\file')";
 }
 
 std::optional<char> typedDrive(const std::string& typed) {

@@ -1,6 +1,7 @@
 // Paths of the quarantine commands. The library finds a stored file by the exact text of the
 // path it was isolated under, so every command hands it the same text for the same file: drive
-// form as typed (C:\dir\f, kept byte for byte but for the letter, in upper case), and a native path made
+// form as typed (C:\dir\f, kept byte for byte but for the letter, in upper case, and a '/' read as the
+// '\' a scan reads it as: C:/dir/f is C:\dir\f), and a native path made
 // absolute and turned into drive form through the drive table (/srv/c/f -> C:\f with
 // QUARVEL_DRIVES="C=/srv/c", else Z:\srv\c\f).
 #pragma once
@@ -17,11 +18,15 @@ namespace quarvel::cli {
 std::optional<std::string> libraryPath(const std::string& typed);
 
 // Whether the library could put a file isolated under this text back: it restores only to a path
-// with a '\' in it (C:\f, not C:/f or C:f), creating the folder before the last one.
+// with a '\' in it (C:\f, not C:f), creating the folder before the last one.
 bool restorable(const std::string& libraryPath);
 
 // What a command says of a path it does not isolate because it could not be restored.
 std::string notRestorableProblem(const std::string& libraryPath);
+
+// For a typed drive-form path with no separator after its drive (Z:homealicem, what the shell
+// leaves of an unquoted Z:\home\alice\m): a hint to quote it, starting with "; ". Empty otherwise.
+std::string unquotedPathHint(const std::string& typed);
 
 // The drive letter a typed drive ("C", "c:", "C:\") or native folder names; nothing otherwise.
 std::optional<char> typedDrive(const std::string& typed);

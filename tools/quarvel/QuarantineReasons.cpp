@@ -157,19 +157,19 @@ std::string isolateFailure(const std::string& path, int error) {
     }
 }
 
-std::string restoreFailure(const std::string& path, int error) {
+std::string restoreFailure(const std::string& path, int error, const std::string& shown) {
     if (const auto store = refusedStore(path, error)) {
         return "not restored: " + *store;
     }
     switch (error) {
     case ENOENT:
-        return "nothing is quarantined under " + path +
-               " (paths are written as when quarantined; see quarvel list)";
+        return "nothing is quarantined under " + shown +
+               " (paths are written as when quarantined; see quarvel list)" + unquotedPathHint(shown);
     case EISDIR:
-        return "a folder stands at " + path + "; the quarantined copy is kept";
+        return "a folder stands at " + shown + "; the quarantined copy is kept";
     case EPERM:
         if (inStickyFolder(path)) {
-            return "the file at " + path +
+            return "the file at " + shown +
                    " belongs to another user, and its folder lets only a file's owner replace it (sticky); "
                    "the "
                    "quarantined copy is kept";

@@ -9,8 +9,8 @@ namespace quarvel::cli {
 
 // For isolateFile returning false with errno error.
 std::string isolateFailure(const std::string& path, int error);
-// For unisolateFile returning false with errno error.
-std::string restoreFailure(const std::string& path, int error);
+// For unisolateFile returning false with errno error; `shown` is the path as the user typed it.
+std::string restoreFailure(const std::string& path, int error, const std::string& shown);
 // For a source that isolateFile with deleteSource copied but could not delete (errno error, 0
 // when the library did not say).
 std::string sourceNotDeleted(int error);

@@ -1,6 +1,7 @@
 #include "QuarantinedCopy.h"
 
 #include "LocalTimeText.h"
+#include "VisibleText.h"
 #include "platform/Drives.h"
 #include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
@@ -42,7 +43,7 @@ std::string describe(const QuarantinedCopy& copy) {
     if (!copy.recorded) {
         return "quarantined (its record cannot be read)";
     }
-    return "quarantined " + localTimeText(copy.time) + " with the text '" + copy.info + "'";
+    return "quarantined " + localTimeText(copy.time) + " with the text '" + visible(copy.info) + "'";
 }
 
 } // namespace quarvel::cli

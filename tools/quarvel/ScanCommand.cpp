@@ -8,10 +8,12 @@
 #include "JsonReport.h"
 #include "ProgressBar.h"
 #include "QuarantineMover.h"
+#include "QuarantinePaths.h"
 #include "ScanSession.h"
 #include "SignatureFolder.h"
 #include "SizeLimit.h"
 #include "TextReport.h"
+#include "VisibleText.h"
 #include "WorkerDrain.h"
 #include "platform/Environment.h"
 #include "quarvel/Quarvel.h"
@@ -124,6 +126,12 @@ int runScan(const Arguments& args) {
         return kExitError;
     }
     session.setSizeLimit(configuredSizeLimit()); // what the engine just loaded applies
+    for (const std::string& typed : args.operands()) {
+        // Its result line keeps the scan's format; the hint comes on a line of its own.
+        if (const std::string hint = unquotedPathHint(typed); !hint.empty() && !sourceStillThere(typed)) {
+            Console::instance().err("quarvel scan: " + visible(typed) + ": nothing is there" + hint);
+        }
+    }
     ScanTotals totals = session.run(args.operands());
     totals.moveAsked = move;
     totals.elapsed = std::chrono::steady_clock::now() - started;

@@ -4,6 +4,7 @@
 #include "platform/Environment.h"
 #include "scan/ScanLimits.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -30,6 +31,16 @@ bool setOne(const SizeSetting& setting, const std::optional<std::string>& given)
         given ? "quarvel scan: " + std::string(setting.option) : "quarvel: " + std::string(setting.variable);
     const auto bytes = scan::parseSizeText(text);
     Console& console = Console::instance();
+    const std::string_view digits =
+        !text.empty() && std::string_view("kKmMgG").find(text.back()) != std::string_view::npos
+            ? std::string_view(text).substr(0, text.size() - 1)
+            : std::string_view(text);
+    if (!bytes && !digits.empty() &&
+        std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+        console.err(source + ": " + text + " is too large: the engine library scans at most " +
+                    sizeText(setting.most) + "; 0 lifts the limit");
+        return false;
+    }
     if (!bytes) {
         console.err(source + ": '" + text +
                     "' is not a size: write bytes, or a number with K, M or G (150M); 0 lifts the limit");

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "OpenReasons.h"
 #include "SizeLimit.h"
+#include "VisibleText.h"
 
 #include <cmath>
 #include <iomanip>
@@ -16,13 +17,14 @@ void reportMove(const std::string& path, const MoveOutcome& move) {
     if (move.replaced) {
         replaced = " in place of the copy " + describe(*move.replaced);
     }
-    const std::string moved = move.linkTarget.empty() ? path : path + " -> " + move.linkTarget;
+    const std::string moved = visible(move.linkTarget.empty() ? path : path + " -> " + move.linkTarget);
     if (move.moved) {
         Console::instance().out(moved + ": moved to quarantine" + replaced);
     } else if (move.copied) {
         Console::instance().err("quarvel scan: " + moved + ": " + move.problem);
     } else {
-        Console::instance().err("quarvel scan: " + path + ": cannot move to quarantine: " + move.problem);
+        Console::instance().err("quarvel scan: " + visible(path) +
+                                ": cannot move to quarantine: " + move.problem);
     }
 }
 
@@ -31,19 +33,20 @@ void reportMove(const std::string& path, const MoveOutcome& move) {
 void TextReport::result(const ScanResult& result) {
     switch (result.verdict) {
     case Verdict::infected:
-        Console::instance().out(result.path + ": " + result.text + " FOUND");
+        Console::instance().out(visible(result.path + ": " + result.text) + " FOUND");
         if (result.move) {
             reportMove(result.path, *result.move);
         }
         break;
     case Verdict::error:
         Console::instance().out(
-            result.path + ": " + result.text +
+            visible(result.path) + ": " + result.text +
             (result.openError != 0 ? " (" + openFailureReason(result.openError) + ")" : "") + " ERROR");
         break;
     case Verdict::tooLarge:
-        Console::instance().out(result.path + ": not scanned, larger than " + sizeText(result.limit) + " (" +
-                                std::string(result.limitOption) + " raises the limit) SKIPPED");
+        Console::instance().out(visible(result.path) + ": not scanned, larger than " +
+                                sizeText(result.limit) + " (" + std::string(result.limitOption) +
+                                " raises the limit) SKIPPED");
         break;
     case Verdict::clean:
     case Verdict::stopped:

@@ -11,6 +11,7 @@
 #include "SignatureFolder.h"
 #include "quarvel_build/BuildConfig.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -55,6 +56,19 @@ void unknownCommand(const std::string& name) {
     Console::instance().err(text + " (see quarvel --help)");
 }
 
+// "-" reads standard input in many tools; as a PATH here it could only be a file of that name, so
+// where none stands it is answered with what to do instead.
+bool dashPathRefused(const Command& command, const Arguments& args) {
+    std::error_code error;
+    if (command.operand != "PATH" || std::ranges::find(args.operands(), "-") == args.operands().end() ||
+        std::filesystem::exists(std::filesystem::symlink_status("-", error))) {
+        return false;
+    }
+    usageError(command,
+               "'-' is not a path: quarvel reads no files from standard input (a file named - is ./-)");
+    return true;
+}
+
 int dispatch(const std::vector<std::string>& args) {
     if (args.empty()) {
         Console::instance().err(lines(programHelp()));
@@ -81,7 +95,7 @@ int dispatch(const std::vector<std::string>& args) {
         Console::instance().out(lines(commandHelp(*command)));
         return kExitClean;
     }
-    if (!parsed) {
+    if (!parsed || dashPathRefused(*command, *parsed)) {
         return kExitError;
     }
     if (command->usesDrives && !driveSettingAccepted()) {

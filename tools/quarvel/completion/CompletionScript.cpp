@@ -1,6 +1,7 @@
 // quarvel_completion TEMPLATE OUTPUT: writes the bash completion, with the commands and options
 // of the commands' option tables in place of the template's @QUARVEL_COMMANDS@,
-// @QUARVEL_OPTIONS@ and @QUARVEL_VALUES@.
+// @QUARVEL_OPTIONS@ and @QUARVEL_VALUES@, and what each command's operands are in place of
+// @QUARVEL_OPERANDS@.
 #include "Command.h"
 #include "CommandHelp.h"
 
@@ -35,8 +36,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> commands;
     std::vector<std::string> options{entry("quarvel", boost::algorithm::join(programOptionNames(), " "))};
     std::vector<std::string> values;
+    std::vector<std::string> operands;
     for (const Command* command : allCommands()) {
         commands.emplace_back(command->name);
+        operands.push_back(entry(command->name, std::string(command->operand)));
         options.push_back(entry(command->name, boost::algorithm::join(optionNames(*command), " ")));
         for (const Option& option : command->options) {
             if (!option.value.empty()) {
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     boost::algorithm::replace_all(text, "@QUARVEL_COMMANDS@", boost::algorithm::join(commands, " "));
     boost::algorithm::replace_all(text, "@QUARVEL_OPTIONS@", boost::algorithm::join(options, "\n"));
     boost::algorithm::replace_all(text, "@QUARVEL_VALUES@", boost::algorithm::join(values, "\n"));
+    boost::algorithm::replace_all(text, "@QUARVEL_OPERANDS@", boost::algorithm::join(operands, "\n"));
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << text;
     if (!out.flush()) {
