@@ -37,7 +37,7 @@ TEST(StoreNames, FolderWalksSkipEveryTextThatMentionsTheStore) {
     EXPECT_TRUE(mentionsStore("C:\\.KVXISOLateDrive"));
     EXPECT_TRUE(mentionsStore("C:\\a\\notes.KVXISOLateDrive.old"));
     EXPECT_TRUE(mentionsStore("C:\\.KVXISOLateDrive-1000")); // a user's own store is skipped too
-    EXPECT_FALSE(mentionsStore("C:\\a\\.kvxisolatedrive")); // letter case counts
+    EXPECT_FALSE(mentionsStore("C:\\a\\.kvxisolatedrive"));  // letter case counts
 }
 
 TEST(StoreNames, TheIndexIsTheEntryWhoseFirstDescEndsTheText) {
