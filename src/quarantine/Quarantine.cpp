@@ -127,7 +127,8 @@ std::optional<HeldStore> holdStoreHolding(const std::string& drive, const platfo
         auto store = holdNamedStore(drive, root, name, StoreUse::existing, failure);
         if (!store) {
             const int error = platform::lastError();
-            const bool passedOver = error == ENOENT || (name == names.front() && isStoreRefusal(error));
+            const bool passedOver =
+                error == ENOENT || (name == names.front() && isOthersStore(drive, name, error));
             if (!passedOver || (failure != nullptr && *failure)) {
                 return std::nullopt;
             }
@@ -328,7 +329,8 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         auto store = holdNamedStore(drive, driveRootOf(drive), name, StoreUse::existing); // never fails
         if (!store) {
             const int refused = platform::lastError();
-            if (refused != ENOENT && !(name == names.front() && isStoreRefusal(refused)) && error == 0) {
+            if (refused != ENOENT && !(name == names.front() && isOthersStore(drive, name, refused)) &&
+                error == 0) {
                 error = refused; // not this user's own: nothing of it is read or written
             }
             continue;

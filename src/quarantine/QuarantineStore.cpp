@@ -35,6 +35,17 @@ bool isStoreRefusal(int error) {
     return error == EACCES || error == ELOOP || error == ENOTDIR;
 }
 
+bool isOthersStore(const std::string& drive, const std::string& name, int error) {
+    if (error != EACCES) {
+        return error == ELOOP || error == ENOTDIR;
+    }
+    // EACCES is also the user's own store that cannot be entered: that one is no other user's.
+    const int kept = platform::lastError();
+    const auto standing = platform::standingEntry(util::storeFolder(drive, name));
+    platform::setLastError(kept);
+    return !standing || standing->link || !standing->folder || standing->owner != platform::effectiveUser();
+}
+
 platform::NativePath driveRootOf(const std::string& drive) {
     return platform::NativePath::of(drive + ":\\");
 }
@@ -57,7 +68,7 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
     const int driveError = platform::lastError();
     // The drive's store where it is this user's; a root that cannot be reached fails for both.
     if (atDrive.folder || atDrive.failure || names.size() < 2 ||
-        (driveError != ENOENT && !isStoreRefusal(driveError))) {
+        (driveError != ENOENT && !isOthersStore(drive, names.front(), driveError))) {
         return atDrive;
     }
     auto atUser = openNamedStore(drive, rootPath, names.back(), StoreUse::existing);
@@ -66,7 +77,7 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
     }
     if (driveError == ENOENT) {
         auto made = openNamedStore(drive, rootPath, names.front(), StoreUse::create);
-        if (made.folder || made.failure || !isStoreRefusal(platform::lastError())) {
+        if (made.folder || made.failure || !isOthersStore(drive, names.front(), platform::lastError())) {
             return made;
         }
         // Another user made the drive's store meanwhile: this user's own one takes the file.

@@ -68,5 +68,8 @@ void removeStoreIfEmpty(const platform::NativePath& root, const std::string& nam
 
 // Whether an error of openStore is its refusal of what stands at the store's place.
 bool isStoreRefusal(int error);
+// Whether an error of openNamedStore says that what stands at that name is not the user's: a link,
+// a file, another user's folder (not the user's own folder that cannot be entered). Keeps lastError().
+bool isOthersStore(const std::string& drive, const std::string& name, int error);
 
 } // namespace quarvel::quarantine
