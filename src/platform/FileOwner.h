@@ -26,6 +26,10 @@ unsigned effectiveUser();
 // lastError(), when it cannot be read.
 std::optional<std::string> effectiveUserId();
 
+// Whether what stands at a path text is a real folder (no link) owned by the process's effective
+// user (on Windows: the token's user). Nothing, with lastError(), when it cannot be queried.
+std::optional<bool> isOwnFolder(std::string_view path);
+
 // A user's name as the system's user database has it, "uid N" when it has none:
 // "alice (uid 1000)".
 std::string userText(unsigned user);

@@ -41,9 +41,9 @@ bool isOthersStore(const std::string& drive, const std::string& name, int error)
     }
     // EACCES is also the user's own store that cannot be entered: that one is no other user's.
     const int kept = platform::lastError();
-    const auto standing = platform::standingEntry(util::storeFolder(drive, name));
+    const auto own = platform::isOwnFolder(util::storeFolder(drive, name));
     platform::setLastError(kept);
-    return !standing || standing->link || !standing->folder || standing->owner != platform::effectiveUser();
+    return !own || !*own;
 }
 
 platform::NativePath driveRootOf(const std::string& drive) {

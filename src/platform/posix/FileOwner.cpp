@@ -42,6 +42,19 @@ std::optional<std::string> effectiveUserId() {
     return std::to_string(::geteuid());
 }
 
+std::optional<bool> isOwnFolder(std::string_view path) {
+    const auto native = toNativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::lstat(native->c_str(), &status) != 0) {
+        setLastError(errno);
+        return std::nullopt;
+    }
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
 std::string userText(unsigned user) {
     const std::string id = "uid " + std::to_string(user);
     std::vector<char> buffer(16384);

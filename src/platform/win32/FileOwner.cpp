@@ -8,6 +8,7 @@
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
+#include <aclapi.h>
 #include <cerrno>
 #include <memory>
 #include <sddl.h>
@@ -35,24 +36,69 @@ unsigned effectiveUser() {
     return 0;
 }
 
-std::optional<std::string> effectiveUserId() {
+namespace {
+
+// The process token's TOKEN_USER, or nothing with lastError().
+std::optional<std::vector<unsigned char>> tokenUser() {
     HANDLE opened = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) {
-        return win32::failWithSystemError(std::optional<std::string>());
+        return win32::failWithSystemError(std::optional<std::vector<unsigned char>>());
     }
     const win32::Handle token(opened);
     DWORD size = 0;
     ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> tokenUser(size);
-    if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, tokenUser.data(), size, &size)) {
-        return win32::failWithSystemError(std::optional<std::string>());
+    std::vector<unsigned char> user(size);
+    if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) {
+        return win32::failWithSystemError(std::optional<std::vector<unsigned char>>());
+    }
+    return user;
+}
+
+} // namespace
+
+std::optional<std::string> effectiveUserId() {
+    const auto user = tokenUser();
+    if (!user) {
+        return std::nullopt;
     }
     char* text = nullptr;
-    if (!::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid, &text)) {
+    if (!::ConvertSidToStringSidA(reinterpret_cast<const TOKEN_USER*>(user->data())->User.Sid, &text)) {
         return win32::failWithSystemError(std::optional<std::string>());
     }
     const std::unique_ptr<void, win32::LocalFreer> sid(text);
     return std::string(text);
+}
+
+std::optional<bool> isOwnFolder(std::string_view path) {
+    const auto native = win32::systemPath(path);
+    const auto user = native ? tokenUser() : std::nullopt;
+    if (!user) {
+        return std::nullopt;
+    }
+    const win32::Handle entry(::CreateFileA(
+        native->c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry.get()) {
+        return win32::failWithSystemError(std::optional<bool>());
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(entry.get(), &information)) {
+        return win32::failWithSystemError(std::optional<bool>());
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return false;
+    }
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD status = ::GetSecurityInfo(entry.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                           nullptr, nullptr, nullptr, &descriptor);
+    if (status != ERROR_SUCCESS) {
+        ::SetLastError(status);
+        return win32::failWithSystemError(std::optional<bool>());
+    }
+    const std::unique_ptr<void, win32::LocalFreer> held(descriptor);
+    return owner != nullptr && ::EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user->data())->User.Sid);
 }
 
 std::string userText(unsigned user) {
