@@ -55,7 +55,7 @@ struct PlainEngine {
         const auto memory =
             chosen == nullptr || chosen[0] == '\0'
                 ? quarvel::platform::memoryFolderWithRoom(4 * static_cast<std::uint64_t>(largestScan))
-                : std::nullopt;
+                : quarvel::platform::Result<std::string>(quarvel::platform::failure(EEXIST, "TMPDIR"));
         if (memory) {
             cl_engine_set_str(engine, CL_ENGINE_TMPDIR, memory->c_str());
         }

@@ -73,8 +73,8 @@ int ensure_directory(const char* path, bool fail_if_exists, bool recursive) {
         if (prefix.empty() || is_directory(prefix.c_str())) {
             continue;
         }
-        if (!quarvel::platform::createDirectory(prefix)) {
-            return quarvel::platform::lastError();
+        if (const auto made = quarvel::platform::createDirectory(prefix); !made) {
+            return made.error().code;
         }
     }
     return 0;
@@ -129,8 +129,9 @@ int find_files(const char* dir, const char* pattern, std::vector<std::string>& l
         return EINVAL;
     }
     std::vector<quarvel::platform::DirectoryEntry> entries;
-    if (!quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries)) {
-        return quarvel::platform::lastError();
+    if (const auto found = quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries);
+        !found) {
+        return found.error().code;
     }
     for (const auto& entry : entries) {
         if (entry.name == "." || entry.name == "..") {

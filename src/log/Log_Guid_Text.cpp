@@ -26,7 +26,7 @@ quarvel::platform::Guid fallback_guid() {
 } // namespace
 
 std::string log_guid_text() {
-    const std::optional<quarvel::platform::Guid> made = quarvel::platform::newGuid();
+    const auto made = quarvel::platform::newGuid();
     const quarvel::platform::Guid guid = made ? *made : fallback_guid();
     char text[37];
     std::snprintf(text, sizeof text, "%08X_%04X_%04X_%02X%02X_%02X%02X%02X%02X%02X%02X", guid.data1,

@@ -134,7 +134,8 @@ template <class IO, class LOCK, class CFG> std::string Log_Impl_T<IO, LOCK, CFG>
     const std::size_t cut = base.find_last_of("/\\");
     const std::string base_name = cut == std::string::npos ? base : base.substr(cut + 1);
     std::vector<quarvel::platform::DirectoryEntry> taken;
-    quarvel::platform::findEntries(base + "*.log", taken); // none taken when nothing matches
+    static_cast<void>(
+        quarvel::platform::findEntries(base + "*.log", taken)); // none taken when nothing matches
     int next = 0;
     for (const auto& entry : taken) {
         if (const auto n = log_banner::backup_number(entry.name, base_name)) {
@@ -165,8 +166,8 @@ template <class IO, class LOCK, class CFG> void Log_Impl_T<IO, LOCK, CFG>::prune
     if (backups.size() < static_cast<std::size_t>(cfg.maxcount())) {
         return;
     }
-    quarvel::platform::removeFile(backups.size() > 1 ? backups[1]
-                                                     : backups[0]); // a failure is retried next time
+    // A failure is retried next time.
+    static_cast<void>(quarvel::platform::removeFile(backups.size() > 1 ? backups[1] : backups[0]));
 }
 
 template <class IO, class LOCK, class CFG> int Log_Impl_T<IO, LOCK, CFG>::rollover() {

@@ -221,7 +221,7 @@ char* Log_Impl_T<IO, LOCK, CFG>::time_text(char* buffer, bool file_form, bool sh
         ms = elapsed % 1000;
     }
     std::tm local{};
-    quarvel::platform::localTime(seconds, local);
+    static_cast<void>(quarvel::platform::localTime(seconds, local)); // all zero when it cannot be had
 
     // strftime runs once per local second, thread and form: lines of one second share its text.
     // The key is the local time itself, so a change of time zone shows at once.

@@ -53,10 +53,11 @@ int Log_Win32_Process_Mutex::lock(int timeout_ms) {
     // An abandoned lock is owned all the same, and a wait whose time ran out ends the wait like
     // any other: only a wait that failed stops the caller. The logger itself always waits
     // without limit.
-    if (m_handle->lock(timeout_ms)) {
+    const auto locked = m_handle->lock(timeout_ms);
+    if (locked) {
         return 0;
     }
-    const int error = quarvel::platform::lastError();
+    const int error = locked.error().code;
     if (error == ETIMEDOUT) {
         return 0;
     }
@@ -65,7 +66,8 @@ int Log_Win32_Process_Mutex::lock(int timeout_ms) {
 
 int Log_Win32_Process_Mutex::unlock() {
     if (m_handle) {
-        m_handle->unlock(); // refused, changing nothing, for a thread that does not own it
+        // Refused, changing nothing, for a thread that does not own it.
+        static_cast<void>(m_handle->unlock());
     }
     return 0;
 }

@@ -1,9 +1,10 @@
 // Directories and their entries: tests, creation of one directory, removal of a file and
 // wildcard search.
 //
-// Paths are drive form (C:\dir, C:/dir) or native. Failures set lastError() (LastError.h).
+// Paths are drive form (C:\dir, C:/dir) or native. A call that can fail gives a Result (Result.h).
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/Wildcard.h"
 
 #include <string>
@@ -18,11 +19,11 @@ bool isDirectory(std::string_view path);
 // Something exists at the path (a dangling link counts: a name that is taken).
 bool pathExists(std::string_view path);
 
-// Creates one directory; its parent must exist. False with lastError() EEXIST, ENOENT, EACCES, ...
-bool createDirectory(std::string_view path);
+// Creates one directory; its parent must exist. Fails with EEXIST, ENOENT, EACCES, ...
+Result<void> createDirectory(std::string_view path);
 
-// Removes a file (not a directory). False with lastError() ENOENT, EISDIR, EACCES, ...
-bool removeFile(std::string_view path);
+// Removes a file (not a directory). Fails with ENOENT, EISDIR, EACCES, ...
+Result<void> removeFile(std::string_view path);
 
 struct DirectoryEntry {
     std::string name; // the entry's name, without directory
@@ -36,8 +37,8 @@ struct DirectoryEntry {
 // first, as folders when the pattern matches them, so "*" finds something in an empty folder. A
 // pattern that is "." or ".." finds the folder itself or its parent, under its own name (nothing
 // for a drive's root). The other entries come in the directory's own order; all are appended to
-// `entries`. True when at least one matched; false with lastError() ENOENT when none did or the
-// directory is missing, another error number when it cannot be read.
-bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries);
+// `entries`. Done when at least one matched; fails with ENOENT when none did or the directory is
+// missing, another error number when it cannot be read.
+Result<void> findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries);
 
 } // namespace quarvel::platform

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/NativePath.h"
+#include "platform/Result.h"
 
 #include <optional>
 #include <string>
@@ -26,10 +27,10 @@ bool isDriveForm(std::string_view text);
 std::optional<std::string> driveRoot(char letter);
 
 // The native path a path text names. Drive form goes through the drive table; a network
-// name (\\server\share) and a drive missing from the table give nothing, with lastError() ENOENT,
-// and so does a text holding NUL (EINVAL), which the system would read only up to it; any other
-// text is a native path and comes back unchanged.
-std::optional<std::string> toNativePath(std::string_view text);
+// name (\\server\share) and a drive missing from the table fail with ENOENT, and a text holding
+// NUL with EINVAL, which the system would read only up to it; any other text is a native path and
+// comes back unchanged.
+Result<std::string> toNativePath(std::string_view text);
 
 // A path text and the root of its drive in the native form, from one reading of the drive table,
 // for an operation that walks to both (a quarantined file and its drive's store):

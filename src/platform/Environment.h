@@ -2,10 +2,12 @@
 // there).
 #pragma once
 
+#include "platform/Result.h"
+
 namespace quarvel::platform {
 
-// Sets the variable, replacing any value it had. False when the system refuses (an empty name
+// Sets the variable, replacing any value it had. An error when the system refuses (an empty name
 // or one holding '=', no memory).
-bool setEnvironment(const char* name, const char* value);
+Result<void> setEnvironment(const char* name, const char* value);
 
 } // namespace quarvel::platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,16 +17,16 @@ inline constexpr std::uint32_t kAttributeSystem = 0x04;
 inline constexpr std::uint32_t kAttributeDirectory = 0x10; // reported, never recorded
 inline constexpr std::uint32_t kAttributeArchive = 0x20;
 
-// Records the attributes of a file or folder (a path text). False when the path is not found or
+// Records the attributes of a file or folder (a path text). An error when the path is not found or
 // its file system cannot keep attributes; callers that only mark a file may ignore that.
-bool setFileAttributes(std::string_view path, std::uint32_t attributes);
+Result<void> setFileAttributes(std::string_view path, std::uint32_t attributes);
 // The same for a folder opened already.
-bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes);
+Result<void> setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes);
 
 // Read-only is the recorded attribute alone: a file without write permission is not reported so.
 // The attributes as the system's attribute query reports them: those recorded, with the
 // directory attribute for a folder; with none recorded, archive for a file and directory for a
-// folder. Nothing when the path is not found.
-std::optional<std::uint32_t> fileAttributes(std::string_view path);
+// folder. An error when the path is not found.
+Result<std::uint32_t> fileAttributes(std::string_view path);
 
 } // namespace quarvel::platform

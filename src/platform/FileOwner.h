@@ -1,6 +1,8 @@
 // Who owns what stands at a path, for saying why a folder of someone else is not used.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +16,9 @@ struct StandingEntry {
     std::string linkTarget;
 };
 
-// What stands at a path text, the last part itself (a link is not followed). Nothing, with
-// lastError(), when nothing does or it cannot be queried.
-std::optional<StandingEntry> standingEntry(std::string_view path);
+// What stands at a path text, the last part itself (a link is not followed). An error when
+// nothing does or it cannot be queried.
+Result<StandingEntry> standingEntry(std::string_view path);
 
 // The effective user of the process.
 unsigned effectiveUser();

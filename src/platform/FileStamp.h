@@ -3,6 +3,7 @@
 
 #include "platform/ConfinedFolder.h"
 #include "platform/FileIdentity.h"
+#include "platform/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,10 +21,10 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The stamp of what a path text names, a link itself rather than what it points to. Nothing,
-// with lastError() (ENOENT when it does not exist), when it cannot be queried.
-std::optional<FileStamp> fileStamp(std::string_view path);
+// The stamp of what a path text names, a link itself rather than what it points to. An error
+// (ENOENT when it does not exist) when it cannot be queried.
+Result<FileStamp> fileStamp(std::string_view path);
 // The stamp of the entry name of a folder opened already, a link itself.
-std::optional<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name);
+Result<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name);
 
 } // namespace quarvel::platform

@@ -2,28 +2,28 @@
 #pragma once
 
 #include "platform/NativePath.h"
+#include "platform/Result.h"
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace quarvel::platform {
 
 // The last modification time of a file or folder (drive form or native), in seconds since 1970.
-// Nothing when it cannot be examined: a missing drive or file, or a name that ends in a
+// An error when it cannot be examined: a missing drive or file, or a name that ends in a
 // separator, which the system this was designed for refuses.
-std::optional<std::int64_t> modificationTime(std::string_view path);
+Result<std::int64_t> modificationTime(std::string_view path);
 
 enum class PathKind { missing, folder, regularFile, other };
 
 // What stands at the path, links followed: `missing` when the path, or a folder or drive on the
-// way to it, does not exist (a dangling link included). Nothing, with lastError(), when the
-// status query fails for another reason (EACCES on the way, ELOOP, ...).
-std::optional<PathKind> pathKind(std::string_view path);
+// way to it, does not exist (a dangling link included). An error when the status query fails for
+// another reason (EACCES on the way, ELOOP, ...).
+Result<PathKind> pathKind(std::string_view path);
 // The same for a path converted already; one the conversion failed for is missing.
-std::optional<PathKind> pathKind(const NativePath& path);
+Result<PathKind> pathKind(const NativePath& path);
 
-// The size in bytes of what the path names, links followed; nothing with lastError().
-std::optional<std::int64_t> fileSize(std::string_view path);
+// The size in bytes of what the path names, links followed.
+Result<std::int64_t> fileSize(std::string_view path);
 
 } // namespace quarvel::platform

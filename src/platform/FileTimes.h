@@ -1,6 +1,8 @@
 // File times as the system's own file time: 100 ns ticks since 1601-01-01 00:00:00 UTC.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,7 +18,7 @@ constexpr std::int64_t toFileTime(std::int64_t seconds, std::uint32_t nanosecond
 }
 
 // The creation time of a file or folder (a path text): its birth time where the file system keeps
-// one, else its modification time. Nothing when the path is not found.
-std::optional<std::int64_t> fileCreationFileTime(std::string_view path);
+// one, else its modification time. An error when the path is not found.
+Result<std::int64_t> fileCreationFileTime(std::string_view path);
 
 } // namespace quarvel::platform

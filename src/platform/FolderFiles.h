@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -20,23 +21,23 @@ struct FolderFile {
 };
 
 // Appends the entries of a folder (a path text), "." and ".." left out, in the folder's own
-// order. False, with lastError(), when the folder cannot be opened or read to its end; what was
-// read before stays appended.
-bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files);
+// order. An error when the folder cannot be opened or read to its end; what was read before stays
+// appended.
+Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& files);
 // The same for a folder opened already, where links are not followed: a link is not regular,
 // whatever it points to.
-bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files);
+Result<void> listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files);
 
 // Removes the entry name of a folder opened already, a link itself and never what it points to;
-// folders are not removed (EISDIR). False, with lastError(), when it is not removed.
-bool removeFolderFile(const ConfinedFolder& folder, std::string_view name);
+// folders are not removed (EISDIR).
+Result<void> removeFolderFile(const ConfinedFolder& folder, std::string_view name);
 
 // Gives the entry from of a folder opened already the name to in the same folder, never over an
-// entry standing there (EEXIST). False, with lastError(), when it is not renamed.
-bool renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to);
+// entry standing there (EEXIST).
+Result<void> renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to);
 
 // Removes the folder name of a folder opened already when it is empty (ENOTEMPTY otherwise), never
-// through a link. False, with lastError(), when it is not removed.
-bool removeEmptyFolder(const ConfinedFolder& folder, std::string_view name);
+// through a link.
+Result<void> removeEmptyFolder(const ConfinedFolder& folder, std::string_view name);
 
 } // namespace quarvel::platform

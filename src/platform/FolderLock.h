@@ -4,6 +4,7 @@
 
 #include "platform/ConfinedFolder.h"
 #include "platform/Descriptor.h"
+#include "platform/Result.h"
 
 #include <optional>
 #include <string_view>
@@ -13,15 +14,15 @@ namespace quarvel::platform {
 
 class FolderLock {
 public:
-    // Waits until the folder (a path text) is locked by this object alone. Nothing, with
-    // lastError(), when the folder cannot be opened or locked.
-    static std::optional<FolderLock> lock(std::string_view folder);
+    // Waits until the folder (a path text) is locked by this object alone. An error when
+    // the folder cannot be opened or locked.
+    static Result<FolderLock> lock(std::string_view folder);
     // The same for a folder opened already (the lock is taken on that folder, whatever its path
     // names meanwhile).
-    static std::optional<FolderLock> lock(const ConfinedFolder& folder);
-    // Takes the lock only when no one holds it: nothing, with lastError() EWOULDBLOCK, when
-    // another holder has it.
-    static std::optional<FolderLock> tryLock(const ConfinedFolder& folder);
+    static Result<FolderLock> lock(const ConfinedFolder& folder);
+    // Takes the lock only when no one holds it: EWOULDBLOCK when another
+    // holder has it.
+    static Result<FolderLock> tryLock(const ConfinedFolder& folder);
 
     FolderLock(FolderLock&& other) noexcept = default;
     FolderLock& operator=(FolderLock&&) = delete;

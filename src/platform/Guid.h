@@ -1,6 +1,8 @@
 // Globally unique identifiers: 16 bytes from the system's random source.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,7 +20,7 @@ struct Guid {
 };
 
 // A fresh random GUID (version 4: 122 random bits, the version and variant bits set as usual).
-// Nothing, with lastError(), when the random source cannot be read.
-std::optional<Guid> newGuid();
+// An error when the random source cannot be read.
+Result<Guid> newGuid();
 
 } // namespace quarvel::platform

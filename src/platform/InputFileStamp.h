@@ -5,17 +5,17 @@
 
 #include "platform/FileStamp.h"
 #include "platform/InputFile.h"
+#include "platform/Result.h"
 
 #include <optional>
 #include <string>
 
 namespace quarvel::platform {
 
-// Nothing, with lastError(), when the file is not open or cannot be queried.
-std::optional<FileStamp> fileStamp(const InputFile& file);
+// An error (EBADF for a file not open) when it cannot be queried.
+Result<FileStamp> fileStamp(const InputFile& file);
 
-// The stamp of the file a native path names, links followed; nothing, with lastError(), when it
-// cannot be queried.
-std::optional<FileStamp> followedFileStamp(const std::string& nativePath);
+// The stamp of the file a native path names, links followed; an error when it cannot be queried.
+Result<FileStamp> followedFileStamp(const std::string& nativePath);
 
 } // namespace quarvel::platform

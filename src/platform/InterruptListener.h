@@ -9,6 +9,8 @@
 // with Ctrl-C disabled never gets one. One listener at a time.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,11 +19,10 @@ namespace quarvel::platform {
 
 class InterruptListener {
 public:
-    // Starts listening; onInterrupt must not throw. Nothing when the interrupt cannot be taken
-    // over, with lastError(): EBUSY while another listener lives, EAGAIN when no thread is to be
-    // had, or the system's reason. A process that ignores interrupts gets a listener that is not
-    // listening().
-    static std::optional<InterruptListener> start(std::function<void()> onInterrupt);
+    // Starts listening; onInterrupt must not throw. An error when the interrupt cannot be taken
+    // over: EBUSY while another listener lives, EAGAIN when no thread is to be had, or the
+    // system's reason. A process that ignores interrupts gets a listener that is not listening().
+    static Result<InterruptListener> start(std::function<void()> onInterrupt);
     // Stops listening; an interrupt arriving later does nothing.
     ~InterruptListener();
     InterruptListener(InterruptListener&& other) noexcept;

@@ -16,8 +16,4 @@ void setLastError(int code) noexcept {
     t_lastError = code;
 }
 
-bool isNotFound(int code) noexcept {
-    return code == ENOENT || code == ENOTDIR;
-}
-
 } // namespace quarvel::platform

@@ -6,6 +6,8 @@
 // own for a failure or returns an error number as its result. 0 means no error.
 #pragma once
 
+#include "platform/Result.h"
+
 namespace quarvel::platform {
 
 // The code the last failing platform call of this thread set.
@@ -13,9 +15,6 @@ int lastError() noexcept;
 
 // Sets the calling thread's code; platform calls use it when they fail.
 void setLastError(int code) noexcept;
-
-// The code means the path, or a folder or drive on the way to it, does not exist.
-bool isNotFound(int code) noexcept;
 
 // A failure's return: sets lastError() to `code` and gives `result` (false by default), as in
 // `return fail(errno);`, `return fail(ENOENT, std::nullopt);` or `return fail(EINVAL, -1);`.

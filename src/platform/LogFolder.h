@@ -4,6 +4,8 @@
 // folder that no program may write; its logs go to the system's place for them instead.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,8 @@ bool mayWriteBesideProgram(std::string_view nativeFolder);
 
 // The folder for the logs of the program named `program` run by this process's user: here
 // /var/log/<program> for root (effective uid 0), otherwise $XDG_STATE_HOME/<program> when that
-// is an absolute path, else ~/.local/state/<program> (HOME). Nothing when none can be named (a
+// is an absolute path, else ~/.local/state/<program> (HOME). ENOENT when none can be named (a
 // user without HOME). On Windows: %LOCALAPPDATA%\<program>\log. The folder may not exist yet.
-std::optional<std::string> programLogFolder(std::string_view program);
+Result<std::string> programLogFolder(std::string_view program);
 
 } // namespace quarvel::platform

@@ -2,6 +2,8 @@
 // are made and removed so often that a disk file system's bookkeeping would dominate their cost.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,9 +13,9 @@ namespace quarvel::platform {
 // A native folder on a memory file system that the process may create files and folders in,
 // that no other user can remove or rename them from (it is the process's own and closed to
 // others, or it carries the restricted-deletion bit), and that has at least room bytes free.
-// Nothing, with lastError() set, where there is none: a system without such a file system, or
+// An error where there is none: a system without such a file system, or
 // one that is full, closed to the process or too small. On Windows, which offers no memory file
 // system of its own, there is none.
-std::optional<std::string> memoryFolderWithRoom(std::uint64_t room);
+Result<std::string> memoryFolderWithRoom(std::uint64_t room);
 
 } // namespace quarvel::platform

@@ -7,6 +7,8 @@
 // and is told so. The lock lives while any NamedLock refers to it or a thread owns it.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,13 +27,13 @@ public:
     NamedLock& operator=(const NamedLock&) = delete;
 
     // Waits at most timeoutMs milliseconds for ownership; a negative time-out waits without
-    // limit, 0 only tries. True when the caller owns the lock; *abandoned (when given) then says
-    // whether the previous owner thread ended without unlocking. False when the time ran out
-    // (lastError() ETIMEDOUT) or for a moved-from NamedLock (EBADF).
-    bool lock(int timeoutMs, bool* abandoned = nullptr);
+    // limit, 0 only tries. Done when the caller owns the lock; *abandoned (when given) then says
+    // whether the previous owner thread ended without unlocking. ETIMEDOUT when the time ran out,
+    // EBADF for a moved-from NamedLock.
+    Result<void> lock(int timeoutMs, bool* abandoned = nullptr);
 
-    // Gives up one level of ownership. False (lastError() EPERM) when the caller is not the owner.
-    bool unlock();
+    // Gives up one level of ownership. EPERM when the caller is not the owner.
+    Result<void> unlock();
 
     const std::string& name() const noexcept { return m_name; }
 

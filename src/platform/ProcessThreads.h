@@ -1,12 +1,14 @@
 // How many threads the running process has, as the system lists them.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstddef>
 #include <optional>
 
 namespace quarvel::platform {
 
-// Nothing when the system does not list them (no /proc here).
-std::optional<std::size_t> processThreadCount();
+// An error when the system does not list them (no /proc here).
+Result<std::size_t> processThreadCount();
 
 } // namespace quarvel::platform

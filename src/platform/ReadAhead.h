@@ -2,6 +2,8 @@
 // later read finds it there instead of waiting for the disk.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,11 +13,12 @@ namespace quarvel::platform {
 // Asks for the first maxBytes bytes of the regular file at nativePath (at most its size) to be
 // read into memory in the background, and returns at once. The file's content and times are left
 // alone; anything that is not a regular file is not opened. The bytes asked for (0 for an empty
-// file), or -1 when nothing was asked (lastError() set: not a regular file, cannot be opened).
-std::int64_t readAhead(const std::string& nativePath, std::uint64_t maxBytes);
+// file), or an error when nothing was asked (EINVAL for what is not a regular file, or why it
+// cannot be opened).
+Result<std::int64_t> readAhead(const std::string& nativePath, std::uint64_t maxBytes);
 
 // How many blocks the calling thread has had read from storage so far, read-ahead included;
-// reads that memory served do not count. Nothing where the system does not tell.
-std::optional<std::uint64_t> threadBlocksRead();
+// reads that memory served do not count. ENOSYS where the system does not tell.
+Result<std::uint64_t> threadBlocksRead();
 
 } // namespace quarvel::platform

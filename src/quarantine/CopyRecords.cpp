@@ -41,8 +41,9 @@ std::optional<MarnIsolateModel> recordedEntry(const platform::ConfinedFolder& st
 bool storedCopies(const platform::ConfinedFolder& store, const std::string& drive,
                   std::vector<StoredCopy>& copies) {
     std::vector<platform::FolderFile> files;
-    const bool complete = platform::listFolderFiles(store, files);
-    const int error = platform::lastError();
+    const auto listed = platform::listFolderFiles(store, files);
+    const bool complete = listed.has_value();
+    const int error = complete ? 0 : listed.error().code;
     const std::string folder = util::storeFolder(drive);
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;

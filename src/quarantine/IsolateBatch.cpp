@@ -180,7 +180,11 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
             if (one.throughLink) {
                 platform::setLastError(ELOOP);
             } else {
-                platform::removeFileIfSame(one.source->folder, one.source->name, one.copied);
+                if (const auto removed =
+                        platform::removeFileIfSame(one.source->folder, one.source->name, one.copied);
+                    !removed) {
+                    platform::setLastError(removed.error().code);
+                }
             }
         }
         results[one.file] = {true, platform::lastError()};

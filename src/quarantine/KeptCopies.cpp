@@ -41,7 +41,8 @@ std::optional<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store) 
 
 bool writeKeptCopies(const platform::ConfinedFolder& store, const KeptCopies& names) {
     if (names.empty()) {
-        return platform::removeFolderFile(store, kFileName) || platform::isNotFound(platform::lastError());
+        const auto removed = platform::removeFolderFile(store, kFileName);
+        return removed || removed.error().notFound() || platform::fail(removed.error().code);
     }
     std::string text;
     for (const std::string& name : names) {

@@ -86,7 +86,8 @@ bool MarnIsolateList::fromArchiveText(const std::string& text) {
 IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, const std::string& name) {
     const auto stamp = platform::fileStamp(folder, name);
     if (!stamp) {
-        if (platform::lastError() != ENOENT) {
+        if (stamp.error().code != ENOENT) {
+            platform::setLastError(stamp.error().code);
             return IndexFileState::unreadable;
         }
         std::lock_guard lock(m_lock);
@@ -101,7 +102,7 @@ IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, con
     }
     {
         std::lock_guard lock(m_lock);
-        if (m_stamp == stamp) {
+        if (m_stamp == *stamp) {
             return IndexFileState::loaded;
         }
     }
@@ -115,7 +116,7 @@ IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, con
     }
     std::lock_guard lock(m_lock);
     m_messageList = std::move(*read);
-    m_stamp = stamp;
+    m_stamp = *stamp;
     return IndexFileState::loaded;
 }
 
@@ -133,7 +134,7 @@ bool MarnIsolateList::save(const platform::ConfinedFolder& folder, const std::st
     }
     const auto stamp = platform::fileStamp(folder, name);
     std::lock_guard lock(m_lock);
-    m_stamp = stamp;
+    m_stamp = stamp ? std::optional<platform::FileStamp>(*stamp) : std::nullopt;
     return true;
 }
 

@@ -90,18 +90,18 @@ bool finish(const Record& record, std::int64_t recordedMs) {
 // Removes what killed restores left, record by record, and the records done with.
 void removeRecords(const platform::ConfinedFolder& records) {
     std::vector<platform::FolderFile> files;
-    platform::listFolderFiles(records, files);
+    static_cast<void>(platform::listFolderFiles(records, files)); // what it gave is tidied
     for (const auto& file : files) {
         if (!file.regular) {
             continue;
         }
         if (std::string_view(file.name).starts_with(platform::kTemporaryNamePrefix)) {
-            platform::removeFolderFile(records, file.name); // a record whose writing was cut short
+            static_cast<void>(platform::removeFolderFile(records, file.name)); // its writing was cut short
             continue;
         }
         const auto record = readRecord(records, file.name);
         if (!record || finish(*record, util::fileTimeToMilliseconds(file.creationFileTime))) {
-            platform::removeFolderFile(records, file.name);
+            static_cast<void>(platform::removeFolderFile(records, file.name));
         }
     }
 }
@@ -118,10 +118,11 @@ PendingRestore::~PendingRestore() {
     const int kept = platform::lastError(); // the restore's reason outlives its tidying
     if (const auto records = m_store.openOwnFolder(kRecordsFolder)) {
         for (const std::string& name : m_records) {
-            platform::removeFolderFile(*records, name);
+            static_cast<void>(platform::removeFolderFile(*records, name));
         }
     }
-    platform::removeEmptyFolder(m_store, kRecordsFolder); // the store as it was, unless others are pending
+    // The store as it was, unless others are pending.
+    static_cast<void>(platform::removeEmptyFolder(m_store, kRecordsFolder));
     platform::setLastError(kept);
 }
 
@@ -152,7 +153,8 @@ void finishPendingRestores(const platform::ConfinedFolder& store) {
     const int kept = platform::lastError();
     removeRecords(*records);
     records.reset();
-    platform::removeEmptyFolder(store, kRecordsFolder); // unless a record stays for a later operation
+    // Unless a record stays for a later operation.
+    static_cast<void>(platform::removeEmptyFolder(store, kRecordsFolder));
     platform::setLastError(kept);
 }
 

@@ -50,8 +50,8 @@ bool purgeFile(const std::string& path) {
     }
     // Purged now: a copy that cannot be removed is the next listing's to remove, and why it
     // stays is left in lastError().
-    platform::setLastError(
-        platform::removeFileIfSame(store->folder, storedName, stored.identity()) ? 0 : platform::lastError());
+    const auto removed = platform::removeFileIfSame(store->folder, storedName, stored.identity());
+    platform::setLastError(removed ? 0 : removed.error().code);
     return true;
 }
 

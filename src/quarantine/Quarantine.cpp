@@ -77,10 +77,12 @@ std::optional<HeldStore> holdOpened(const std::string& drive, OpenedStore opened
     if (!opened.folder) {
         return std::nullopt;
     }
-    auto lock = platform::FolderLock::lock(*opened.folder);
-    if (!lock) {
+    auto locked = platform::FolderLock::lock(*opened.folder);
+    if (!locked) {
+        platform::setLastError(locked.error().code);
         return std::nullopt;
     }
+    std::optional<platform::FolderLock> lock(std::move(*locked));
     // An empty store that a failed isolate elsewhere removed while this one waited for it: what
     // stands at its place now is opened again (a few times at most).
     for (int reopened = 0; opened.folder->isRemoved() && reopened < 4; ++reopened) {
@@ -89,8 +91,12 @@ std::optional<HeldStore> holdOpened(const std::string& drive, OpenedStore opened
         if (failure != nullptr) {
             *failure = std::move(opened.failure);
         }
-        auto again = opened.folder ? platform::FolderLock::lock(*opened.folder) : std::nullopt;
+        if (!opened.folder) {
+            return std::nullopt;
+        }
+        auto again = platform::FolderLock::lock(*opened.folder);
         if (!again) {
+            platform::setLastError(again.error().code);
             return std::nullopt;
         }
         lock.emplace(std::move(*again));
@@ -231,7 +237,11 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         if (source->throughLink) {
             platform::setLastError(ELOOP);
         } else {
-            platform::removeFileIfSame(source->named.folder, source->named.name, *copied);
+            if (const auto removed =
+                    platform::removeFileIfSame(source->named.folder, source->named.name, *copied);
+                !removed) {
+                platform::setLastError(removed.error().code);
+            }
         }
     }
     return {true, std::nullopt};
@@ -305,8 +315,9 @@ Outcome unisolateFile(const std::string& path) {
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
-    if (!platform::removeFileIfSame(store->folder, resolved.storedName, *copied) && recordError == 0) {
-        recordError = platform::lastError();
+    if (const auto removed = platform::removeFileIfSame(store->folder, resolved.storedName, *copied);
+        !removed && recordError == 0) {
+        recordError = removed.error().code;
     }
     platform::setLastError(recordError);
     return {true, std::nullopt};

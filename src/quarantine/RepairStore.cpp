@@ -25,10 +25,12 @@ std::optional<std::string> setAside(const platform::ConfinedFolder& store) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name =
             stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + std::string(util::kDescExtension);
-        if (platform::renameFolderFile(store, kIndexName, name)) {
+        const auto renamed = platform::renameFolderFile(store, kIndexName, name);
+        if (renamed) {
             return name;
         }
-        if (platform::lastError() != EEXIST) {
+        if (renamed.error().code != EEXIST) {
+            platform::setLastError(renamed.error().code);
             return std::nullopt;
         }
     }

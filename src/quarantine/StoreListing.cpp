@@ -23,8 +23,9 @@ StoreListing listStore(HeldStore& store, const std::string& drive) {
 
     // One status query per entry, relative to the folder; a link is no stored file.
     std::vector<platform::FolderFile> files;
-    listing.complete = platform::listFolderFiles(store.folder, files);
-    listing.error = listing.complete ? 0 : platform::lastError();
+    const auto listed = platform::listFolderFiles(store.folder, files);
+    listing.complete = listed.has_value();
+    listing.error = listing.complete ? 0 : listed.error().code;
     const std::string folder = util::storeFolder(drive);
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;
@@ -50,7 +51,8 @@ StoreListing listStore(HeldStore& store, const std::string& drive) {
             } else if (tidy) {
                 // The entry itself, by its name in the folder: a name here may hold a
                 // backslash, which in a path text is a separator and would name another file.
-                platform::removeFolderFile(store.folder, file.name);
+                static_cast<void>(
+                    platform::removeFolderFile(store.folder, file.name)); // tried again next time
             }
             continue;
         }

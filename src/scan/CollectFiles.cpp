@@ -34,7 +34,7 @@ public:
         }
         // A folder that cannot be read to its end ends with what it gave, and is reported.
         std::vector<platform::FolderFile> entries;
-        const bool whole = platform::listFolderFiles(native, entries);
+        const bool whole = platform::listFolderFiles(native, entries).has_value();
         for (const platform::FolderFile& entry : entries) {
             const std::string entryText = platform::joinPath(text, entry.name);
             const std::string entryNative =

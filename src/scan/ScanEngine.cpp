@@ -75,7 +75,8 @@ void useMemoryScratchFolder(cl_engine* engine) {
 } // namespace
 
 ScanEngine::ScanEngine() {
-    platform::setProcessAffinityMask(kProcessorMask); // where the processor is missing nothing changes
+    // Where the processor is missing nothing changes.
+    static_cast<void>(platform::setProcessAffinityMask(kProcessorMask));
     cl_init(CL_INIT_DEFAULT);
 }
 

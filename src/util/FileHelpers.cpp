@@ -14,7 +14,7 @@ namespace {
 platform::PathKind kindOrRaise(const std::string& path) {
     const auto kind = platform::pathKind(path);
     if (!kind) {
-        raiseFileSystemError("status", path, platform::lastError());
+        raiseFileSystemError("status", path, kind.error().code);
     }
     return *kind;
 }
@@ -39,8 +39,8 @@ bool isRegularFile(const platform::FolderFile& entry) {
 }
 
 void createDirectories(const std::string& path) {
-    if (!platform::createDirectories(path)) {
-        raiseFileSystemError("create_directories", path, platform::lastError());
+    if (const auto made = platform::createDirectories(path); !made) {
+        raiseFileSystemError("create_directories", path, made.error().code);
     }
 }
 

@@ -13,9 +13,9 @@ inline bool held_elsewhere(const std::string& name) {
     bool taken = false;
     std::thread([&] {
         quarvel::platform::NamedLock probe(name);
-        taken = probe.lock(0);
+        taken = probe.lock(0).has_value();
         if (taken) {
-            probe.unlock();
+            static_cast<void>(probe.unlock());
         }
     }).join();
     return !taken;

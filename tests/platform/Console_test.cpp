@@ -1,5 +1,6 @@
 #include "platform/Console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +13,9 @@ TEST(Console, AllocationFailsAndLeavesStandardOutputAlone) {
     ASSERT_EQ(::fstat(STDOUT_FILENO, &before), 0);
     FILE* const stream = stdout;
 
-    EXPECT_FALSE(quarvel::platform::allocateConsole());
+    const auto allocated = quarvel::platform::allocateConsole();
+    ASSERT_FALSE(allocated);
+    EXPECT_EQ(allocated.error().code, ENOSYS);
     quarvel::platform::releaseConsole();
 
     struct stat after {};

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 using namespace quarvel::platform;
 
 // 0 for success, else the error the call left: one column for both.
-int errorOf(bool ok) {
-    return ok ? 0 : lastError();
+int errorOf(const Result<void>& done) {
+    return done ? 0 : done.error().code;
 }
 
 TEST(Directory, FindEntriesListsMatchesWithTheirKind) {

@@ -15,6 +15,14 @@ namespace {
 using quarvel::platform::toDriveForm;
 using quarvel::platform::toNativePath;
 
+namespace {
+// What toNativePath gives, nothing when it fails.
+std::optional<std::string> nativeOf(std::string_view text) {
+    auto native = toNativePath(text);
+    return native ? std::optional<std::string>(std::move(*native)) : std::nullopt;
+}
+} // namespace
+
 // Sets QUARVEL_DRIVES for one test and restores what was there.
 class DriveTable : public ::testing::Test {
 protected:
@@ -53,18 +61,22 @@ TEST_F(DriveTable, DriveFormTextsBecomeNativePaths) {
         {"Z:\\..\\etc", "/etc"},
     };
     for (const auto& c : cases) {
-        quarvel::platform::setLastError(0);
-        EXPECT_EQ(toNativePath(c.text), c.native) << c.text;
+        EXPECT_EQ(nativeOf(c.text), c.native) << c.text;
         // What names nothing says so the way every platform call does.
-        EXPECT_EQ(quarvel::platform::lastError(), c.native ? 0 : ENOENT) << c.text;
+        const auto native = toNativePath(c.text);
+        if (!c.native) {
+            ASSERT_FALSE(native) << c.text;
+            EXPECT_EQ(native.error().code, ENOENT) << c.text;
+            EXPECT_EQ(native.error().path, c.text);
+        }
     }
-    EXPECT_EQ(toNativePath("E:\\f"), "/e/f") << "blanks around an entry are ignored";
+    EXPECT_EQ(nativeOf("E:\\f"), "/e/f") << "blanks around an entry are ignored";
 }
 
 TEST_F(DriveTable, ZCanBeRemappedAndMalformedEntriesAreIgnored) {
     use("Z=/tmp/z;CC=/x;=/y;K=relative;;");
-    EXPECT_EQ(toNativePath("Z:\\a"), "/tmp/z/a");
-    EXPECT_EQ(toNativePath("K:\\a"), std::nullopt);
+    EXPECT_EQ(nativeOf("Z:\\a"), "/tmp/z/a");
+    EXPECT_EQ(nativeOf("K:\\a"), std::nullopt);
     EXPECT_EQ(toDriveForm("/etc/hosts"), std::nullopt) << "no drive covers /";
 }
 
@@ -97,11 +109,11 @@ TEST_F(DriveTable, RoundTripKeepsTheText) {
 TEST_F(DriveTable, WithoutTheVariableHomeIsDriveH) {
     unset();
     const quarvel::test::ScopedEnv home("HOME", "/home/someone/");
-    EXPECT_EQ(toNativePath("H:\\f"), "/home/someone/f");
+    EXPECT_EQ(nativeOf("H:\\f"), "/home/someone/f");
     EXPECT_EQ(toDriveForm("/home/someone/f"), "H:\\f");
     EXPECT_EQ(toDriveForm("/etc/hosts"), "Z:\\etc\\hosts");
     home.set("/");
-    EXPECT_EQ(toNativePath("H:\\f"), std::nullopt) << "a home of / is drive Z already";
+    EXPECT_EQ(nativeOf("H:\\f"), std::nullopt) << "a home of / is drive Z already";
 }
 
 TEST_F(DriveTable, MalformedEntriesAreNamedAsWritten) {
@@ -114,10 +126,10 @@ TEST_F(DriveTable, MalformedEntriesAreNamedAsWritten) {
 // Single bytes that a Latin-1 locale calls letters are not drive letters: the table has 26.
 TEST_F(DriveTable, OnlyAsciiLettersAreDrives) {
     use("\xE9=/x;\xC0=/y;C=/srv/c");
-    EXPECT_EQ(toNativePath("\xE9:\\a"), "\xE9:\\a") << "not drive form: a native text";
+    EXPECT_EQ(nativeOf("\xE9:\\a"), "\xE9:\\a") << "not drive form: a native text";
     EXPECT_FALSE(quarvel::platform::driveRoot('\xC0'));
     EXPECT_FALSE(quarvel::platform::isDriveForm("\xC0:\\x"));
-    EXPECT_EQ(toNativePath("c:\\a"), "/srv/c/a");
+    EXPECT_EQ(nativeOf("c:\\a"), "/srv/c/a");
 }
 
 // Native names that a drive-form text cannot hold as they are come back as the very same name.
@@ -152,7 +164,7 @@ TEST_F(DriveTable, EveryNativeNameRoundTripsThroughTheDriveForm) {
         const auto text = toDriveForm(native);
         ASSERT_TRUE(text) << name;
         EXPECT_EQ(text->find_first_of("\\", 7), std::string::npos) << *text << ": one separator only";
-        EXPECT_EQ(toNativePath(*text), native) << name;
+        EXPECT_EQ(nativeOf(*text), native) << name;
     }
 }
 
@@ -179,7 +191,7 @@ TEST_F(DriveTable, ReadingDropsTrailingDotsAndSpacesOfTheLastNameAndNeverClimbsI
         {"C:\\\xef\x81\x81", "/srv/c/\xef\x81\x81"}, // other private-use characters stay
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(toNativePath(c.text), c.native) << c.text;
+        EXPECT_EQ(nativeOf(c.text), c.native) << c.text;
     }
 }
 

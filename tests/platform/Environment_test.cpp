@@ -1,5 +1,4 @@
 #include "platform/Environment.h"
-#include "platform/LastError.h"
 #include "support/ScopedEnv.h"
 
 #include <cerrno>
@@ -7,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using quarvel::platform::lastError;
 using quarvel::platform::setEnvironment;
 
 // What the library's init reads with getenv is what the host set, a value set twice the last one.
@@ -23,8 +21,9 @@ TEST(Environment, GetenvReadsWhatWasSetLastValueWins) {
 
 TEST(Environment, NamesTheSystemRefusesFailWithTheReason) {
     for (const char* name : {"", "A=B"}) {
-        EXPECT_FALSE(setEnvironment(name, "1")) << '"' << name << '"';
-        EXPECT_EQ(lastError(), EINVAL) << '"' << name << '"';
+        const auto set = setEnvironment(name, "1");
+        ASSERT_FALSE(set) << '"' << name << '"';
+        EXPECT_EQ(set.error().code, EINVAL) << '"' << name << '"';
     }
     EXPECT_EQ(std::getenv("A"), nullptr);
 }

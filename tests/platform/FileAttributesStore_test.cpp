@@ -43,7 +43,7 @@ TEST(FileAttributes, ReadsTheFormsOtherWritersLeave) {
     const auto file = drives.folder(c) / "f";
     const struct {
         std::string stored;
-        std::optional<std::uint32_t> expected;
+        std::uint32_t expected;
     } cases[] = {
         {std::string("0x27\0", 5), 0x27u},
         {"0X2", 0x2u},

@@ -2,7 +2,9 @@
 #include "support/SystemCalls.h"
 #include "support/TempDrives.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace quarvel::platform;
 
@@ -10,9 +12,16 @@ TEST(FileAttributes, FailureIsReportedWhereNothingCanBeRecorded) {
     TempDrives drives;
     const char c = drives.add();
     TempDrives::write(drives.folder(c) / "plain", "x");
-    EXPECT_EQ(fileAttributes(TempDrives::text(c, "missing")), std::nullopt);
-    EXPECT_FALSE(setFileAttributes(TempDrives::text(c, "missing"), kAttributeHidden));
-    EXPECT_FALSE(setFileAttributes("Q:\\no\\such\\drive", kAttributeHidden));
+    const std::string missing = TempDrives::text(c, "missing");
+    const auto none = fileAttributes(missing);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().code, ENOENT);
+    EXPECT_EQ(none.error().path, missing);
+    for (const std::string& text : {missing, std::string("Q:\\no\\such\\drive")}) {
+        const auto set = setFileAttributes(text, kAttributeHidden);
+        ASSERT_FALSE(set) << text;
+        EXPECT_EQ(set.error().code, ENOENT) << text;
+    }
 }
 
 // What the attribute query reports for files and folders, with and without recorded attributes.

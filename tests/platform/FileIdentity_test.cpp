@@ -1,5 +1,4 @@
 #include "platform/FileIdentity.h"
-#include "platform/LastError.h"
 #include "support/TempDrives.h"
 
 #include <cerrno>
@@ -9,7 +8,6 @@
 #include <thread>
 
 using quarvel::platform::fileIdentity;
-using quarvel::platform::lastError;
 using quarvel::platform::removeFileIfSame;
 
 namespace {
@@ -35,8 +33,9 @@ TEST(FileIdentity, RemoveFileIfSameRemovesOnlyTheFileExpected) {
         // Another file put at the path since is left alone.
         std::filesystem::rename(file, drives.folder(c) / "moved");
         TempDrives::write(file, std::string(size, 'y'));
-        EXPECT_FALSE(removeFileIfSame(TempDrives::text(c, "f"), *identity)) << size;
-        EXPECT_EQ(lastError(), EBUSY);
+        const auto replaced = removeFileIfSame(TempDrives::text(c, "f"), *identity);
+        ASSERT_FALSE(replaced) << size;
+        EXPECT_EQ(replaced.error().code, EBUSY);
         EXPECT_TRUE(std::filesystem::exists(file));
         EXPECT_EQ(openDescriptors(), descriptors);
 
@@ -48,7 +47,8 @@ TEST(FileIdentity, RemoveFileIfSameRemovesOnlyTheFileExpected) {
         }
         EXPECT_EQ(openDescriptors(), descriptors) << size;
 
-        EXPECT_FALSE(removeFileIfSame(TempDrives::text(c, "f"), *identity));
-        EXPECT_EQ(lastError(), ENOENT);
+        const auto gone = removeFileIfSame(TempDrives::text(c, "f"), *identity);
+        ASSERT_FALSE(gone);
+        EXPECT_EQ(gone.error().code, ENOENT);
     }
 }

@@ -3,6 +3,7 @@
 #include "support/SystemCalls.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,11 +49,15 @@ TEST_F(FileStatusTest, DriveFormAndFolders) {
 
 TEST_F(FileStatusTest, WhatCannotBeExamined) {
     drives.set("C=" + dir.string());
-    EXPECT_FALSE(modificationTime((dir / "missing").string()));
-    EXPECT_FALSE(modificationTime(""));
-    EXPECT_FALSE(modificationTime("Q:\\x.ini")); // no such drive
-    EXPECT_FALSE(modificationTime("C:\\app\\")); // a name ending in a separator
-    EXPECT_FALSE(modificationTime(dir.string() + "/"));
+    const std::string missing = (dir / "missing").string();
+    const std::string texts[] = {missing, "", "Q:\\x.ini" /* no such drive */,
+                                 "C:\\app\\" /* a name ending in a separator */, dir.string() + "/"};
+    for (const std::string& text : texts) {
+        const auto time = modificationTime(text);
+        ASSERT_FALSE(time) << text;
+        EXPECT_EQ(time.error().code, ENOENT) << text;
+        EXPECT_EQ(time.error().path, text);
+    }
 }
 
 } // namespace

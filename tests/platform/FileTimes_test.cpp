@@ -1,8 +1,10 @@
 #include "platform/FileTimes.h"
 #include "support/TempDrives.h"
 
+#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace quarvel::platform;
 
@@ -24,7 +26,10 @@ TEST(FileTimes, CreationTimeIsAFileTimeSince1601) {
 TEST(FileTimes, MissingPathsHaveNone) {
     TempDrives drives;
     const char c = drives.add();
-    EXPECT_EQ(fileCreationFileTime(TempDrives::text(c, "none")), std::nullopt);
-    EXPECT_EQ(fileCreationFileTime("Q:\\no\\drive"), std::nullopt);
-    EXPECT_EQ(fileCreationFileTime("\\\\server\\share\\f"), std::nullopt);
+    for (const std::string& text :
+         {TempDrives::text(c, "none"), std::string("Q:\\no\\drive"), std::string("\\\\server\\share\\f")}) {
+        const auto created = fileCreationFileTime(text);
+        ASSERT_FALSE(created) << text;
+        EXPECT_EQ(created.error().code, ENOENT) << text;
+    }
 }

@@ -1,6 +1,5 @@
 #include "platform/FileTimes.h"
 #include "platform/FolderFiles.h"
-#include "platform/LastError.h"
 #include "support/TempDrives.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 
 using quarvel::platform::fileCreationFileTime;
 using quarvel::platform::FolderFile;
-using quarvel::platform::lastError;
 using quarvel::platform::listFolderFiles;
 
 TEST(FolderFiles, EachEntryWithItsTypeSizeAndCreationTime) {
@@ -49,11 +47,18 @@ TEST(FolderFiles, AFolderThatCannotBeListedFails) {
     const char c = drives.add();
     TempDrives::write(drives.folder(c) / "file", "x");
     std::vector<FolderFile> files;
-    EXPECT_FALSE(listFolderFiles(TempDrives::text(c, "none"), files));
-    EXPECT_EQ(lastError(), ENOENT);
-    EXPECT_FALSE(listFolderFiles(TempDrives::text(c, "file"), files));
-    EXPECT_EQ(lastError(), ENOTDIR);
-    EXPECT_FALSE(listFolderFiles("Q:\\no\\drive", files));
+    const struct {
+        std::string folder;
+        int error;
+    } cases[] = {{TempDrives::text(c, "none"), ENOENT},
+                 {TempDrives::text(c, "file"), ENOTDIR},
+                 {"Q:\\no\\drive", ENOENT}};
+    for (const auto& row : cases) {
+        const auto listed = listFolderFiles(row.folder, files);
+        ASSERT_FALSE(listed) << row.folder;
+        EXPECT_EQ(listed.error().code, row.error) << row.folder;
+        EXPECT_EQ(listed.error().path, row.folder);
+    }
     EXPECT_TRUE(files.empty());
 }
 
@@ -69,15 +74,17 @@ TEST(FolderFiles, ARenameNeverReplacesAndOnlyAnEmptyFolderIsRemoved) {
                                                           quarvel::platform::ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
 
-    EXPECT_FALSE(quarvel::platform::renameFolderFile(*folder, "a", "b"));
-    EXPECT_EQ(lastError(), EEXIST);
+    const auto taken = quarvel::platform::renameFolderFile(*folder, "a", "b");
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().code, EEXIST);
     EXPECT_EQ(TempDrives::read(root / "b"), "b");
     ASSERT_TRUE(quarvel::platform::renameFolderFile(*folder, "a", "c"));
     EXPECT_EQ(TempDrives::read(root / "c"), "a");
     EXPECT_FALSE(std::filesystem::exists(root / "a"));
 
-    EXPECT_FALSE(quarvel::platform::removeEmptyFolder(*folder, "full"));
-    EXPECT_EQ(lastError(), ENOTEMPTY);
+    const auto full = quarvel::platform::removeEmptyFolder(*folder, "full");
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error().code, ENOTEMPTY);
     EXPECT_FALSE(quarvel::platform::removeEmptyFolder(*folder, "c"));
     EXPECT_TRUE(quarvel::platform::removeEmptyFolder(*folder, "empty"));
     EXPECT_FALSE(std::filesystem::exists(root / "empty"));

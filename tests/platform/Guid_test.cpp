@@ -10,7 +10,7 @@ using quarvel::platform::newGuid;
 TEST(Guid, FreshGuidsDifferAndCarryVersionFourBits) {
     std::set<std::tuple<std::uint32_t, std::uint16_t, std::uint16_t, std::array<std::uint8_t, 8>>> seen;
     for (int i = 0; i < 1000; ++i) {
-        const std::optional<Guid> made = newGuid();
+        const auto made = newGuid();
         ASSERT_TRUE(made);
         const Guid g = *made;
         EXPECT_EQ(g.data3 >> 12, 4);

@@ -1,5 +1,4 @@
 #include "platform/InterruptListener.h"
-#include "platform/LastError.h"
 #include "support/SystemCalls.h"
 
 #include <cerrno>
@@ -25,7 +24,7 @@ TEST(InterruptListener, EachInterruptRunsTheCallbackOnceOnItsOwnThread) {
             where = std::this_thread::get_id();
             changed.notify_all();
         });
-        ASSERT_TRUE(listener && listener->listening()) << "error " << quarvel::platform::lastError();
+        ASSERT_TRUE(listener && listener->listening()) << "error " << (listener ? 0 : listener.error().code);
         // One at a time: interrupts that arrive together may be taken as one.
         for (int sent = 1; sent <= 3; ++sent) {
             if (!quarvel::test::interruptProcess()) {
@@ -45,11 +44,11 @@ TEST(InterruptListener, ASecondIsRefusedWhileTheFirstLives) {
     quarvel::test::takeInterruptsAgain();
     {
         const auto first = InterruptListener::start([] {});
-        ASSERT_TRUE(first && first->listening()) << "error " << quarvel::platform::lastError();
-        quarvel::platform::setLastError(0);
-        EXPECT_FALSE(InterruptListener::start([] {}));
-        EXPECT_EQ(quarvel::platform::lastError(), EBUSY);
+        ASSERT_TRUE(first && first->listening()) << "error " << (first ? 0 : first.error().code);
+        const auto second = InterruptListener::start([] {});
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error().code, EBUSY);
     }
     const auto again = InterruptListener::start([] {});
-    EXPECT_TRUE(again && again->listening()) << "error " << quarvel::platform::lastError();
+    EXPECT_TRUE(again && again->listening()) << "error " << (again ? 0 : again.error().code);
 }

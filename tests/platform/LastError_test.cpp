@@ -33,22 +33,12 @@ TEST(LastError, FailingCallsLeaveTheirReason) {
     TempDrives drives;
     const char c = drives.add();
     const std::string missing = TempDrives::text(c, "missing");
-    std::tm tm{};
     const struct {
         const char* call;
         std::function<bool()> fails; // true when the call reported failure
         int error;
     } cases[] = {
-        {"createDirectory", [&] { return !createDirectory(missing + "\\x"); }, ENOENT},
-        {"removeFile", [&] { return !removeFile(missing); }, ENOENT},
-        {"fileAttributes", [&] { return !fileAttributes(missing); }, ENOENT},
-        {"setFileAttributes", [&] { return !setFileAttributes("Q:\\x", 1); }, ENOENT},
-        {"modificationTime", [&] { return !modificationTime(missing); }, ENOENT},
-        {"fileCreationFileTime", [&] { return !fileCreationFileTime(missing); }, ENOENT},
         {"readTextFile", [&] { return !readTextFile(missing); }, ENOENT},
-        {"localTime", [&] { return !localTime(std::int64_t{1} << 62, tm); }, EOVERFLOW},
-        {"setProcessAffinityMask", [&] { return !setProcessAffinityMask(0); }, EINVAL},
-        {"allocateConsole", [&] { return !allocateConsole(); }, ENOSYS},
     };
     for (const auto& row : cases) {
         setLastError(0);

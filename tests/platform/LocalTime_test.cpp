@@ -2,6 +2,7 @@
 #include "support/ScopedEnv.h"
 #include "support/StressRounds.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -54,8 +55,13 @@ TEST(LocalTime, FollowsTheProcessTimeZone) {
 TEST(LocalTime, UnrepresentableTimeFails) {
     std::tm out{};
     out.tm_year = 5;
-    EXPECT_FALSE(quarvel::platform::localTime(INT64_MAX, out));
-    EXPECT_EQ(out.tm_year, 0);
+    for (const std::int64_t seconds : {INT64_MAX, std::int64_t{1} << 62}) {
+        out.tm_year = 5;
+        const auto converted = quarvel::platform::localTime(seconds, out);
+        ASSERT_FALSE(converted) << seconds;
+        EXPECT_EQ(converted.error().code, EOVERFLOW) << seconds;
+        EXPECT_EQ(out.tm_year, 0) << seconds;
+    }
 }
 
 // Threads converting different times at once each get their own result.
@@ -68,7 +74,7 @@ TEST(LocalTime, SafeOnManyThreads) {
         threads.emplace_back([i, &hours] {
             for (int n = 0, rounds = quarvel::test::stressRounds(1000); n < rounds; ++n) {
                 std::tm out{};
-                quarvel::platform::localTime(i * 3600, out);
+                static_cast<void>(quarvel::platform::localTime(i * 3600, out));
                 if (out.tm_hour != i) {
                     return;
                 }

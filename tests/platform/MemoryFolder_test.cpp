@@ -59,9 +59,12 @@ TEST(MemoryFolder, TakesTheRuntimeFolderOnlyWhenItIsInMemoryPrivateOrStickyAndHa
     for (const Case& c : cases) {
         const ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
         const auto got = memoryFolderWithRoom(c.room);
-        EXPECT_EQ(got, c.chosen) << c.runtime.value_or("(unset)") << " room " << c.room;
-        if (!c.chosen) {
-            EXPECT_EQ(lastError(), ENOSPC);
+        EXPECT_EQ(got.has_value(), c.chosen.has_value())
+            << c.runtime.value_or("(unset)") << " room " << c.room;
+        if (c.chosen) {
+            EXPECT_EQ(got, *c.chosen) << c.runtime.value_or("(unset)") << " room " << c.room;
+        } else if (!got) {
+            EXPECT_EQ(got.error().code, ENOSPC);
         }
     }
 }

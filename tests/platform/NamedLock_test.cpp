@@ -1,4 +1,3 @@
-#include "platform/LastError.h"
 #include "platform/NamedLock.h"
 #include "support/StressRounds.h"
 
@@ -11,21 +10,24 @@
 #include <tuple>
 #include <vector>
 
-using quarvel::platform::lastError;
 using quarvel::platform::NamedLock;
 
 namespace {
 
-// What one wait ended with, from the result, *abandoned and lastError().
+// What one wait ended with, from the result and *abandoned; *error (when given) the code it failed with.
 enum class LockWait { acquired, abandoned, timedOut, failed };
 
-LockWait waitFor(NamedLock& lock, int timeoutMs) {
+LockWait waitFor(NamedLock& lock, int timeoutMs, int* error = nullptr) {
     bool abandoned = true;
-    if (lock.lock(timeoutMs, &abandoned)) {
+    const auto locked = lock.lock(timeoutMs, &abandoned);
+    if (error != nullptr) {
+        *error = locked ? 0 : locked.error().code;
+    }
+    if (locked) {
         return abandoned ? LockWait::abandoned : LockWait::acquired;
     }
     EXPECT_FALSE(abandoned);
-    return lastError() == ETIMEDOUT ? LockWait::timedOut : LockWait::failed;
+    return locked.error().code == ETIMEDOUT ? LockWait::timedOut : LockWait::failed;
 }
 
 // Runs f on a thread of its own and waits for it.
@@ -53,13 +55,13 @@ TEST(NamedLock, OneNameIsOneLockAndOtherNamesAreOthers) {
     EXPECT_EQ(onOtherThread([&] { return waitFor(second, 0); }), LockWait::timedOut);
     EXPECT_EQ(onOtherThread([&] {
                   const LockWait got = waitFor(other, 0);
-                  other.unlock();
+                  static_cast<void>(other.unlock());
                   return got;
               }),
               LockWait::acquired);
     EXPECT_EQ(onOtherThread([&] {
                   const LockWait got = waitFor(unnamedB, 0);
-                  unnamedB.unlock();
+                  static_cast<void>(unnamedB.unlock());
                   return got;
               }),
               LockWait::acquired);
@@ -78,7 +80,7 @@ TEST(NamedLock, WaiterWithoutLimitGetsTheLockWhenTheOwnerUnlocks) {
         waiting = true;
         if (waitFor(theirs, -1) == LockWait::acquired) {
             acquired = true;
-            theirs.unlock();
+            static_cast<void>(theirs.unlock());
         }
     });
     while (!waiting) {
@@ -159,7 +161,7 @@ TEST(NamedLock, OwnerLocksRecursivelyAndReleasesAfterAsManyUnlocks) {
     }
     EXPECT_EQ(onOtherThread([&] {
                   const LockWait got = waitFor(lock, 0);
-                  lock.unlock();
+                  static_cast<void>(lock.unlock());
                   return got;
               }),
               LockWait::acquired);
@@ -169,9 +171,9 @@ TEST(NamedLock, TimedWaitOnAHeldLockTimesOutWithoutOwning) {
     NamedLock lock("NamedLock_test_timeout");
     ASSERT_EQ(waitFor(lock, -1), LockWait::acquired);
     const auto [wait, error, unlocked] = onOtherThread([&] {
-        const LockWait got = waitFor(lock, 30);
-        const int code = lastError();
-        return std::tuple(got, code, lock.unlock());
+        int code = 0;
+        const LockWait got = waitFor(lock, 30, &code);
+        return std::tuple(got, code, lock.unlock().has_value());
     });
     EXPECT_EQ(wait, LockWait::timedOut);
     EXPECT_EQ(error, ETIMEDOUT);
@@ -210,7 +212,7 @@ TEST(NamedLock, WaiterIsWokenWhenTheOwnerThreadEnds) {
     }
     std::thread waiter([&] {
         EXPECT_EQ(waitFor(lock, -1), LockWait::abandoned);
-        lock.unlock();
+        static_cast<void>(lock.unlock());
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     release = true;
@@ -220,8 +222,9 @@ TEST(NamedLock, WaiterIsWokenWhenTheOwnerThreadEnds) {
 
 TEST(NamedLock, OnlyTheOwnerCanUnlock) {
     NamedLock lock("NamedLock_test_not_owner");
-    EXPECT_FALSE(lock.unlock());
-    EXPECT_EQ(lastError(), EPERM);
+    const auto notOwner = lock.unlock();
+    ASSERT_FALSE(notOwner);
+    EXPECT_EQ(notOwner.error().code, EPERM);
     ASSERT_EQ(waitFor(lock, -1), LockWait::acquired);
     EXPECT_FALSE(onOtherThread([&] { return lock.unlock(); }));
     EXPECT_TRUE(lock.unlock());
@@ -248,8 +251,9 @@ TEST(NamedLock, HeldLockOutlivesItsLastHandleUntilTheOwnerUnlocks) {
 TEST(NamedLock, MovedFromLockReportsFailure) {
     NamedLock lock("NamedLock_test_moved");
     NamedLock moved(std::move(lock));
-    EXPECT_EQ(waitFor(lock, 0), LockWait::failed); // NOLINT(bugprone-use-after-move)
-    EXPECT_EQ(lastError(), EBADF);
+    int error = 0;
+    EXPECT_EQ(waitFor(lock, 0, &error), LockWait::failed); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(error, EBADF);
     EXPECT_EQ(waitFor(moved, 0), LockWait::acquired);
     EXPECT_TRUE(moved.unlock());
 }
@@ -261,7 +265,7 @@ TEST(NamedLock, UsableFromDestructorsThatRunAtExit) {
         {
             NamedLock early("NamedLock_test_at_exit");
             waitFor(early, -1);
-            early.unlock();
+            static_cast<void>(early.unlock());
             static struct AtExit {
                 NamedLock lock{"NamedLock_test_at_exit"};
                 ~AtExit() {

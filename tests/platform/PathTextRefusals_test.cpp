@@ -40,6 +40,18 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+// The error number a call failed with, 0 when it succeeded.
+template <class T> int codeOf(const Result<T>& result) {
+    return result ? 0 : result.error().code;
+}
+int codeOf(bool done) {
+    return done ? 0 : lastError();
+}
+// A call that says only whether it found something: -1 when it did not.
+int quietCode(bool found) {
+    return found ? 0 : -1;
+}
+
 TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
     const quarvel::test::TempDir temp;
     const std::string x = temp.write("x", "x's bytes");
@@ -58,67 +70,71 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         {"x in the long form", "\\\\?\\" + x, ENOENT},
     };
 
-    // Each call, true when it gave or did something; `quiet` calls answer without an error number,
+    // Each call with the error number it failed with; `quiet` calls answer without one,
     // and for `goneIsDone` ones a text naming nowhere has nothing to remove, which is done.
     struct Call {
         const char* name;
-        std::function<bool(const std::string&)> call;
+        std::function<int(const std::string&)> call; // 0 when it gave or did something
         bool quiet = false;
         bool goneIsDone = false;
     };
     const std::vector<Call> calls = {
-        {"isDirectory", [](const std::string& t) { return isDirectory(t); }, true},
-        {"pathExists", [](const std::string& t) { return pathExists(t); }, true},
-        {"pathKind", [](const std::string& t) { return pathKind(t) != PathKind::missing; }, true},
-        {"createDirectory", [](const std::string& t) { return createDirectory(t); }},
-        {"removeFile", [](const std::string& t) { return removeFile(t); }},
+        {"isDirectory", [](const std::string& t) { return quietCode(isDirectory(t)); }, true},
+        {"pathExists", [](const std::string& t) { return quietCode(pathExists(t)); }, true},
+        {"pathKind", [](const std::string& t) { return quietCode(pathKind(t) != PathKind::missing); }, true},
+        {"createDirectory", [](const std::string& t) { return codeOf(createDirectory(t)); }},
+        {"removeFile", [](const std::string& t) { return codeOf(removeFile(t)); }},
         {"findEntries",
          [](const std::string& t) {
              std::vector<DirectoryEntry> entries;
-             return findEntries(t, entries);
+             return codeOf(findEntries(t, entries));
          }},
-        {"setFileAttributes", [](const std::string& t) { return setFileAttributes(t, kAttributeHidden); }},
-        {"fileAttributes", [](const std::string& t) { return fileAttributes(t).has_value(); }},
-        {"copyFile from", [&](const std::string& t) { return copyFile(t, temp.native() + "/copy"); }},
-        {"copyFile onto", [&](const std::string& t) { return copyFile(other, t); }},
-        {"resolvedPath", [](const std::string& t) { return resolvedPath(t).has_value(); }},
-        {"removeFileIfSame", [&](const std::string& t) { return removeFileIfSame(t, *identity); }},
-        {"standingEntry", [](const std::string& t) { return standingEntry(t).has_value(); }},
-        {"fileStamp", [](const std::string& t) { return fileStamp(t).has_value(); }},
-        {"modificationTime", [](const std::string& t) { return modificationTime(t).has_value(); }},
-        {"fileSize", [](const std::string& t) { return fileSize(t).has_value(); }},
-        {"fileCreationFileTime", [](const std::string& t) { return fileCreationFileTime(t).has_value(); }},
+        {"setFileAttributes",
+         [](const std::string& t) { return codeOf(setFileAttributes(t, kAttributeHidden)); }},
+        {"fileAttributes", [](const std::string& t) { return codeOf(fileAttributes(t)); }},
+        {"copyFile from", [&](const std::string& t) { return codeOf(copyFile(t, temp.native() + "/copy")); }},
+        {"copyFile onto", [&](const std::string& t) { return codeOf(copyFile(other, t)); }},
+        {"resolvedPath", [](const std::string& t) { return codeOf(resolvedPath(t)); }},
+        {"removeFileIfSame", [&](const std::string& t) { return codeOf(removeFileIfSame(t, *identity)); }},
+        {"standingEntry", [](const std::string& t) { return codeOf(standingEntry(t)); }},
+        {"fileStamp", [](const std::string& t) { return codeOf(fileStamp(t)); }},
+        {"modificationTime", [](const std::string& t) { return codeOf(modificationTime(t)); }},
+        {"fileSize", [](const std::string& t) { return codeOf(fileSize(t)); }},
+        {"fileCreationFileTime", [](const std::string& t) { return codeOf(fileCreationFileTime(t)); }},
         {"listFolderFiles",
          [](const std::string& t) {
              std::vector<FolderFile> files;
-             return listFolderFiles(t, files);
+             return codeOf(listFolderFiles(t, files));
          }},
-        {"FolderLock::lock", [](const std::string& t) { return FolderLock::lock(t).has_value(); }},
-        {"createDirectories", [](const std::string& t) { return createDirectories(t); }},
-        {"removeTree", [](const std::string& t) { return removeTree(t); }, false, true},
-        {"readFileBytes", [](const std::string& t) { return readFileBytes(t).has_value(); }},
-        {"writeTextFileAtomically", [](const std::string& t) { return writeTextFileAtomically(t, "new"); }},
-        {"SharedFile::open w", [](const std::string& t) { return SharedFile::open(t, "w").has_value(); }},
-        {"SharedFile::open a", [](const std::string& t) { return SharedFile::open(t, "a").has_value(); }},
+        {"FolderLock::lock", [](const std::string& t) { return codeOf(FolderLock::lock(t)); }},
+        {"createDirectories", [](const std::string& t) { return codeOf(createDirectories(t)); }},
+        {"removeTree", [](const std::string& t) { return codeOf(removeTree(t)); }, false, true},
+        {"readFileBytes", [](const std::string& t) { return codeOf(readFileBytes(t).has_value()); }},
+        {"writeTextFileAtomically",
+         [](const std::string& t) { return codeOf(writeTextFileAtomically(t, "new")); }},
+        {"SharedFile::open w",
+         [](const std::string& t) { return codeOf(SharedFile::open(t, "w").has_value()); }},
+        {"SharedFile::open a",
+         [](const std::string& t) { return codeOf(SharedFile::open(t, "a").has_value()); }},
         {"ConfinedFolder::open",
          [](const std::string& t) {
-             return ConfinedFolder::open(t, ConfinedFolder::Missing::create).has_value();
+             return codeOf(ConfinedFolder::open(t, ConfinedFolder::Missing::create).has_value());
          }},
         {"ConfinedFolder::openEntry",
-         [](const std::string& t) { return ConfinedFolder::openEntry(t, true).has_value(); }},
+         [](const std::string& t) { return codeOf(ConfinedFolder::openEntry(t, true).has_value()); }},
     };
 
     for (const auto& text : texts) {
         for (const auto& call : calls) {
             SCOPED_TRACE(std::string(call.name) + " on " + text.what);
             setLastError(0);
+            const int code = call.call(text.text);
             if (call.goneIsDone && text.error == ENOENT) {
-                EXPECT_TRUE(call.call(text.text));
+                EXPECT_EQ(code, 0);
+            } else if (call.quiet) {
+                EXPECT_NE(code, 0);
             } else {
-                EXPECT_FALSE(call.call(text.text));
-                if (!call.quiet) {
-                    EXPECT_EQ(lastError(), text.error);
-                }
+                EXPECT_EQ(code, text.error);
             }
             EXPECT_EQ(namesIn(temp.path()), (std::set<std::string>{"other", "x"}));
             EXPECT_EQ(quarvel::test::TempDir::read(x), "x's bytes");

@@ -98,7 +98,9 @@ TEST(ProcessorAffinity, RefusesProcessorsTheMachineLacksAndChangesNothing) {
 
     const std::uint64_t missing = std::uint64_t{1} << processors;
     for (const std::uint64_t mask : {std::uint64_t{0}, missing, missing | 0x1, std::uint64_t{1} << 63}) {
-        EXPECT_FALSE(setProcessAffinityMask(mask)) << "mask " << std::hex << mask;
+        const auto refused = setProcessAffinityMask(mask);
+        ASSERT_FALSE(refused) << "mask " << std::hex << mask;
+        EXPECT_EQ(refused.error().code, EINVAL) << "mask " << std::hex << mask;
         EXPECT_EQ(affinityOfEveryThread(), before) << "mask " << std::hex << mask;
     }
 }

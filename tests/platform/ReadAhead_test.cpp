@@ -1,4 +1,3 @@
-#include "platform/LastError.h"
 #include "platform/ReadAhead.h"
 #include "support/PageCache.h"
 #include "support/TempDir.h"
@@ -15,7 +14,11 @@
 
 namespace {
 
-using quarvel::platform::lastError;
+// The code a read-ahead that asked for nothing failed with, 0 when it asked.
+int errorOf(const quarvel::platform::Result<std::int64_t>& asked) {
+    return asked ? 0 : asked.error().code;
+}
+
 using quarvel::platform::readAhead;
 using quarvel::platform::threadBlocksRead;
 using namespace quarvel::test;
@@ -48,10 +51,8 @@ TEST(ReadAhead, AsksForTheFileUpToTheLimitAndChangesNothingOfIt) {
 TEST(ReadAhead, RefusesWhatIsNotARegularFile) {
     TempDir dir;
     const std::string folder = dir.mkdir("folder");
-    EXPECT_EQ(readAhead(folder, 1 << 20), -1);
-    EXPECT_EQ(lastError(), EINVAL);
-    EXPECT_EQ(readAhead(dir.native() + "/missing", 1 << 20), -1);
-    EXPECT_EQ(lastError(), ENOENT);
+    EXPECT_EQ(errorOf(readAhead(folder, 1 << 20)), EINVAL);
+    EXPECT_EQ(errorOf(readAhead(dir.native() + "/missing", 1 << 20)), ENOENT);
 }
 
 // Opening a pipe for reading would let a writer waiting for a reader go on (and then fail when
@@ -68,8 +69,7 @@ TEST(ReadAhead, LeavesAPipeUnopened) {
             ::close(fd);
         }
     });
-    EXPECT_EQ(readAhead(fifo, 1 << 20), -1);
-    EXPECT_EQ(lastError(), EINVAL);
+    EXPECT_EQ(errorOf(readAhead(fifo, 1 << 20)), EINVAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(writerOpened);
     // Let the writer go.

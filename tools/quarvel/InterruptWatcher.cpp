@@ -1,6 +1,5 @@
 #include "InterruptWatcher.h"
 
-#include "platform/LastError.h"
 #include "platform/Terminal.h"
 
 #include <cstdlib>
@@ -9,14 +8,20 @@
 #include <system_error>
 
 namespace quarvel::cli {
+namespace {
+
+platform::InterruptListener listenerOrRaise(std::function<void()> onInterrupt) {
+    auto started = platform::InterruptListener::start(std::move(onInterrupt));
+    if (!started) {
+        throw std::system_error(started.error().code, std::generic_category(), "cannot take over Ctrl-C");
+    }
+    return std::move(*started);
+}
+
+} // namespace
 
 InterruptWatcher::InterruptWatcher(std::function<void(int)> onInterrupt)
-    : m_onInterrupt(std::move(onInterrupt)),
-      m_listener(platform::InterruptListener::start([this] { interrupted(); })) {
-    if (!m_listener) {
-        throw std::system_error(platform::lastError(), std::generic_category(), "cannot take over Ctrl-C");
-    }
-}
+    : m_onInterrupt(std::move(onInterrupt)), m_listener(listenerOrRaise([this] { interrupted(); })) {}
 
 void InterruptWatcher::interrupted() {
     try {

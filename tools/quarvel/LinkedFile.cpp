@@ -18,7 +18,10 @@ std::optional<LinkedFile> linkedFile(const std::string& pathText) {
     }
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(*native, error).lexically_normal().string();
-    const auto standing = error ? std::nullopt : platform::standingEntry(absolute);
+    if (error) {
+        return std::nullopt;
+    }
+    const auto standing = platform::standingEntry(absolute);
     if (!standing || !standing->link) {
         return std::nullopt; // no link: the library says what stands there
     }

@@ -236,8 +236,8 @@ bool inScope(const Scope& scope, const std::string& recorded) {
     if (!scope.folder) {
         return true;
     }
-    const auto native =
-        platform::isDriveForm(recorded) ? platform::toNativePath(recorded) : std::optional(recorded);
+    const auto native = platform::isDriveForm(recorded) ? platform::toNativePath(recorded)
+                                                        : platform::Result<std::string>(recorded);
     if (!native) {
         return false; // no drive maps it now: no folder typed here holds it
     }

@@ -20,7 +20,7 @@ std::optional<MarnIsolateFile> recordedEntry(const std::string& libraryPath) {
     };
     const auto native = platform::toNativePath(libraryPath);
     const auto sameFile = [&](const MarnIsolateFile& file) {
-        return native && platform::toNativePath(file.path) == native;
+        return native && platform::toNativePath(file.path) == *native;
     };
     for (const auto& matches : {std::function<bool(const MarnIsolateFile&)>(
                                     [&](const MarnIsolateFile& file) { return file.path == libraryPath; }),

@@ -82,7 +82,8 @@ int runScan(const Arguments& args) {
             Console::instance().err("quarvel scan: --database needs a DIR (see quarvel scan --help)");
             return kExitError;
         }
-        platform::setEnvironment("QUARVEL_DATABASE", folder->c_str()); // read by the library's init
+        static_cast<void>(
+            platform::setEnvironment("QUARVEL_DATABASE", folder->c_str())); // read by the library's init
     }
     if (!setSizeLimits(args.value(kMaxFileSize), args.value(kMaxScanSize))) {
         return kExitError;

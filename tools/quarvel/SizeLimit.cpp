@@ -52,8 +52,8 @@ bool setOne(const SizeSetting& setting, const std::optional<std::string>& given)
         return false;
     }
     if (given) {
-        platform::setEnvironment(setting.variable,
-                                 std::to_string(*bytes).c_str()); // read by the library's init
+        // Read by the library's init.
+        static_cast<void>(platform::setEnvironment(setting.variable, std::to_string(*bytes).c_str()));
     }
     return true;
 }

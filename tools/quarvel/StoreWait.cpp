@@ -39,7 +39,8 @@ void waitForStore(char drive, std::string_view command) {
     }
     const auto until = std::chrono::steady_clock::now() + kQuietWait;
     while (std::chrono::steady_clock::now() < until) {
-        if (platform::FolderLock::tryLock(*store) || platform::lastError() != EWOULDBLOCK) {
+        const auto held = platform::FolderLock::tryLock(*store);
+        if (held || held.error().code != EWOULDBLOCK) {
             return; // free now (released at once: the operation takes it itself)
         }
         std::this_thread::sleep_for(kPollStep);

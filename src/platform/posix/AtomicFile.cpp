@@ -33,10 +33,8 @@ std::string randomName() {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native || native->empty() || native->back() == '/') {
-        if (native) {
-            setLastError(ENOENT);
-        }
-        m_openError = lastError();
+        m_openError = native ? ENOENT : native.error().code;
+        setLastError(m_openError);
         return;
     }
     const auto slash = native->rfind('/');

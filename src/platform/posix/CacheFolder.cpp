@@ -1,13 +1,11 @@
 #include "platform/CacheFolder.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 #include <cstdlib>
 
 namespace quarvel::platform {
 
-std::optional<std::string> programCacheFolder(std::string_view program) {
+Result<std::string> programCacheFolder(std::string_view program) {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     if (cache != nullptr && cache[0] == '/') {
         return std::string(cache) + "/" + std::string(program);
@@ -20,8 +18,7 @@ std::optional<std::string> programCacheFolder(std::string_view program) {
         }
         return folder + ".cache/" + std::string(program);
     }
-    setLastError(ENOENT);
-    return std::nullopt;
+    return failure(ENOENT, "getenv", "HOME");
 }
 
 } // namespace quarvel::platform

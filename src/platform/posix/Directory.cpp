@@ -2,7 +2,7 @@
 #include "platform/Directory.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
+#include "platform/NativePath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,10 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool failFrom(const std::error_code& error) {
-    return fail(error.category() == std::generic_category() || error.category() == std::system_category()
-                    ? error.value()
-                    : EIO);
+Error failureFrom(const std::error_code& error, std::string_view path) {
+    return failure(error.category() == std::generic_category() || error.category() == std::system_category()
+                       ? error.value()
+                       : EIO,
+                   "opendir", path);
 }
 
 } // namespace
@@ -36,29 +37,29 @@ bool pathExists(std::string_view path) {
     return native && !native->empty() && ::lstat(native->c_str(), &status) == 0;
 }
 
-bool createDirectory(std::string_view path) {
-    const auto native = toNativePath(path);
-    if (!native) {
-        return false;
+Result<void> createDirectory(std::string_view path) {
+    const auto native = NativePath::of(path);
+    if (!native || native->empty()) {
+        return failure(native ? ENOENT : native.error(), "mkdir", path);
     }
-    if (native->empty()) {
-        return fail(ENOENT);
+    if (::mkdir(native->c_str(), 0777) != 0) {
+        return errnoFailure("mkdir", path);
     }
-    return ::mkdir(native->c_str(), 0777) == 0 || fail(errno);
+    return {};
 }
 
-bool removeFile(std::string_view path) {
-    const auto native = toNativePath(path);
-    if (!native) {
-        return false;
-    }
-    if (native->empty()) {
-        return fail(ENOENT);
+Result<void> removeFile(std::string_view path) {
+    const auto native = NativePath::of(path);
+    if (!native || native->empty()) {
+        return failure(native ? ENOENT : native.error(), "unlink", path);
     }
     if (isDirectory(*native)) {
-        return fail(EISDIR);
+        return failure(EISDIR, "unlink", path);
     }
-    return ::unlink(native->c_str()) == 0 || fail(errno);
+    if (::unlink(native->c_str()) != 0) {
+        return errnoFailure("unlink", path);
+    }
+    return {};
 }
 
 namespace {
@@ -87,32 +88,29 @@ bool isRootFolder(std::string_view folderText, const fs::path& native) {
 }
 
 // A spec ending in "." or "..": the folder itself, or its parent, under its own name.
-bool findFolderItself(std::string_view spec, std::string_view folderText,
-                      std::vector<DirectoryEntry>& entries) {
-    const auto native = toNativePath(spec);
-    if (!native) {
-        return false;
-    }
-    if (native->empty()) {
-        return fail(ENOENT);
+Result<void> findFolderItself(std::string_view spec, std::string_view folderText,
+                              std::vector<DirectoryEntry>& entries) {
+    const auto native = NativePath::of(spec);
+    if (!native || native->empty()) {
+        return failure(native ? ENOENT : native.error(), "stat", spec);
     }
     const fs::path folder = withoutTrailingSeparators(fs::path(*native).lexically_normal());
     if (isRootFolder(folderText.empty() ? spec : folderText, folder) || folder.filename().empty()) {
-        return fail(ENOENT);
+        return failure(ENOENT, "stat", spec);
     }
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0) {
-        return fail(errno);
+        return errnoFailure("stat", spec);
     }
     entries.push_back({folder.filename().string(), S_ISDIR(status.st_mode)});
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
+Result<void> findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
     if (spec.find('\0') != std::string_view::npos) {
-        return fail(EINVAL); // a pattern holding NUL is refused as a path holding one is
+        return failure(EINVAL, "opendir", spec); // a pattern holding NUL is refused as a path holding one is
     }
     const std::size_t cut = spec.find_last_of("/\\");
     std::string_view pattern = cut == std::string_view::npos ? spec : spec.substr(cut + 1);
@@ -125,17 +123,17 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
         pattern.remove_suffix(1);
     }
     if (pattern.empty()) {
-        return fail(ENOENT);
+        return failure(ENOENT, "opendir", spec);
     }
-    const auto native = toNativePath(folder);
+    const auto native = NativePath::of(folder);
     if (!native) {
-        return false;
+        return failure(native.error(), "opendir", spec);
     }
     const fs::path nativeFolder = native->empty() ? fs::path(".") : fs::path(*native);
     std::error_code error;
     fs::directory_iterator it(nativeFolder, error);
     if (error) {
-        return failFrom(error);
+        return failureFrom(error, spec);
     }
     bool found = false;
     // Every folder but a root holds "." and "..", listed first.
@@ -157,9 +155,12 @@ bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
         found = true;
     }
     if (error) {
-        return failFrom(error);
+        return failureFrom(error, spec);
     }
-    return found || fail(ENOENT);
+    if (!found) {
+        return failure(ENOENT, "opendir", spec);
+    }
+    return {};
 }
 
 } // namespace quarvel::platform

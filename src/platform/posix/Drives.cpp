@@ -176,29 +176,29 @@ bool isNativeSeparator(char c) {
 
 namespace {
 
-std::optional<std::string> toNativePath(std::string_view text, const std::optional<std::string>& root) {
+Result<std::string> toNativePath(std::string_view text, const std::optional<std::string>& root) {
     if (text.find('\0') != std::string_view::npos) {
         // The system reads a path only up to a NUL: "C:\\..<NUL>\\x" would pass every text check
         // as a name and climb above the drive's root as "..".
-        return fail(EINVAL, std::optional<std::string>());
+        return failure(EINVAL, "toNativePath", text);
     }
     auto native = nativePathOf(text, root);
     if (!native) {
-        setLastError(ENOENT);
+        return failure(ENOENT, "toNativePath", text);
     }
-    return native;
+    return std::move(*native);
 }
 
 } // namespace
 
-std::optional<std::string> toNativePath(std::string_view text) {
+Result<std::string> toNativePath(std::string_view text) {
     return toNativePath(text, isDriveForm(text) ? driveRoot(text[0]) : std::nullopt);
 }
 
 DrivePath toNativeDrivePath(std::string_view text) {
     auto root = rootOf(text, readDriveTable());
     auto path = toNativePath(text, root);
-    return {path ? NativePath(std::move(*path)) : NativePath::failed(lastError()),
+    return {path ? NativePath(std::move(*path)) : NativePath::failed(path.error().code),
             root ? NativePath(std::move(*root)) : NativePath::failed(ENOENT)};
 }
 

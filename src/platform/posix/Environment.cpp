@@ -1,14 +1,15 @@
 #include "platform/Environment.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 #include <cstdlib>
 
 namespace quarvel::platform {
 
-bool setEnvironment(const char* name, const char* value) {
-    return ::setenv(name, value, 1) == 0 || fail(errno);
+Result<void> setEnvironment(const char* name, const char* value) {
+    if (::setenv(name, value, 1) != 0) {
+        return errnoFailure("setenv", name);
+    }
+    return {};
 }
 
 } // namespace quarvel::platform

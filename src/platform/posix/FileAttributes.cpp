@@ -2,7 +2,6 @@
 #include "platform/FileAttributes.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/AttributeStore.h"
 #include "platform/posix/Descriptor.h"
 
@@ -32,39 +31,48 @@ std::optional<std::string> attributeText(std::uint32_t attributes) {
 
 } // namespace
 
-bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
-    const auto native = toNativePath(path);
+Result<void> setFileAttributes(std::string_view path, std::uint32_t attributes) {
+    auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return std::move(native).error();
     }
     const auto text = attributeText(attributes);
     if (!text) {
-        return fail(EINVAL);
+        return failure(EINVAL, "setxattr", path);
     }
-    return ::setxattr(native->c_str(), kAttributesName, text->data(), text->size(), 0) == 0 || fail(errno);
+    if (::setxattr(native->c_str(), kAttributesName, text->data(), text->size(), 0) != 0) {
+        return errnoFailure("setxattr", path);
+    }
+    return {};
 }
 
-bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
+Result<void> setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
     const auto text = attributeText(attributes);
     if (!text) {
-        return fail(EINVAL);
+        return failure(EINVAL, "fsetxattr", folder.resolvedPath());
     }
     // Attributes need a descriptor opened for reading, which a walk's folder handle is not.
     posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
-        return fail(errno);
+        return errnoFailure("openat", folder.resolvedPath());
     }
-    return ::fsetxattr(fd.get(), kAttributesName, text->data(), text->size(), 0) == 0 || fail(errno);
+    if (::fsetxattr(fd.get(), kAttributesName, text->data(), text->size(), 0) != 0) {
+        return errnoFailure("fsetxattr", folder.resolvedPath());
+    }
+    return {};
 }
 
-std::optional<std::uint32_t> fileAttributes(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<std::uint32_t> fileAttributes(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     struct stat status {};
-    if (native->empty() || ::stat(native->c_str(), &status) != 0) {
-        return fail(native->empty() ? ENOENT : errno, std::optional<std::uint32_t>());
+    if (native->empty()) {
+        return failure(ENOENT, "stat", path);
+    }
+    if (::stat(native->c_str(), &status) != 0) {
+        return errnoFailure("stat", path);
     }
     const bool folder = S_ISDIR(status.st_mode);
     // With nothing recorded (or nothing readable), what a file system without attributes of its

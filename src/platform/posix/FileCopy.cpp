@@ -48,10 +48,11 @@ std::string recordedAttributes(int fd) {
 } // namespace
 
 bool copyFile(std::string_view source, std::string_view target) {
-    const std::optional<std::string> from = toNativePath(source);
-    const std::optional<std::string> to = toNativePath(target);
+    const auto from = toNativePath(source);
+    const auto to = toNativePath(target);
     if (!from || !to || from->empty() || to->empty()) {
-        return fail(from && to ? ENOENT : lastError()); // EINVAL for a text holding NUL
+        // EINVAL for a text holding NUL
+        return fail(!to ? to.error().code : !from ? from.error().code : ENOENT);
     }
     posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {

@@ -1,7 +1,6 @@
 #include "platform/FileIdentity.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/BackgroundClose.h"
 #include "platform/posix/Descriptor.h"
 
@@ -23,58 +22,55 @@ FileIdentity identityOf(const struct stat& status) {
 
 } // namespace
 
-std::optional<FileIdentity> fileIdentity(const std::string& nativePath) {
+Result<FileIdentity> fileIdentity(const std::string& nativePath) {
     struct stat st {};
     if (::stat(nativePath.c_str(), &st) != 0) {
-        return std::nullopt;
+        return errnoFailure("stat", nativePath);
     }
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-std::optional<std::string> resolvedPath(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<std::string> resolvedPath(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native->c_str(), nullptr),
                                                                &std::free);
     if (!resolved) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("realpath", path);
     }
     return std::string(resolved.get());
 }
 
-bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
-    const auto native = toNativePath(path);
+Result<void> removeFileIfSame(std::string_view path, const FileIdentity& expected) {
+    auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return std::move(native).error();
     }
     // Held open across the unlink, so that freeing a large file happens off this path.
     posix::Descriptor file(::open(native->c_str(), O_PATH | O_CLOEXEC));
     struct stat st {};
     if (!file.valid() || ::fstat(file.get(), &st) != 0) {
-        setLastError(errno);
-        return false;
+        return errnoFailure("open", path);
     }
     if (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} !=
         expected) {
-        setLastError(EBUSY);
-        return false;
+        return failure(EBUSY, "unlink", path);
     }
-    const bool removed = ::unlink(native->c_str()) == 0;
-    if (!removed) {
-        setLastError(errno);
+    Result<void> removed;
+    if (::unlink(native->c_str()) != 0) {
+        removed = errnoFailure("unlink", path);
     }
     closeInBackground(std::move(file));
     return removed;
 }
 
-bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const FileIdentity& expected) {
+Result<void> removeFileIfSame(const ConfinedFolder& folder, std::string_view name,
+                              const FileIdentity& expected) {
     if (name.empty() || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "unlinkat", name);
     }
     const std::string entry(name);
     // Held open across the unlink, so that freeing a large file happens off this path.
@@ -83,16 +79,14 @@ bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const
     struct stat standing {};
     if (!file.valid() || ::fstat(file.get(), &held) != 0 ||
         ::fstatat(folder.descriptor(), entry.c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0) {
-        setLastError(errno);
-        return false;
+        return errnoFailure("openat", name);
     }
     if (identityOf(held) != expected || identityOf(standing) != expected) {
-        setLastError(EBUSY);
-        return false;
+        return failure(EBUSY, "unlinkat", name);
     }
-    const bool removed = ::unlinkat(folder.descriptor(), entry.c_str(), 0) == 0;
-    if (!removed) {
-        setLastError(errno);
+    Result<void> removed;
+    if (::unlinkat(folder.descriptor(), entry.c_str(), 0) != 0) {
+        removed = errnoFailure("unlinkat", name);
     }
     closeInBackground(std::move(file));
     return removed;

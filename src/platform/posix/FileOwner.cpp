@@ -1,7 +1,6 @@
 #include "platform/FileOwner.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 
 #include <array>
 #include <cerrno>
@@ -13,15 +12,14 @@
 
 namespace quarvel::platform {
 
-std::optional<StandingEntry> standingEntry(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<StandingEntry> standingEntry(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     struct stat status {};
     if (::lstat(native->c_str(), &status) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("lstat", path);
     }
     StandingEntry entry{status.st_uid, S_ISLNK(status.st_mode), S_ISDIR(status.st_mode), {}};
     if (entry.link) {

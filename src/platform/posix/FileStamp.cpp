@@ -1,7 +1,6 @@
 #include "platform/FileStamp.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/Nanoseconds.h"
 
 #include <cerrno>
@@ -13,11 +12,10 @@ namespace quarvel::platform {
 
 namespace {
 
-std::optional<FileStamp> stampAt(int folder, const char* name) {
+Result<FileStamp> stampAt(int folder, const char* name, std::string_view text) {
     struct stat status {};
     if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("fstatat", text);
     }
     return FileStamp{{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
                      S_ISREG(status.st_mode),
@@ -28,21 +26,20 @@ std::optional<FileStamp> stampAt(int folder, const char* name) {
 
 } // namespace
 
-std::optional<FileStamp> fileStamp(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<FileStamp> fileStamp(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
-    return stampAt(AT_FDCWD, native->c_str());
+    return stampAt(AT_FDCWD, native->c_str(), path);
 }
 
-std::optional<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
+Result<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
-        setLastError(EINVAL);
-        return std::nullopt;
+        return failure(EINVAL, "fstatat", name);
     }
-    return stampAt(folder.descriptor(), std::string(name).c_str());
+    return stampAt(folder.descriptor(), std::string(name).c_str(), name);
 }
 
 } // namespace quarvel::platform

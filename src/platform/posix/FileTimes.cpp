@@ -1,7 +1,6 @@
 #include "platform/FileTimes.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,15 +9,14 @@
 
 namespace quarvel::platform {
 
-std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<std::int64_t> fileCreationFileTime(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     struct statx status {};
     if (::statx(AT_FDCWD, native->c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("statx", path);
     }
     const statx_timestamp& time = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
     return toFileTime(time.tv_sec, time.tv_nsec);

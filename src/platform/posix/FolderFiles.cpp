@@ -2,7 +2,6 @@
 
 #include "platform/Drives.h"
 #include "platform/FileTimes.h"
-#include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
 
 #include <cerrno>
@@ -20,12 +19,12 @@ struct CloseFolder {
 };
 
 // Lists the folder that fd holds open (taken over and closed); statusFlags for the entries' query.
-bool listOpenFolder(int folderFd, std::vector<FolderFile>& files, int statusFlags) {
+Result<void> listOpenFolder(int folderFd, std::string_view folder, std::vector<FolderFile>& files,
+                            int statusFlags) {
     posix::Descriptor opened(folderFd);
     const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(opened.get()));
     if (!dir) {
-        setLastError(errno);
-        return false;
+        return errnoFailure("fdopendir", folder);
     }
     const int fd = opened.release(); // the folder stream's now
     for (;;) {
@@ -33,10 +32,9 @@ bool listOpenFolder(int folderFd, std::vector<FolderFile>& files, int statusFlag
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) {
             if (errno != 0) {
-                setLastError(errno);
-                return false;
+                return errnoFailure("readdir", folder);
             }
-            return true;
+            return {};
         }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
@@ -60,32 +58,35 @@ bool listOpenFolder(int folderFd, std::vector<FolderFile>& files, int statusFlag
 
 } // namespace
 
-bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
-    const auto native = toNativePath(folder);
+Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+    auto native = toNativePath(folder);
     if (!native) {
-        return false;
+        return std::move(native).error();
     }
     const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return fail(errno);
+        return errnoFailure("open", folder);
     }
-    return listOpenFolder(fd, files, 0);
+    return listOpenFolder(fd, folder, files, 0);
 }
 
-bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
+Result<void> listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
     const int fd = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return fail(errno);
+        return errnoFailure("openat", folder.resolvedPath());
     }
-    return listOpenFolder(fd, files, AT_SYMLINK_NOFOLLOW);
+    return listOpenFolder(fd, folder.resolvedPath(), files, AT_SYMLINK_NOFOLLOW);
 }
 
-bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
+Result<void> removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
-        return fail(EINVAL);
+        return failure(EINVAL, "unlinkat", name);
     }
-    return ::unlinkat(folder.descriptor(), std::string(name).c_str(), 0) == 0 || fail(errno);
+    if (::unlinkat(folder.descriptor(), std::string(name).c_str(), 0) != 0) {
+        return errnoFailure("unlinkat", name);
+    }
+    return {};
 }
 
 namespace {
@@ -97,32 +98,38 @@ bool isEntryName(std::string_view name) {
 
 } // namespace
 
-bool renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to) {
+Result<void> renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to) {
     if (!isEntryName(from) || !isEntryName(to)) {
-        return fail(EINVAL);
+        return failure(EINVAL, "renameat2", from);
     }
     const int fd = folder.descriptor();
     const std::string source(from);
     const std::string target(to);
     if (::renameat2(fd, source.c_str(), fd, target.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
+        return {};
     }
     if (errno != EINVAL && errno != ENOSYS) {
-        return fail(errno);
+        return errnoFailure("renameat2", from);
     }
     // A file system without the flag: the folder is the caller's alone while it renames.
     struct stat status {};
     if (::fstatat(fd, target.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        return fail(EEXIST);
+        return failure(EEXIST, "renameat", to);
     }
-    return ::renameat(fd, source.c_str(), fd, target.c_str()) == 0 || fail(errno);
+    if (::renameat(fd, source.c_str(), fd, target.c_str()) != 0) {
+        return errnoFailure("renameat", from);
+    }
+    return {};
 }
 
-bool removeEmptyFolder(const ConfinedFolder& folder, std::string_view name) {
+Result<void> removeEmptyFolder(const ConfinedFolder& folder, std::string_view name) {
     if (!isEntryName(name)) {
-        return fail(EINVAL);
+        return failure(EINVAL, "unlinkat", name);
     }
-    return ::unlinkat(folder.descriptor(), std::string(name).c_str(), AT_REMOVEDIR) == 0 || fail(errno);
+    if (::unlinkat(folder.descriptor(), std::string(name).c_str(), AT_REMOVEDIR) != 0) {
+        return errnoFailure("unlinkat", name);
+    }
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -1,7 +1,6 @@
 #include "platform/FolderLock.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
 
 #include <cerrno>
@@ -12,17 +11,16 @@
 
 namespace quarvel::platform {
 
-std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
-    const auto native = toNativePath(folder);
+Result<FolderLock> FolderLock::lock(std::string_view folder) {
+    auto native = toNativePath(folder);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     posix::Descriptor fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // flock belongs to the open folder description: another process, or another open of the
     // folder in this one, waits here until it is closed.
     if (!fd.valid() || posix::retryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure(fd.valid() ? "flock" : "open", folder);
     }
     return FolderLock(std::move(fd));
 }
@@ -31,29 +29,28 @@ namespace {
 
 // A lock of its own on a folder opened already: flock belongs to an open description, so the
 // folder is opened again through its descriptor.
-std::optional<Descriptor> lockFolder(const ConfinedFolder& folder, int operation) {
+Result<Descriptor> lockFolder(const ConfinedFolder& folder, int operation) {
     posix::Descriptor fd(::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid() || posix::retryOnInterrupt([&] { return ::flock(fd.get(), operation); }) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure(fd.valid() ? "flock" : "openat", folder.resolvedPath());
     }
-    return fd;
+    return Descriptor(std::move(fd));
 }
 
 } // namespace
 
-std::optional<FolderLock> FolderLock::lock(const ConfinedFolder& folder) {
+Result<FolderLock> FolderLock::lock(const ConfinedFolder& folder) {
     auto fd = lockFolder(folder, LOCK_EX);
     if (!fd) {
-        return std::nullopt;
+        return std::move(fd).error();
     }
     return FolderLock(std::move(*fd));
 }
 
-std::optional<FolderLock> FolderLock::tryLock(const ConfinedFolder& folder) {
+Result<FolderLock> FolderLock::tryLock(const ConfinedFolder& folder) {
     auto fd = lockFolder(folder, LOCK_EX | LOCK_NB);
     if (!fd) {
-        return std::nullopt;
+        return std::move(fd).error();
     }
     return FolderLock(std::move(*fd));
 }

@@ -1,7 +1,6 @@
 #include "platform/FolderTree.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -11,20 +10,20 @@
 
 namespace quarvel::platform {
 
-bool createDirectories(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<void> createDirectories(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return std::move(native).error();
     }
     if (native->empty()) {
-        return fail(EINVAL);
+        return failure(EINVAL, "mkdir", path);
     }
     // Each folder from the top down: one that exists already is passed, what is in the way of a
     // folder below it fails that folder's creation.
     for (std::size_t end = native->find('/', 1);; end = native->find('/', end + 1)) {
         const std::string folder = native->substr(0, end);
         if (!folder.empty() && ::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-            return fail(errno);
+            return errnoFailure("mkdir", folder);
         }
         if (end == std::string::npos) {
             break;
@@ -32,25 +31,31 @@ bool createDirectories(std::string_view path) {
     }
     struct stat status {};
     if (::stat(native->c_str(), &status) != 0) {
-        return fail(errno);
+        return errnoFailure("stat", path);
     }
-    return S_ISDIR(status.st_mode) || fail(EEXIST);
+    if (!S_ISDIR(status.st_mode)) {
+        return failure(EEXIST, "mkdir", path);
+    }
+    return {};
 }
 
-bool removeTree(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<void> removeTree(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return isNotFound(lastError());
+        if (native.error().notFound()) {
+            return {}; // what is named nowhere is not there to remove
+        }
+        return std::move(native).error();
     }
     if (native->empty()) {
-        return fail(ENOENT);
+        return failure(ENOENT, "remove_all", path);
     }
     std::error_code error;
     std::filesystem::remove_all(*native, error);
-    if (!error) {
-        return true;
+    if (error && !isNotFound(error.value())) {
+        return failure(error.value(), "remove_all", path);
     }
-    return isNotFound(error.value()) || fail(error.value());
+    return {};
 }
 
 } // namespace quarvel::platform

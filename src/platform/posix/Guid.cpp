@@ -1,6 +1,5 @@
 #include "platform/Guid.h"
 
-#include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
 
 #include <cerrno>
@@ -9,15 +8,14 @@
 
 namespace quarvel::platform {
 
-std::optional<Guid> newGuid() {
+Result<Guid> newGuid() {
     std::uint8_t bytes[16];
     std::size_t got = 0;
     while (got < sizeof bytes) {
         const ssize_t n =
             posix::retryOnInterrupt([&] { return ::getrandom(bytes + got, sizeof bytes - got, 0); });
         if (n < 0) {
-            setLastError(errno);
-            return std::nullopt;
+            return errnoFailure("getrandom");
         }
         got += static_cast<std::size_t>(n);
     }

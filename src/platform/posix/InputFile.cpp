@@ -22,6 +22,7 @@ constexpr std::uint64_t kReadAhead = 16 << 20;
 InputFile::InputFile(std::string_view path) {
     const auto native = toNativePath(path);
     if (!native) {
+        setLastError(native.error().code);
         return;
     }
     // Not blocking on a pipe without writer, nor taking a terminal as the controlling one; what is

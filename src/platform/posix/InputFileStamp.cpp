@@ -1,6 +1,5 @@
 #include "platform/InputFileStamp.h"
 
-#include "platform/LastError.h"
 #include "platform/posix/Nanoseconds.h"
 
 #include <cerrno>
@@ -20,20 +19,21 @@ FileStamp stampOf(const struct stat& status) {
 
 } // namespace
 
-std::optional<FileStamp> fileStamp(const InputFile& file) {
+Result<FileStamp> fileStamp(const InputFile& file) {
+    if (!file.isOpen()) {
+        return failure(EBADF, "fstat");
+    }
     struct stat status {};
-    if (!file.isOpen() || ::fstat(file.descriptor(), &status) != 0) {
-        setLastError(file.isOpen() ? errno : EBADF);
-        return std::nullopt;
+    if (::fstat(file.descriptor(), &status) != 0) {
+        return errnoFailure("fstat");
     }
     return stampOf(status);
 }
 
-std::optional<FileStamp> followedFileStamp(const std::string& nativePath) {
+Result<FileStamp> followedFileStamp(const std::string& nativePath) {
     struct stat status {};
     if (::stat(nativePath.c_str(), &status) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("stat", nativePath);
     }
     return stampOf(status);
 }

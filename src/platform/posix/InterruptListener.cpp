@@ -1,7 +1,5 @@
 #include "platform/InterruptListener.h"
 
-#include "platform/LastError.h"
-
 #include <atomic>
 #include <csignal>
 #include <pthread.h>
@@ -53,18 +51,18 @@ struct InterruptListener::State {
 InterruptListener::InterruptListener(std::unique_ptr<State> state) noexcept : m_state(std::move(state)) {}
 InterruptListener::InterruptListener(InterruptListener&& other) noexcept = default;
 
-std::optional<InterruptListener> InterruptListener::start(std::function<void()> onInterrupt) {
+Result<InterruptListener> InterruptListener::start(std::function<void()> onInterrupt) {
     if (startedIgnoringInterrupts()) {
         return InterruptListener(nullptr); // keeps ignoring them: nothing listens
     }
     if (g_listening.exchange(true)) {
-        return fail(EBUSY, std::nullopt);
+        return failure(EBUSY, "sigwait");
     }
     const sigset_t set = interruptSet();
     sigset_t before;
     if (const int error = pthread_sigmask(SIG_BLOCK, &set, &before); error != 0) {
         g_listening = false;
-        return fail(error, std::nullopt);
+        return failure(error, "pthread_sigmask");
     }
     auto state = std::make_unique<State>();
     state->onInterrupt = std::move(onInterrupt);
@@ -73,7 +71,7 @@ std::optional<InterruptListener> InterruptListener::start(std::function<void()> 
     } catch (const std::system_error& error) { // no thread to be had: SIGINT as it was
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         g_listening = false;
-        return fail(error.code().value(), std::nullopt);
+        return failure(error.code().value(), "std::thread");
     }
     return InterruptListener(std::move(state));
 }

@@ -1,7 +1,5 @@
 #include "platform/LocalTime.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 #include <ctime>
 #include <limits>
@@ -35,27 +33,25 @@ thread_local LastConversion t_last;
 
 } // namespace
 
-bool localTime(std::int64_t seconds, std::tm& out) {
+Result<void> localTime(std::int64_t seconds, std::tm& out) {
     out = std::tm{};
     if (seconds < std::numeric_limits<std::time_t>::min() ||
         seconds > std::numeric_limits<std::time_t>::max()) {
-        setLastError(EOVERFLOW);
-        return false;
+        return failure(EOVERFLOW, "localtime_r");
     }
     const std::time_t time = static_cast<std::time_t>(seconds);
     LastConversion& last = t_last;
     if (last.valid && last.seconds == time && last.zone == ZoneState::current()) {
         out = last.local;
-        return true;
+        return {};
     }
     if (::localtime_r(&time, &out) == nullptr) {
-        setLastError(EOVERFLOW);
         out = std::tm{};
-        return false;
+        return failure(EOVERFLOW, "localtime_r");
     }
     // Read after the conversion, which sets up the zone on first use.
     last = {true, time, ZoneState::current(), out};
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -56,7 +56,7 @@ bool mayWriteBesideProgram(std::string_view nativeFolder) {
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-std::optional<std::string> programLogFolder(std::string_view program) {
+Result<std::string> programLogFolder(std::string_view program) {
     if (::geteuid() == 0) {
         return "/var/log/" + std::string(program);
     }
@@ -72,7 +72,7 @@ std::optional<std::string> programLogFolder(std::string_view program) {
         }
         return folder + ".local/state/" + std::string(program);
     }
-    return std::nullopt;
+    return failure(ENOENT, "getenv", "HOME");
 }
 
 } // namespace quarvel::platform

@@ -1,7 +1,5 @@
 #include "platform/MemoryFolder.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <linux/magic.h>
@@ -41,7 +39,7 @@ int unsuitable(const std::string& folder, std::uint64_t room) {
 
 } // namespace
 
-std::optional<std::string> memoryFolderWithRoom(std::uint64_t room) {
+Result<std::string> memoryFolderWithRoom(std::uint64_t room) {
     // The user's own runtime folder first (private, cleaned at logout), then the shared one.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     int error = ENOENT;
@@ -55,8 +53,7 @@ std::optional<std::string> memoryFolderWithRoom(std::uint64_t room) {
             error = why;
         }
     }
-    setLastError(error);
-    return std::nullopt;
+    return failure(error, "statfs");
 }
 
 } // namespace quarvel::platform

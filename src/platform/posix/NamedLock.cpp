@@ -1,7 +1,5 @@
 #include "platform/NamedLock.h"
 
-#include "platform/LastError.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -142,19 +140,18 @@ inline void cpuRelax() {
 
 } // namespace
 
-bool NamedLock::lock(int timeoutMs, bool* abandoned) {
+Result<void> NamedLock::lock(int timeoutMs, bool* abandoned) {
     if (abandoned != nullptr) {
         *abandoned = false;
     }
     if (!m_state) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "lock", m_name);
     }
     State& state = *m_state;
     const std::uint64_t key = threadKey();
     if (state.owner.load(std::memory_order_relaxed) == key) {
         ++state.count;
-        return true;
+        return {};
     }
     auto* const owned = ownedLocks();
     if (owned != nullptr) {
@@ -188,8 +185,7 @@ bool NamedLock::lock(int timeoutMs, bool* abandoned) {
         state.sleepers.fetch_sub(1);
     }
     if (!taken) {
-        setLastError(ETIMEDOUT);
-        return false;
+        return failure(ETIMEDOUT, "lock", m_name);
     }
     state.count = 1;
     if (owned != nullptr) {
@@ -199,21 +195,19 @@ bool NamedLock::lock(int timeoutMs, bool* abandoned) {
     if (abandoned != nullptr) {
         *abandoned = wasAbandoned;
     }
-    return true;
+    return {};
 }
 
-bool NamedLock::unlock() {
+Result<void> NamedLock::unlock() {
     if (!m_state) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "unlock", m_name);
     }
     State& state = *m_state;
     if (state.owner.load(std::memory_order_relaxed) != threadKey()) {
-        setLastError(EPERM);
-        return false;
+        return failure(EPERM, "unlock", m_name);
     }
     if (--state.count != 0) {
-        return true;
+        return {};
     }
     state.giveBack();
     if (auto* const owned = ownedLocks()) {
@@ -222,7 +216,7 @@ bool NamedLock::unlock() {
             owned->erase(it);
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -1,6 +1,5 @@
 #include "platform/ProcessorAffinity.h"
 
-#include "platform/LastError.h"
 #include "platform/ProcessInfo.h"
 
 #include <cerrno>
@@ -51,10 +50,9 @@ bool processorsExist(std::uint64_t mask) {
 
 } // namespace
 
-bool setProcessAffinityMask(std::uint64_t mask) {
+Result<void> setProcessAffinityMask(std::uint64_t mask) {
     if (!processorsExist(mask)) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "sched_setaffinity");
     }
     cpu_set_t wanted;
     CPU_ZERO(&wanted);
@@ -68,11 +66,11 @@ bool setProcessAffinityMask(std::uint64_t mask) {
     std::map<Tid, cpu_set_t> changed;
     std::set<Tid> seen;
     auto restore = [&changed] {
-        setLastError(errno); // the refusal, before putting back changes it
+        Error refusal = errnoFailure("sched_setaffinity"); // before putting back changes errno
         for (const auto& [tid, previous] : changed) {
             ::sched_setaffinity(tid, sizeof previous, &previous);
         }
-        return false;
+        return refusal;
     };
     auto pin = [&](Tid tid) {
         seen.insert(tid);
@@ -105,7 +103,7 @@ bool setProcessAffinityMask(std::uint64_t mask) {
             }
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -195,9 +195,9 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
         setLastError(EINVAL);
         return std::nullopt;
     }
-    const std::optional<std::string> native = toNativePath(path);
+    const auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     if (native->empty()) {
         return fail(ENOENT, std::nullopt);

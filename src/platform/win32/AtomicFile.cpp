@@ -37,7 +37,8 @@ std::string randomName() {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native) {
-        m_openError = lastError(); // a text holding NUL, or a network name, names no file here
+        m_openError = native.error().code; // a text holding NUL, or a network name, names no file here
+        setLastError(m_openError);
         return;
     }
     const std::string& path = *native;

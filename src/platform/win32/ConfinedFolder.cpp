@@ -150,7 +150,7 @@ std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Mis
     }
     auto resolved = win32::resolvedNativePath(path);
     if (!resolved) {
-        return std::nullopt;
+        return fail(resolved.error().code, std::nullopt);
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY);
     if (fd < 0) {
@@ -181,7 +181,7 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath&
             }
             auto resolved = win32::resolvedNativePath(text);
             if (!resolved) {
-                return std::nullopt;
+                return fail(resolved.error().code, std::nullopt);
             }
             text = std::move(*resolved);
         }

@@ -1,7 +1,6 @@
 // A console of the process's own, with standard output pointed at it.
 #include "platform/Console.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cstdio>
@@ -14,17 +13,16 @@ bool g_allocated = false;
 
 } // namespace
 
-bool allocateConsole() {
+Result<void> allocateConsole() {
     if (!::AllocConsole()) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("AllocConsole");
     }
     if (std::freopen("CONOUT$", "w", stdout) == nullptr) {
         ::FreeConsole();
-        setLastError(EIO);
-        return false;
+        return failure(EIO, "freopen", "CONOUT$");
     }
     g_allocated = true;
-    return true;
+    return {};
 }
 
 void releaseConsole() {

@@ -2,7 +2,7 @@
 #include "platform/Directory.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
+#include "platform/NativePath.h"
 #include "platform/win32/FolderSearch.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
@@ -19,11 +19,6 @@ DWORD attributesOf(std::string_view path) {
     return !native ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(native->c_str());
 }
 
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
-
 } // namespace
 
 bool isDirectory(std::string_view path) {
@@ -35,29 +30,35 @@ bool pathExists(std::string_view path) {
     return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool createDirectory(std::string_view path) {
-    const auto native = win32::systemPath(path);
-    if (!native) {
-        return false;
+Result<void> createDirectory(std::string_view path) {
+    const auto native = NativePath::of(path);
+    if (!native || native->empty()) {
+        return failure(native ? ENOENT : native.error(), "CreateDirectoryA", path);
     }
-    return ::CreateDirectoryA(native->c_str(), nullptr) != 0 || win32::failWithSystemError(false);
+    if (::CreateDirectoryA(native->c_str(), nullptr) == 0) {
+        return win32::systemFailure("CreateDirectoryA", path);
+    }
+    return {};
 }
 
-bool removeFile(std::string_view path) {
-    const auto native = win32::systemPath(path);
-    if (!native) {
-        return false;
+Result<void> removeFile(std::string_view path) {
+    const auto native = NativePath::of(path);
+    if (!native || native->empty()) {
+        return failure(native ? ENOENT : native.error(), "DeleteFileA", path);
     }
     if (isDirectory(*native)) {
-        return fail(EISDIR);
+        return failure(EISDIR, "DeleteFileA", path);
     }
-    return ::DeleteFileA(native->c_str()) != 0 || win32::failWithSystemError(false);
+    if (::DeleteFileA(native->c_str()) == 0) {
+        return win32::systemFailure("DeleteFileA", path);
+    }
+    return {};
 }
 
-bool findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
-    const auto native = toNativePath(spec);
+Result<void> findEntries(std::string_view spec, std::vector<DirectoryEntry>& entries) {
+    const auto native = NativePath::of(spec);
     if (!native) {
-        return false;
+        return failure(native.error(), "FindFirstFileA", spec);
     }
     // "." and ".." come as the search gives them: a folder's own entries, so "*" finds something
     // in an empty folder. ENOENT when nothing matched.

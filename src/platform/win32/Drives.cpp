@@ -40,14 +40,14 @@ bool isNativeSeparator(char c) {
     return isSeparator(c);
 }
 
-std::optional<std::string> toNativePath(std::string_view text) {
+Result<std::string> toNativePath(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) {
         // The system reads a path only up to a NUL: C:\a\x<NUL>y would act on C:\a\x.
-        return fail(EINVAL, std::optional<std::string>());
+        return failure(EINVAL, "toNativePath", text);
     }
     if (text.size() >= 2 && text[0] == '\\' && isSeparator(text[1])) {
         // Network names (and the long forms \\?\, \\.\) are not used, as on every system.
-        return fail(ENOENT, std::optional<std::string>());
+        return failure(ENOENT, "toNativePath", text);
     }
     return std::string(text);
 }
@@ -83,7 +83,7 @@ DrivePath toNativeDrivePath(std::string_view text) {
     // network name has no path here either.
     const bool onDrive = text.size() >= 2 && text[1] == ':';
     auto path = toNativePath(text);
-    return {path ? NativePath(std::move(*path)) : NativePath::failed(lastError()),
+    return {path ? NativePath(std::move(*path)) : NativePath::failed(path.error().code),
             onDrive ? NativePath(std::string(text.substr(0, 2)) + '\\') : NativePath::failed(ENOENT)};
 }
 

@@ -17,40 +17,45 @@ constexpr DWORD kSettable =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 // A native path, or the path the system gave a folder opened already (which may be a long form).
-bool setNativeAttributes(const std::string& native, std::uint32_t attributes) {
+Result<void> setNativeAttributes(const std::string& native, std::uint32_t attributes) {
     if (native.empty()) {
-        setLastError(ENOENT);
-        return false;
+        return failure(ENOENT, "SetFileAttributesA", native);
     }
     // A folder keeps its directory bit; a file without any other attribute is "normal".
     DWORD value = attributes & kSettable;
     if (value == 0) {
         value = FILE_ATTRIBUTE_NORMAL;
     }
-    return ::SetFileAttributesA(native.c_str(), value) != 0 || win32::failWithSystemError(false);
+    if (::SetFileAttributesA(native.c_str(), value) == 0) {
+        return win32::systemFailure("SetFileAttributesA", native);
+    }
+    return {};
 }
 
 } // namespace
 
-bool setFileAttributes(std::string_view path, std::uint32_t attributes) {
-    const auto native = toNativePath(path);
-    return native && setNativeAttributes(*native, attributes);
+Result<void> setFileAttributes(std::string_view path, std::uint32_t attributes) {
+    auto native = toNativePath(path);
+    if (!native) {
+        return std::move(native).error();
+    }
+    return setNativeAttributes(*native, attributes);
 }
 
-std::optional<std::uint32_t> fileAttributes(std::string_view path) {
-    const auto native = win32::systemPath(path);
+Result<std::uint32_t> fileAttributes(std::string_view path) {
+    auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     const DWORD value = ::GetFileAttributesA(native->c_str());
     if (value == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(std::optional<std::uint32_t>());
+        return win32::systemFailure("GetFileAttributesA", path);
     }
     // A folder reports its directory bit, as the generic callers expect of a folder.
     return static_cast<std::uint32_t>(value & (kSettable | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-bool setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
+Result<void> setFileAttributes(const ConfinedFolder& folder, std::uint32_t attributes) {
     return setNativeAttributes(folder.resolvedPath(), attributes);
 }
 

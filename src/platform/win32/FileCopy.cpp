@@ -37,9 +37,12 @@ std::string temporaryBeside(const std::string& target) {
 
 bool copyFile(std::string_view source, std::string_view target) {
     const auto native = win32::systemPath(source);
-    const auto nativeTarget = native ? win32::systemPath(target) : std::nullopt;
+    if (!native) {
+        return fail(native.error().code); // EINVAL for a text holding NUL, ENOENT for one naming no file
+    }
+    const auto nativeTarget = win32::systemPath(target);
     if (!nativeTarget) {
-        return false; // EINVAL for a text holding NUL, ENOENT for one naming no file here
+        return fail(nativeTarget.error().code);
     }
     const std::string& from = *native;
     const std::string& to = *nativeTarget;
@@ -55,7 +58,9 @@ bool copyFile(std::string_view source, std::string_view target) {
         if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return fail(EACCES);
         }
-        if (fileIdentity(from) == fileIdentity(to)) {
+        const auto source = fileIdentity(from);
+        const auto existing = fileIdentity(to);
+        if (source.has_value() == existing.has_value() && (!source || *source == *existing)) {
             return fail(EINVAL); // one file under two names
         }
     }

@@ -1,7 +1,6 @@
 #include "platform/FileIdentity.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -12,10 +11,10 @@
 namespace quarvel::platform {
 namespace {
 
-std::optional<FileIdentity> identityOf(HANDLE handle) {
+Result<FileIdentity> identityOf(HANDLE handle, std::string_view path) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info)) {
-        return win32::failWithSystemError(std::optional<FileIdentity>());
+        return win32::systemFailure("GetFileInformationByHandle", path);
     }
     return FileIdentity{info.dwVolumeSerialNumber,
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
@@ -23,29 +22,28 @@ std::optional<FileIdentity> identityOf(HANDLE handle) {
 
 } // namespace
 
-std::optional<FileIdentity> fileIdentity(const std::string& nativePath) {
+Result<FileIdentity> fileIdentity(const std::string& nativePath) {
     const win32::Handle file(win32::openForQuery(nativePath.c_str()));
     if (!file.valid()) {
-        return win32::failWithSystemError(std::optional<FileIdentity>());
+        return win32::systemFailure("CreateFileA", nativePath);
     }
-    return identityOf(file.get());
+    return identityOf(file.get(), nativePath);
 }
 
-std::optional<std::string> win32::resolvedNativePath(const std::string& path) {
+Result<std::string> win32::resolvedNativePath(const std::string& path) {
     if (path.empty()) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return failure(ENOENT, "CreateFileA", path);
     }
     const win32::Handle file(win32::openForQuery(path.c_str()));
     if (!file.valid()) {
-        return win32::failWithSystemError(std::optional<std::string>());
+        return win32::systemFailure("CreateFileA", path);
     }
     std::string resolved(MAX_PATH, '\0');
     for (;;) {
         const DWORD length = ::GetFinalPathNameByHandleA(
             file.get(), resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
         if (length == 0) {
-            return win32::failWithSystemError(std::optional<std::string>());
+            return win32::systemFailure("GetFinalPathNameByHandleA", path);
         }
         if (length < resolved.size()) {
             resolved.resize(length);
@@ -62,52 +60,57 @@ std::optional<std::string> win32::resolvedNativePath(const std::string& path) {
     return resolved;
 }
 
-std::optional<std::string> resolvedPath(std::string_view path) {
-    const auto native = toNativePath(path);
-    return native ? win32::resolvedNativePath(*native) : std::nullopt;
+Result<std::string> resolvedPath(std::string_view path) {
+    auto native = toNativePath(path);
+    if (!native) {
+        return std::move(native).error();
+    }
+    return win32::resolvedNativePath(*native);
 }
 
 namespace {
 
 // A native path, or an entry of a folder opened already by the path the system gave the folder.
-bool removeIfSame(const std::string& path, const FileIdentity& expected) {
+Result<void> removeIfSame(const std::string& path, const FileIdentity& expected) {
     if (path.empty()) {
-        setLastError(ENOENT);
-        return false;
+        return failure(ENOENT, "CreateFileA", path);
     }
     // Opened with the right to delete, the file that is checked is the one removed.
     const win32::Handle file(::CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid()) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("CreateFileA", path);
     }
-    const auto identity = identityOf(file.get());
+    auto identity = identityOf(file.get(), path);
     if (!identity) {
-        return false;
+        return std::move(identity).error();
     }
     if (*identity != expected) {
-        setLastError(EBUSY);
-        return false;
+        return failure(EBUSY, "SetFileInformationByHandle", path);
     }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) !=
-               0 ||
-           win32::failWithSystemError(false);
+    if (!::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+        return win32::systemFailure("SetFileInformationByHandle", path);
+    }
+    return {};
 }
 
 } // namespace
 
-bool removeFileIfSame(std::string_view path, const FileIdentity& expected) {
-    const auto native = toNativePath(path);
-    return native && removeIfSame(*native, expected);
+Result<void> removeFileIfSame(std::string_view path, const FileIdentity& expected) {
+    auto native = toNativePath(path);
+    if (!native) {
+        return std::move(native).error();
+    }
+    return removeIfSame(*native, expected);
 }
 
-bool removeFileIfSame(const ConfinedFolder& folder, std::string_view name, const FileIdentity& expected) {
+Result<void> removeFileIfSame(const ConfinedFolder& folder, std::string_view name,
+                              const FileIdentity& expected) {
     if (!win32::isEntryName(name)) {
-        setLastError(ENOENT);
-        return false;
+        return failure(ENOENT, "CreateFileA", name);
     }
     // The path form opens the entry itself (a link is not followed) and checks the handle it removes.
     return removeIfSame(win32::inFolder(folder, name), expected);

@@ -17,14 +17,14 @@
 
 namespace quarvel::platform {
 
-std::optional<StandingEntry> standingEntry(std::string_view path) {
-    const auto native = win32::systemPath(path);
+Result<StandingEntry> standingEntry(std::string_view path) {
+    auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     const DWORD attributes = ::GetFileAttributesA(native->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(std::optional<StandingEntry>());
+        return win32::systemFailure("GetFileAttributesA", path);
     }
     StandingEntry entry;
     entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

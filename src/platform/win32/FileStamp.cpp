@@ -1,7 +1,6 @@
 #include "platform/FileStamp.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
@@ -14,14 +13,14 @@ namespace quarvel::platform {
 namespace {
 
 // A native path, or an entry of a folder opened already by the path the system gave the folder.
-std::optional<FileStamp> stampOf(const std::string& path) {
+Result<FileStamp> stampOf(const std::string& path) {
     // A link itself, not what it points to.
     const win32::Handle file(win32::openForQuery(path.c_str(), false));
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO basic{};
     if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info) ||
         !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) {
-        return win32::failWithSystemError(std::optional<FileStamp>());
+        return win32::systemFailure("GetFileInformationByHandle", path);
     }
     const bool regular =
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
@@ -37,18 +36,17 @@ std::optional<FileStamp> stampOf(const std::string& path) {
 
 } // namespace
 
-std::optional<FileStamp> fileStamp(std::string_view path) {
-    const auto native = win32::systemPath(path);
+Result<FileStamp> fileStamp(std::string_view path) {
+    auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     return stampOf(*native);
 }
 
-std::optional<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
+Result<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return failure(ENOENT, "CreateFileA", name);
     }
     return stampOf(win32::inFolder(folder, name));
 }

@@ -2,7 +2,6 @@
 
 #include "platform/Drives.h"
 #include "platform/FileTimes.h"
-#include "platform/LastError.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -12,46 +11,43 @@
 
 namespace quarvel::platform {
 
-std::optional<std::int64_t> modificationTime(std::string_view path) {
+Result<std::int64_t> modificationTime(std::string_view path) {
     if (path.empty()) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return failure(ENOENT, "GetFileAttributesExA", path);
     }
     // Only a root may end in a separator.
     const bool root = path.size() == 1 || (path.size() == 3 && isDriveForm(path));
     if ((path.back() == '/' || path.back() == '\\') && !root) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return failure(ENOENT, "GetFileAttributesExA", path);
     }
-    const auto native = toNativePath(path);
+    const auto native = NativePath::of(path);
     if (!native) {
-        return std::nullopt;
+        return failure(native.error(), "GetFileAttributesExA", path);
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
-        return win32::failWithSystemError(std::optional<std::int64_t>());
+        return win32::systemFailure("GetFileAttributesExA", path);
     }
     // Whole seconds, toward minus infinity.
     const std::int64_t ticks = win32::ticksOf(data.ftLastWriteTime) - kFileTimeUnixEpoch;
     return ticks >= 0 ? ticks / 10'000'000 : -((-ticks + 9'999'999) / 10'000'000);
 }
 
-std::optional<PathKind> pathKind(std::string_view path) {
+Result<PathKind> pathKind(std::string_view path) {
     return pathKind(NativePath::of(path));
 }
 
-std::optional<PathKind> pathKind(const NativePath& path) {
+Result<PathKind> pathKind(const NativePath& path) {
     if (!path || path->empty()) {
         return PathKind::missing;
     }
     const DWORD attributes = ::GetFileAttributesA(path->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const int error = win32::errnoOf(::GetLastError());
-        if (isNotFound(error)) {
+        auto error = win32::systemFailure("GetFileAttributesA", *path);
+        if (error.notFound()) {
             return PathKind::missing;
         }
-        setLastError(error);
-        return std::nullopt;
+        return error;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return PathKind::folder;
@@ -59,14 +55,14 @@ std::optional<PathKind> pathKind(const NativePath& path) {
     return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? PathKind::other : PathKind::regularFile;
 }
 
-std::optional<std::int64_t> fileSize(std::string_view path) {
-    const auto native = win32::systemPath(path);
-    if (!native) {
-        return std::nullopt;
+Result<std::int64_t> fileSize(std::string_view path) {
+    const auto native = NativePath::of(path);
+    if (!native || native->empty()) {
+        return failure(native ? ENOENT : native.error(), "GetFileAttributesExA", path);
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
-        return win32::failWithSystemError(std::optional<std::int64_t>());
+        return win32::systemFailure("GetFileAttributesExA", path);
     }
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
                                      data.nFileSizeLow);

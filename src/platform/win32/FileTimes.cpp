@@ -11,14 +11,14 @@
 
 namespace quarvel::platform {
 
-std::optional<std::int64_t> fileCreationFileTime(std::string_view path) {
-    const auto native = win32::systemPath(path);
+Result<std::int64_t> fileCreationFileTime(std::string_view path) {
+    auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
-        return win32::failWithSystemError(std::optional<std::int64_t>());
+        return win32::systemFailure("GetFileAttributesExA", path);
     }
     return win32::ticksOf(data.ftCreationTime);
 }

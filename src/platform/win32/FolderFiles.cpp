@@ -1,7 +1,6 @@
 #include "platform/FolderFiles.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/FolderSearch.h"
 #include "platform/win32/WindowsError.h"
@@ -14,10 +13,9 @@ namespace quarvel::platform {
 namespace {
 
 // A link (a reparse point) counts as regular only when links are followed.
-bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile>& files) {
+Result<void> listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile>& files) {
     if (folder.empty()) {
-        setLastError(ENOENT);
-        return false;
+        return failure(ENOENT, "FindFirstFileA", folder);
     }
     std::string spec(folder);
     if (spec.back() != '\\' && spec.back() != '/') {
@@ -48,75 +46,75 @@ bool listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile
 
 } // namespace
 
-bool listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
-    const auto native = toNativePath(folder);
-    return native && listFiles(*native, true, files);
+Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
+    auto native = toNativePath(folder);
+    if (!native) {
+        return std::move(native).error();
+    }
+    return listFiles(*native, true, files);
 }
 
-bool listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
+Result<void> listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
     return listFiles(folder.resolvedPath(), false, files);
 }
 
-bool removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
+Result<void> removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        setLastError(name.empty() ? ENOENT : EISDIR);
-        return false;
+        return failure(name.empty() ? ENOENT : EISDIR, "DeleteFileA", name);
     }
     const std::string path = win32::inFolder(folder, name);
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("GetFileAttributesA", path);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        setLastError(EISDIR);
-        return false;
+        return failure(EISDIR, "DeleteFileA", path);
     }
     // DeleteFileA removes a link itself; a link to a folder is removed as the folder entry it is.
     const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ::RemoveDirectoryA(path.c_str()) != 0
                                                                       : ::DeleteFileA(path.c_str()) != 0;
-    return removed || win32::failWithSystemError(false);
+    if (!removed) {
+        return win32::systemFailure("DeleteFileA", path);
+    }
+    return {};
 }
 
-bool renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to) {
+Result<void> renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to) {
     if (!win32::isEntryName(from) || !win32::isEntryName(to)) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "MoveFileExA", from);
     }
     // Without MOVEFILE_REPLACE_EXISTING an entry standing at the new name stays.
     const std::string source = win32::inFolder(folder, from);
     const std::string target = win32::inFolder(folder, to);
-    return ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0 ||
-           win32::failWithSystemError(false);
+    if (::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+        return win32::systemFailure("MoveFileExA", source);
+    }
+    return {};
 }
 
-bool removeEmptyFolder(const ConfinedFolder& folder, std::string_view name) {
+Result<void> removeEmptyFolder(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "RemoveDirectoryA", name);
     }
     const std::string path = win32::inFolder(folder, name);
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("GetFileAttributesA", path);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        setLastError(ELOOP);
-        return false;
+        return failure(ELOOP, "RemoveDirectoryA", path);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        setLastError(ENOTDIR);
-        return false;
+        return failure(ENOTDIR, "RemoveDirectoryA", path);
     }
     // A store is marked read-only, which RemoveDirectoryA refuses.
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_DIRECTORY);
     if (::RemoveDirectoryA(path.c_str())) {
-        return true;
+        return {};
     }
-    win32::setLastSystemError();
-    const int error = lastError();
+    auto error = win32::systemFailure("RemoveDirectoryA", path);
     ::SetFileAttributesA(path.c_str(), attributes);
-    setLastError(error);
-    return false;
+    return error;
 }
 
 } // namespace quarvel::platform

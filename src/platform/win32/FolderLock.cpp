@@ -5,7 +5,6 @@
 
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -18,12 +17,12 @@
 namespace quarvel::platform {
 namespace {
 
-// A descriptor standing for the folder's mutex once held (-1, with lastError(), when it is not):
-// EWOULDBLOCK when another holder keeps it past waitMs.
-int lockNamed(const std::string& path, DWORD waitMs) {
-    const auto identity = fileIdentity(path);
+// A descriptor standing for the folder's mutex once held, or why it is not: EWOULDBLOCK when
+// another holder keeps it past waitMs.
+Result<int> lockNamed(const std::string& path, DWORD waitMs) {
+    auto identity = fileIdentity(path);
     if (!identity) {
-        return -1;
+        return std::move(identity).error();
     }
     char name[96];
     std::snprintf(name, sizeof name, "Local\\quarvel-folder-%016llx-%016llx",
@@ -31,21 +30,19 @@ int lockNamed(const std::string& path, DWORD waitMs) {
                   static_cast<unsigned long long>(identity->file));
     win32::Handle mutex(::CreateMutexA(nullptr, FALSE, name));
     if (!mutex.valid()) {
-        return win32::failWithSystemError(-1);
+        return win32::systemFailure("CreateMutexA", path);
     }
     const DWORD waited = ::WaitForSingleObject(mutex.get(), waitMs);
     if (waited == WAIT_TIMEOUT) {
-        setLastError(EWOULDBLOCK);
-        return -1;
+        return failure(EWOULDBLOCK, "WaitForSingleObject", path);
     }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        return win32::failWithSystemError(-1);
+        return win32::systemFailure("WaitForSingleObject", path);
     }
     const int fd = win32::descriptorForMutex(mutex.get());
     if (fd < 0) {
         ::ReleaseMutex(mutex.get());
-        setLastError(EMFILE);
-        return -1;
+        return failure(EMFILE, "_open_osfhandle", path);
     }
     mutex.release();
     return fd;
@@ -53,40 +50,40 @@ int lockNamed(const std::string& path, DWORD waitMs) {
 
 } // namespace
 
-std::optional<FolderLock> FolderLock::lock(std::string_view folder) {
-    const auto native = toNativePath(folder);
+Result<FolderLock> FolderLock::lock(std::string_view folder) {
+    auto native = toNativePath(folder);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     const std::string& path = *native;
     if (path.empty() || (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        setLastError(path.empty() || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ENOENT
-                                                                                                   : ENOTDIR);
-        return std::nullopt;
+        return failure(
+            path.empty() || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ENOENT : ENOTDIR,
+            "GetFileAttributesA", folder);
     }
-    const int fd = lockNamed(path, INFINITE);
-    if (fd < 0) {
-        return std::nullopt;
+    auto fd = lockNamed(path, INFINITE);
+    if (!fd) {
+        return std::move(fd).error();
     }
-    return FolderLock(Descriptor(fd));
+    return FolderLock(Descriptor(*fd));
 }
 
 // The folder opened already is named by the path it was reached by; its handle keeps that path
 // from naming another folder meanwhile.
-std::optional<FolderLock> FolderLock::lock(const ConfinedFolder& folder) {
-    const int fd = lockNamed(folder.resolvedPath(), INFINITE);
-    if (fd < 0) {
-        return std::nullopt;
+Result<FolderLock> FolderLock::lock(const ConfinedFolder& folder) {
+    auto fd = lockNamed(folder.resolvedPath(), INFINITE);
+    if (!fd) {
+        return std::move(fd).error();
     }
-    return FolderLock(Descriptor(fd));
+    return FolderLock(Descriptor(*fd));
 }
 
-std::optional<FolderLock> FolderLock::tryLock(const ConfinedFolder& folder) {
-    const int fd = lockNamed(folder.resolvedPath(), 0);
-    if (fd < 0) {
-        return std::nullopt;
+Result<FolderLock> FolderLock::tryLock(const ConfinedFolder& folder) {
+    auto fd = lockNamed(folder.resolvedPath(), 0);
+    if (!fd) {
+        return std::move(fd).error();
     }
-    return FolderLock(Descriptor(fd));
+    return FolderLock(Descriptor(*fd));
 }
 
 } // namespace quarvel::platform

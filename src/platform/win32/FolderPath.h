@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Result.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ inline std::string inFolder(const ConfinedFolder& folder, std::string_view name)
 
 // What resolvedPath gives for a path the system gave already (a folder opened, which may be named
 // by a long form that no path text may use): the path with every link on it resolved.
-std::optional<std::string> resolvedNativePath(const std::string& path);
+Result<std::string> resolvedNativePath(const std::string& path);
 
 // A name that is one entry of a folder: not empty, no separator, no NUL, not "." or "..".
 inline bool isEntryName(std::string_view name) {

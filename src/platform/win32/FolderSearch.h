@@ -3,7 +3,7 @@
 // Entries come in the order the system gives them, "." and ".." included.
 #pragma once
 
-#include "platform/LastError.h"
+#include "platform/Result.h"
 #include "platform/win32/WindowsError.h"
 
 #include <memory>
@@ -16,13 +16,13 @@ struct SearchCloser {
     void operator()(HANDLE search) const noexcept { ::FindClose(search); }
 };
 
-// False, with lastError(), when the search cannot start (ENOENT when nothing matched) or fails on
-// the way; `each` has then seen what was found before.
-template <class Each> bool forEachFound(const std::string& spec, Each&& each) {
+// An error when the search cannot start (ENOENT when nothing matched) or fails on the way; `each`
+// has then seen what was found before.
+template <class Each> Result<void> forEachFound(const std::string& spec, Each&& each) {
     WIN32_FIND_DATAA found{};
     const HANDLE handle = ::FindFirstFileA(spec.c_str(), &found);
     if (handle == INVALID_HANDLE_VALUE) {
-        return failWithSystemError(false);
+        return systemFailure("FindFirstFileA", spec);
     }
     const std::unique_ptr<void, SearchCloser> search(handle);
     do {
@@ -30,10 +30,9 @@ template <class Each> bool forEachFound(const std::string& spec, Each&& each) {
     } while (::FindNextFileA(handle, &found));
     const DWORD error = ::GetLastError();
     if (error != ERROR_NO_MORE_FILES) {
-        setLastError(errnoOf(error));
-        return false;
+        return failure(errnoOf(error), "FindNextFileA", spec);
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform::win32

@@ -12,57 +12,60 @@
 namespace quarvel::platform {
 namespace {
 
-bool failWith(const boost::system::error_code& error) {
-    setLastError(error.category() == boost::system::generic_category() ? error.value()
-                                                                       : (error.value() == 0 ? EIO : EACCES));
-    return false;
+Error failureWith(const boost::system::error_code& error, const char* step, std::string_view path) {
+    return failure(error.category() == boost::system::generic_category()
+                       ? error.value()
+                       : (error.value() == 0 ? EIO : EACCES),
+                   step, path);
 }
 
 } // namespace
 
-bool createDirectories(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<void> createDirectories(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return false;
+        return std::move(native).error();
     }
     if (native->empty()) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "create_directories", path);
     }
     boost::system::error_code error;
     boost::filesystem::create_directories(*native, error);
     if (error) {
         if (isDirectory(*native)) {
-            return true;
+            return {};
         }
-        return failWith(error.default_error_condition().category() == boost::system::generic_category()
-                            ? boost::system::error_code(error.default_error_condition().value(),
-                                                        boost::system::generic_category())
-                            : error);
+        return failureWith(error.default_error_condition().category() == boost::system::generic_category()
+                               ? boost::system::error_code(error.default_error_condition().value(),
+                                                           boost::system::generic_category())
+                               : error,
+                           "create_directories", path);
     }
     if (!isDirectory(*native)) {
-        setLastError(EEXIST);
-        return false;
+        return failure(EEXIST, "create_directories", path);
     }
-    return true;
+    return {};
 }
 
-bool removeTree(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<void> removeTree(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return isNotFound(lastError()); // what is named nowhere is not there to remove
+        if (native.error().notFound()) {
+            return {}; // what is named nowhere is not there to remove
+        }
+        return std::move(native).error();
     }
     if (native->empty()) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "remove_all", path);
     }
     boost::system::error_code error;
     boost::filesystem::remove_all(*native, error);
     if (error && pathExists(*native)) {
-        return failWith(boost::system::error_code(error.default_error_condition().value(),
-                                                  boost::system::generic_category()));
+        return failureWith(boost::system::error_code(error.default_error_condition().value(),
+                                                     boost::system::generic_category()),
+                           "remove_all", path);
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -1,18 +1,15 @@
 #include "platform/Guid.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 #include <cstring>
 #include <objbase.h>
 
 namespace quarvel::platform {
 
-std::optional<Guid> newGuid() {
+Result<Guid> newGuid() {
     GUID made{};
     if (FAILED(::CoCreateGuid(&made))) {
-        setLastError(EIO);
-        return std::nullopt;
+        return failure(EIO, "CoCreateGuid");
     }
     Guid guid;
     guid.data1 = made.Data1;

@@ -26,6 +26,7 @@ std::string inFolder(const ConfinedFolder& folder, std::string_view name) {
 InputFile::InputFile(std::string_view path) {
     const auto converted = toNativePath(path); // refuses a NUL, up to which the system would read
     if (!converted) {
+        setLastError(converted.error().code);
         return;
     }
     if (converted->empty()) {

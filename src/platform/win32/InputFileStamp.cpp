@@ -1,6 +1,5 @@
 #include "platform/InputFileStamp.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -11,12 +10,12 @@ namespace quarvel::platform {
 
 namespace {
 
-std::optional<FileStamp> stampOf(HANDLE handle) {
+Result<FileStamp> stampOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO basic{};
     if (!::GetFileInformationByHandle(handle, &info) ||
         !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-        return win32::failWithSystemError(std::optional<FileStamp>());
+        return win32::systemFailure("GetFileInformationByHandle");
     }
     return FileStamp{
         {info.dwVolumeSerialNumber,
@@ -29,21 +28,20 @@ std::optional<FileStamp> stampOf(HANDLE handle) {
 
 } // namespace
 
-std::optional<FileStamp> fileStamp(const InputFile& file) {
+Result<FileStamp> fileStamp(const InputFile& file) {
     if (!file.isOpen()) {
-        setLastError(EBADF);
-        return std::nullopt;
+        return failure(EBADF, "GetFileInformationByHandle");
     }
     return stampOf(reinterpret_cast<HANDLE>(::_get_osfhandle(file.descriptor())));
 }
 
-std::optional<FileStamp> followedFileStamp(const std::string& nativePath) {
+Result<FileStamp> followedFileStamp(const std::string& nativePath) {
     // Attributes only, links followed; folders open with backup semantics.
     const HANDLE handle = ::CreateFileA(nativePath.c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return win32::failWithSystemError(std::optional<FileStamp>());
+        return win32::systemFailure("CreateFileA", nativePath);
     }
     auto stamp = stampOf(handle);
     ::CloseHandle(handle);

@@ -4,7 +4,6 @@
 // listener goes never signals a closed handle.
 #include "platform/InterruptListener.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <atomic>
@@ -55,16 +54,16 @@ struct InterruptListener::State {
 InterruptListener::InterruptListener(std::unique_ptr<State> state) noexcept : m_state(std::move(state)) {}
 InterruptListener::InterruptListener(InterruptListener&& other) noexcept = default;
 
-std::optional<InterruptListener> InterruptListener::start(std::function<void()> onInterrupt) {
+Result<InterruptListener> InterruptListener::start(std::function<void()> onInterrupt) {
     if (interruptEvents() == nullptr) {
-        return fail(ENOMEM, std::nullopt); // made once, on the first start
+        return failure(ENOMEM, "CreateEventA"); // made once, on the first start
     }
     if (g_listening.exchange(true)) {
-        return fail(EBUSY, std::nullopt);
+        return failure(EBUSY, "SetConsoleCtrlHandler");
     }
     if (!::SetConsoleCtrlHandler(takeInterrupt, TRUE)) {
         g_listening = false;
-        return win32::failWithSystemError(std::optional<InterruptListener>());
+        return win32::systemFailure("SetConsoleCtrlHandler");
     }
     auto state = std::make_unique<State>();
     state->onInterrupt = std::move(onInterrupt);
@@ -73,7 +72,7 @@ std::optional<InterruptListener> InterruptListener::start(std::function<void()> 
     } catch (const std::system_error& error) { // no thread to be had: Ctrl-C as it was
         ::SetConsoleCtrlHandler(takeInterrupt, FALSE);
         g_listening = false;
-        return fail(error.code().value(), std::nullopt);
+        return failure(error.code().value(), "std::thread");
     }
     return InterruptListener(std::move(state));
 }

@@ -1,7 +1,6 @@
 #include "platform/LogFolder.h"
 
 #include "platform/AsciiText.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,11 +60,10 @@ bool mayWriteBesideProgram(std::string_view nativeFolder) {
     return canCreateIn(folder);
 }
 
-std::optional<std::string> programLogFolder(std::string_view program) {
+Result<std::string> programLogFolder(std::string_view program) {
     const std::string local = variable("LOCALAPPDATA");
     if (local.empty()) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return failure(ENOENT, "getenv", "LOCALAPPDATA");
     }
     return local + "\\" + std::string(program) + "\\log";
 }

@@ -1,14 +1,11 @@
 #include "platform/MemoryFolder.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 
 namespace quarvel::platform {
 
-std::optional<std::string> memoryFolderWithRoom(std::uint64_t) {
-    setLastError(ENOSYS); // the system has no memory file system of its own
-    return std::nullopt;
+Result<std::string> memoryFolderWithRoom(std::uint64_t) {
+    return failure(ENOSYS, "memoryFolderWithRoom"); // the system has no memory file system of its own
 }
 
 } // namespace quarvel::platform

@@ -2,7 +2,6 @@
 // holding one (WAIT_ABANDONED), with timed waits.
 #include "platform/NamedLock.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -30,37 +29,37 @@ NamedLock::~NamedLock() = default;
 NamedLock::NamedLock(NamedLock&&) noexcept = default;
 NamedLock& NamedLock::operator=(NamedLock&&) noexcept = default;
 
-bool NamedLock::lock(int timeoutMs, bool* abandoned) {
+Result<void> NamedLock::lock(int timeoutMs, bool* abandoned) {
     if (abandoned != nullptr) {
         *abandoned = false;
     }
     if (!m_state) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "WaitForSingleObject", m_name);
     }
     const DWORD wait = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
     switch (::WaitForSingleObject(m_state->mutex.get(), wait)) {
     case WAIT_OBJECT_0:
-        return true;
+        return {};
     case WAIT_ABANDONED:
         if (abandoned != nullptr) {
             *abandoned = true;
         }
-        return true;
+        return {};
     case WAIT_TIMEOUT:
-        setLastError(ETIMEDOUT);
-        return false;
+        return failure(ETIMEDOUT, "WaitForSingleObject", m_name);
     default:
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("WaitForSingleObject", m_name);
     }
 }
 
-bool NamedLock::unlock() {
+Result<void> NamedLock::unlock() {
     if (!m_state) {
-        setLastError(EBADF);
-        return false;
+        return failure(EBADF, "ReleaseMutex", m_name);
     }
-    return ::ReleaseMutex(m_state->mutex.get()) != 0 || win32::failWithSystemError(false);
+    if (!::ReleaseMutex(m_state->mutex.get())) {
+        return win32::systemFailure("ReleaseMutex", m_name);
+    }
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -8,10 +8,10 @@
 
 namespace quarvel::platform {
 
-std::optional<std::size_t> processThreadCount() {
+Result<std::size_t> processThreadCount() {
     const win32::Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     if (!snapshot.valid()) {
-        return win32::failWithSystemError(std::optional<std::size_t>());
+        return win32::systemFailure("CreateToolhelp32Snapshot");
     }
     const DWORD self = ::GetCurrentProcessId();
     THREADENTRY32 entry{};

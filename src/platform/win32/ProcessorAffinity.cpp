@@ -1,6 +1,5 @@
 #include "platform/ProcessorAffinity.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -8,19 +7,20 @@
 
 namespace quarvel::platform {
 
-bool setProcessAffinityMask(std::uint64_t mask) {
+Result<void> setProcessAffinityMask(std::uint64_t mask) {
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;
     if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system)) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("GetProcessAffinityMask");
     }
     // The system refuses a processor it does not have itself; an empty mask is refused here too.
     if (mask == 0 || (mask & ~static_cast<std::uint64_t>(system)) != 0) {
-        setLastError(EINVAL);
-        return false;
+        return failure(EINVAL, "SetProcessAffinityMask");
     }
-    return ::SetProcessAffinityMask(::GetCurrentProcess(), static_cast<DWORD_PTR>(mask)) != 0 ||
-           win32::failWithSystemError(false);
+    if (!::SetProcessAffinityMask(::GetCurrentProcess(), static_cast<DWORD_PTR>(mask))) {
+        return win32::systemFailure("SetProcessAffinityMask");
+    }
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -2,7 +2,6 @@
 // (PrefetchVirtualMemory), which reads them into the system's cache in the background.
 #include "platform/ReadAhead.h"
 
-#include "platform/LastError.h"
 #include "platform/win32/WindowsError.h"
 
 #include <algorithm>
@@ -28,51 +27,48 @@ Prefetch prefetchCall() {
 
 } // namespace
 
-std::int64_t readAhead(const std::string& nativePath, std::uint64_t maxBytes) {
+Result<std::int64_t> readAhead(const std::string& nativePath, std::uint64_t maxBytes) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(nativePath.c_str(), GetFileExInfoStandard, &data)) {
-        return win32::failWithSystemError(std::int64_t{-1});
+        return win32::systemFailure("GetFileAttributesExA", nativePath);
     }
     if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-        setLastError(EINVAL);
-        return -1;
+        return failure(EINVAL, "CreateFileA", nativePath);
     }
     const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     const std::uint64_t bytes = std::min(size, maxBytes);
     if (bytes == 0) {
-        return 0;
+        return std::int64_t{0};
     }
     const Prefetch prefetch = prefetchCall();
     if (prefetch == nullptr) {
-        setLastError(ENOSYS);
-        return -1;
+        return failure(ENOSYS, "PrefetchVirtualMemory", nativePath);
     }
     const win32::Handle file(::CreateFileA(nativePath.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
-        return win32::failWithSystemError(std::int64_t{-1});
+        return win32::systemFailure("CreateFileA", nativePath);
     }
     const win32::Handle mapping(::CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
     if (!mapping.valid()) {
-        return win32::failWithSystemError(std::int64_t{-1});
+        return win32::systemFailure("CreateFileMappingA", nativePath);
     }
     void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(bytes));
     if (view == nullptr) {
-        return win32::failWithSystemError(std::int64_t{-1});
+        return win32::systemFailure("MapViewOfFile", nativePath);
     }
     MemoryRange range{view, static_cast<SIZE_T>(bytes)};
-    const bool asked = prefetch(::GetCurrentProcess(), 1, &range, 0) != 0;
-    if (!asked) {
-        win32::setLastSystemError();
+    Result<std::int64_t> asked = static_cast<std::int64_t>(bytes);
+    if (prefetch(::GetCurrentProcess(), 1, &range, 0) == 0) {
+        asked = win32::systemFailure("PrefetchVirtualMemory", nativePath);
     }
     ::UnmapViewOfFile(view); // the pages stay in the cache
-    return asked ? static_cast<std::int64_t>(bytes) : -1;
+    return asked;
 }
 
-std::optional<std::uint64_t> threadBlocksRead() {
-    setLastError(ENOSYS); // the system counts reads per process, not per thread
-    return std::nullopt;
+Result<std::uint64_t> threadBlocksRead() {
+    return failure(ENOSYS, "threadBlocksRead"); // the system counts reads per process, not per thread
 }
 
 } // namespace quarvel::platform

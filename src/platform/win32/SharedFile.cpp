@@ -86,7 +86,7 @@ std::optional<SharedFile> SharedFile::open(std::string_view path, std::string_vi
     }
     auto native = win32::systemPath(path);
     if (!native) {
-        return std::nullopt;
+        return fail(native.error().code, std::nullopt);
     }
     auto cookie = std::make_unique<Cookie>();
     cookie->path = std::move(*native);

@@ -68,6 +68,10 @@ int errnoOf(DWORD code) noexcept {
     }
 }
 
+Error systemFailure(const char* step, std::string_view path) {
+    return failure(errnoOf(::GetLastError()), step, path);
+}
+
 void setLastSystemError() noexcept {
     setLastError(errnoOf(::GetLastError()));
 }

@@ -2,7 +2,10 @@
 // boundary, and the owner of a kernel handle.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <windows.h>
 
@@ -10,6 +13,10 @@ namespace quarvel::platform::win32 {
 
 // The error number that stands for a Windows error code (GetLastError()).
 int errnoOf(DWORD code) noexcept;
+
+// The error of the Windows call that just failed: GetLastError() translated, with the step (the
+// call's name) and the path it was given.
+Error systemFailure(const char* step, std::string_view path = {});
 
 // Sets lastError() from GetLastError().
 void setLastSystemError() noexcept;
