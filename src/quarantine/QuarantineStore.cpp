@@ -40,9 +40,7 @@ bool isOthersStore(const std::string& drive, const std::string& name, int error)
         return error == ELOOP || error == ENOTDIR;
     }
     // EACCES is also the user's own store that cannot be entered: that one is no other user's.
-    const int kept = platform::lastError();
     const auto own = platform::isOwnFolder(util::storeFolder(drive, name));
-    platform::setLastError(kept);
     return !own || !*own;
 }
 

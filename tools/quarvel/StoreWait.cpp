@@ -28,8 +28,8 @@ void waitForStore(char drive, std::string_view command) {
     std::string folder = util::storeFolder(letter);
     if (root) {
         store = root->openOwnFolder(util::kStoreFolderName);
-        const auto user = store ? std::nullopt : platform::effectiveUserId();
-        if (user) {
+        const auto user = platform::effectiveUserId();
+        if (!store && user) {
             store = root->openOwnFolder(util::userStoreName(*user));
             folder = util::storeFolder(letter, util::userStoreName(*user));
         }

@@ -36,19 +36,18 @@ unsigned effectiveUser() {
     return ::geteuid();
 }
 
-std::optional<std::string> effectiveUserId() {
+Result<std::string> effectiveUserId() {
     return std::to_string(::geteuid());
 }
 
-std::optional<bool> isOwnFolder(std::string_view path) {
-    const auto native = toNativePath(path);
+Result<bool> isOwnFolder(std::string_view path) {
+    auto native = toNativePath(path);
     if (!native) {
-        return std::nullopt;
+        return std::move(native).error();
     }
     struct stat status {};
     if (::lstat(native->c_str(), &status) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("lstat", path);
     }
     return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
 }

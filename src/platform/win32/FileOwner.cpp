@@ -38,52 +38,55 @@ unsigned effectiveUser() {
 
 namespace {
 
-// The process token's TOKEN_USER, or nothing with lastError().
-std::optional<std::vector<unsigned char>> tokenUser() {
+// The process token's TOKEN_USER.
+Result<std::vector<unsigned char>> tokenUser() {
     HANDLE opened = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) {
-        return win32::failWithSystemError(std::optional<std::vector<unsigned char>>());
+        return win32::systemFailure("OpenProcessToken");
     }
     const win32::Handle token(opened);
     DWORD size = 0;
     ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     std::vector<unsigned char> user(size);
     if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) {
-        return win32::failWithSystemError(std::optional<std::vector<unsigned char>>());
+        return win32::systemFailure("GetTokenInformation");
     }
     return user;
 }
 
 } // namespace
 
-std::optional<std::string> effectiveUserId() {
-    const auto user = tokenUser();
+Result<std::string> effectiveUserId() {
+    auto user = tokenUser();
     if (!user) {
-        return std::nullopt;
+        return std::move(user).error();
     }
     char* text = nullptr;
     if (!::ConvertSidToStringSidA(reinterpret_cast<const TOKEN_USER*>(user->data())->User.Sid, &text)) {
-        return win32::failWithSystemError(std::optional<std::string>());
+        return win32::systemFailure("ConvertSidToStringSidA");
     }
     const std::unique_ptr<void, win32::LocalFreer> sid(text);
     return std::string(text);
 }
 
-std::optional<bool> isOwnFolder(std::string_view path) {
-    const auto native = win32::systemPath(path);
-    const auto user = native ? tokenUser() : std::nullopt;
+Result<bool> isOwnFolder(std::string_view path) {
+    auto native = win32::systemPath(path);
+    if (!native) {
+        return std::move(native).error();
+    }
+    auto user = tokenUser();
     if (!user) {
-        return std::nullopt;
+        return std::move(user).error();
     }
     const win32::Handle entry(::CreateFileA(
         native->c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!entry.get()) {
-        return win32::failWithSystemError(std::optional<bool>());
+        return win32::systemFailure("CreateFileA", path);
     }
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(entry.get(), &information)) {
-        return win32::failWithSystemError(std::optional<bool>());
+        return win32::systemFailure("GetFileInformationByHandle", path);
     }
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -95,7 +98,7 @@ std::optional<bool> isOwnFolder(std::string_view path) {
                                            nullptr, nullptr, nullptr, &descriptor);
     if (status != ERROR_SUCCESS) {
         ::SetLastError(status);
-        return win32::failWithSystemError(std::optional<bool>());
+        return win32::systemFailure("GetSecurityInfo", path);
     }
     const std::unique_ptr<void, win32::LocalFreer> held(descriptor);
     return owner != nullptr && ::EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user->data())->User.Sid);
