@@ -117,7 +117,13 @@ public:
     static const char* getErrorMsg(int code);
 
     // Quarantine; no init needed. The store of drive C is C:\.KVXISOLateDrive. A store has one
-    // owner: it is used only when it is a real folder of the process's effective user (EACCES for
+    // owner: it is used only when it is a real folder of the process's effective user. On a drive
+    // several users write, C:\.KVXISOLateDrive is its maker's; every other user, root included,
+    // uses a store of their own beside it, C:\.KVXISOLateDrive-UID (the effective uid; on Windows
+    // the account's SID), so that whatever another user puts at the drive's store name stops
+    // nobody and is left untouched. A user's files go to the drive's store where it is theirs, else
+    // to their own; getIsolateFiles lists both of a user's, and unisolateFile and purgeFile take a
+    // file from whichever holds it. At the user's own name anything else is refused (EACCES for
     // another owner's, ELOOP for a link, ENOTDIR for a file there, which stays untouched).
     // Every stored copy carries its own record (its path, text, time and size, in an extended
     // attribute; an alternate data stream on Windows), so that a lost or damaged index loses no

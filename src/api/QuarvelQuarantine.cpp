@@ -75,7 +75,7 @@ MarnRepairResult Quarvel::repairIsolateFiles(const std::string& drive) {
     result.repaired = outcome.done;
     result.error = outcome.done ? 0 : quarvel::platform::lastError();
     result.entriesBack = outcome.entriesBack;
-    const std::string store = quarvel::util::storeFolder(drive);
+    const std::string store = quarvel::util::storeFolder(drive, outcome.storeName);
     for (const std::string& name : outcome.withoutRecord) {
         result.withoutRecord.push_back(store + "\\" + name);
     }

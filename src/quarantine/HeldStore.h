@@ -24,6 +24,7 @@ struct HeldStore {
     MarnIsolateList& index;
     IndexFileState state;
     bool created = false; // the store folder was made by this operation
+    std::string name;     // the store's folder name on the drive
 };
 
 // Removes the store folder an operation made (HeldStore::created) when the operation ends
@@ -32,10 +33,10 @@ struct HeldStore {
 class StoreCleanup {
 public:
     StoreCleanup(const HeldStore& store, const platform::NativePath& root)
-        : m_root(store.created ? &root : nullptr) {}
+        : m_root(store.created ? &root : nullptr), m_name(store.name) {}
     ~StoreCleanup() {
         if (m_root != nullptr) {
-            removeStoreIfEmpty(*m_root);
+            removeStoreIfEmpty(*m_root, m_name);
         }
     }
     StoreCleanup(const StoreCleanup&) = delete;
@@ -44,6 +45,7 @@ public:
 
 private:
     const platform::NativePath* m_root;
+    std::string m_name;
 };
 
 // The index file's name inside the store folder.
@@ -55,5 +57,15 @@ extern const std::string kIndexName;
 // folder cannot be created or queried (what isolate and restore raise).
 std::optional<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root, StoreUse use,
                                    std::optional<FolderFailure>* failure = nullptr);
+// The same for the store of one folder name (openNamedStore).
+std::optional<HeldStore> holdNamedStore(const std::string& drive, const platform::NativePath& root,
+                                        const std::string& name, StoreUse use,
+                                        std::optional<FolderFailure>* failure = nullptr);
+// The first of the user's own stores of the drive (ownStoreNames) that holds a stored file's name,
+// for a restore and a purge. Nothing, with lastError(), when none does (ENOENT) or a store cannot
+// be taken; another user's store at the drive's store name is passed over.
+std::optional<HeldStore> holdStoreHolding(const std::string& drive, const platform::NativePath& root,
+                                          const std::string& storedName,
+                                          std::optional<FolderFailure>* failure = nullptr);
 
 } // namespace quarvel::quarantine

@@ -22,9 +22,9 @@ bool purgeFile(const std::string& path) {
     if (resolved.drive.empty()) {
         return platform::fail(EINVAL);
     }
-    auto store = holdStore(resolved.drive, resolved.native.root, StoreUse::existing);
+    auto store = holdStoreHolding(resolved.drive, resolved.native.root, resolved.storedName);
     if (!store) {
-        return false; // no store (ENOENT), or one that is not this user's own
+        return false; // nothing stored (ENOENT), or a store that is not this user's own
     }
     const std::string& storedName = resolved.storedName;
     const platform::InputFile stored(store->folder, storedName);

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -63,9 +64,13 @@ std::optional<std::pair<platform::NativePath, std::string>> targetOf(const platf
 
 const std::string kIndexName(util::kIndexFileName);
 
-std::optional<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root, StoreUse use,
-                                   std::optional<FolderFailure>* failure) {
-    auto opened = openStore(drive, root, use);
+namespace {
+
+// Locks an opened store and brings its index up to date; `reopen` opens what stands at its place
+// again.
+template <typename Reopen>
+std::optional<HeldStore> holdOpened(const std::string& drive, OpenedStore opened, Reopen reopen,
+                                    std::optional<FolderFailure>* failure) {
     if (failure != nullptr) {
         *failure = std::move(opened.failure);
     }
@@ -82,7 +87,7 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
     // stands at its place now is opened again (a few times at most).
     for (int reopened = 0; opened.folder->isRemoved() && reopened < 4; ++reopened) {
         lock.reset();
-        opened = openStore(drive, root, use);
+        opened = reopen();
         if (failure != nullptr) {
             *failure = std::move(opened.failure);
         }
@@ -97,10 +102,50 @@ std::optional<HeldStore> holdStore(const std::string& drive, const platform::Nat
         lock.emplace(std::move(*again));
     }
     finishPendingRestores(*opened.folder); // what a killed restore left, before anything else
-    MarnIsolateList& index = indexOfDrive(drive);
+    MarnIsolateList& index = indexOfStore(drive, opened.name);
     const IndexFileState state =
         withRecoveredEntries(index.load(*opened.folder, kIndexName), *opened.folder, drive, index);
-    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state, opened.created};
+    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state, opened.created,
+                     std::move(opened.name)};
+}
+
+} // namespace
+
+std::optional<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root, StoreUse use,
+                                   std::optional<FolderFailure>* failure) {
+    return holdOpened(
+        drive, openStore(drive, root, use), [&] { return openStore(drive, root, use); }, failure);
+}
+
+std::optional<HeldStore> holdNamedStore(const std::string& drive, const platform::NativePath& root,
+                                        const std::string& name, StoreUse use,
+                                        std::optional<FolderFailure>* failure) {
+    return holdOpened(
+        drive, openNamedStore(drive, root, name, use), [&] { return openNamedStore(drive, root, name, use); },
+        failure);
+}
+
+std::optional<HeldStore> holdStoreHolding(const std::string& drive, const platform::NativePath& root,
+                                          const std::string& storedName,
+                                          std::optional<FolderFailure>* failure) {
+    const auto names = ownStoreNames();
+    for (const std::string& name : names) {
+        auto store = holdNamedStore(drive, root, name, StoreUse::existing, failure);
+        if (!store) {
+            const int error = platform::lastError();
+            const bool passedOver =
+                error == ENOENT || (name == names.front() && isOthersStore(drive, name, error));
+            if (!passedOver || (failure != nullptr && *failure)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        const platform::InputFile stored(store->folder, storedName);
+        if (stored.isOpen() || platform::lastError() != ENOENT) {
+            return store;
+        }
+    }
+    return platform::fail(ENOENT, std::optional<HeldStore>());
 }
 
 Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
@@ -212,9 +257,9 @@ Outcome unisolateFile(const std::string& path) {
         return failWith(EINVAL);
     }
     std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(resolved.drive, resolved.native.root, StoreUse::existing, &storeFailure);
+    auto store = holdStoreHolding(resolved.drive, resolved.native.root, resolved.storedName, &storeFailure);
     if (!store) {
-        return {false, std::move(storeFailure)}; // no store (ENOENT), or one that is not this user's own
+        return {false, std::move(storeFailure)}; // nothing stored (ENOENT), or a store not this user's own
     }
     platform::InputFile stored(store->folder, resolved.storedName);
     if (!stored.isOpen()) {
@@ -288,19 +333,32 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         platform::setLastError(EINVAL);
         return result;
     }
-    auto store = holdStore(drive, driveRootOf(drive), StoreUse::existing); // a listing never fails
-    if (!store) {
-        if (platform::lastError() == ENOENT) {
-            platform::setLastError(0); // nothing quarantined on this drive
+    // Every one of the user's own stores of the drive; another user's at the drive's store name
+    // is no store of this user's and no failure.
+    const auto names = ownStoreNames();
+    int error = 0;
+    for (const std::string& name : names) {
+        auto store = holdNamedStore(drive, driveRootOf(drive), name, StoreUse::existing); // never fails
+        if (!store) {
+            const int refused = platform::lastError();
+            if (refused != ENOENT && !(name == names.front() && isOthersStore(drive, name, refused)) &&
+                error == 0) {
+                error = refused; // not this user's own: nothing of it is read or written
+            }
+            continue;
         }
-        return result; // none, or not this user's own: nothing is read or written
-    }
-    StoreListing listing = listStore(*store, drive);
-    // 0 for a whole listing; a failed save is silent.
-    platform::setLastError(!listing.complete                            ? listing.error
+        StoreListing listing = listStore(*store, drive);
+        // 0 for a whole listing; a failed save is silent.
+        const int listed = !listing.complete                            ? listing.error
                            : store->state == IndexFileState::unreadable ? EIO
-                                                                        : 0);
-    return std::move(listing.files);
+                                                                        : 0;
+        if (error == 0) {
+            error = listed;
+        }
+        std::move(listing.files.begin(), listing.files.end(), std::back_inserter(result));
+    }
+    platform::setLastError(error);
+    return result;
 }
 
 } // namespace quarvel::quarantine

@@ -21,8 +21,8 @@ Indexes& indexes() {
 
 } // namespace
 
-MarnIsolateList& indexOfDrive(const std::string& drive) {
-    const std::string folded = platform::asciiLowered(drive);
+MarnIsolateList& indexOfStore(const std::string& drive, const std::string& name) {
+    const std::string folded = platform::asciiLowered(drive) + ":" + name;
     std::lock_guard guard(indexes().lock);
     return indexes().byDrive[folded];
 }

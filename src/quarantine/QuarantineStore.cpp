@@ -1,11 +1,13 @@
 #include "quarantine/QuarantineStore.h"
 
 #include "platform/FileAttributes.h"
+#include "platform/FileOwner.h"
 #include "platform/FolderFiles.h"
 #include "platform/LastError.h"
 #include "quarvel_build/BuildConfig.h"
 
 #include <cerrno>
+#include <vector>
 
 namespace quarvel::quarantine {
 namespace {
@@ -20,7 +22,9 @@ OpenedStore folderFailed(const std::string& folder, int error, bool creating) {
     platform::setLastError(error);
     return {std::nullopt,
             FolderFailure{creating ? "boost::filesystem::create_directories" : "boost::filesystem::status",
-                          folder, error}};
+                          folder, error},
+            false,
+            {}};
 }
 
 } // namespace
@@ -31,6 +35,15 @@ bool isStoreRefusal(int error) {
     return error == EACCES || error == ELOOP || error == ENOTDIR;
 }
 
+bool isOthersStore(const std::string& drive, const std::string& name, int error) {
+    if (error != EACCES) {
+        return error == ELOOP || error == ENOTDIR;
+    }
+    // EACCES is also the user's own store that cannot be entered: that one is no other user's.
+    const auto own = platform::isOwnFolder(util::storeFolder(drive, name));
+    return !own || !*own;
+}
+
 platform::NativePath driveRootOf(const std::string& drive) {
     return platform::NativePath::of(drive + ":\\");
 }
@@ -39,9 +52,40 @@ OpenedStore openStore(const std::string& drive, StoreUse use) {
     return openStore(drive, driveRootOf(drive), use);
 }
 
+std::vector<std::string> ownStoreNames() {
+    std::vector<std::string> names{std::string(util::kStoreFolderName)};
+    if (const auto user = platform::effectiveUserId()) {
+        names.push_back(util::userStoreName(*user));
+    }
+    return names;
+}
+
 OpenedStore openStore(const std::string& drive, const platform::NativePath& rootPath, StoreUse use) {
-    const std::string folder = util::storeFolder(drive);
-    const std::string name(util::kStoreFolderName);
+    const auto names = ownStoreNames();
+    auto atDrive = openNamedStore(drive, rootPath, names.front(), StoreUse::existing);
+    const int driveError = platform::lastError();
+    // The drive's store where it is this user's; a root that cannot be reached fails for both.
+    if (atDrive.folder || atDrive.failure || names.size() < 2 ||
+        (driveError != ENOENT && !isOthersStore(drive, names.front(), driveError))) {
+        return atDrive;
+    }
+    auto atUser = openNamedStore(drive, rootPath, names.back(), StoreUse::existing);
+    if (atUser.folder || atUser.failure || use == StoreUse::existing || platform::lastError() != ENOENT) {
+        return atUser; // ENOENT when neither is there; a refusal of the user's own name is final
+    }
+    if (driveError == ENOENT) {
+        auto made = openNamedStore(drive, rootPath, names.front(), StoreUse::create);
+        if (made.folder || made.failure || !isOthersStore(drive, names.front(), platform::lastError())) {
+            return made;
+        }
+        // Another user made the drive's store meanwhile: this user's own one takes the file.
+    }
+    return openNamedStore(drive, rootPath, names.back(), StoreUse::create);
+}
+
+OpenedStore openNamedStore(const std::string& drive, const platform::NativePath& rootPath,
+                           const std::string& name, StoreUse use) {
+    const std::string folder = util::storeFolder(drive, name);
     // The drive's root by the walk's rules: no other user's link on the way decides where it is.
     const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (!root) {
@@ -74,14 +118,14 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
         }
         return folderFailed(folder, error, false);
     }
-    return {std::move(store), std::nullopt, created};
+    return {std::move(store), std::nullopt, created, name};
 }
 
-void removeStoreIfEmpty(const platform::NativePath& rootPath) {
+void removeStoreIfEmpty(const platform::NativePath& rootPath, const std::string& name) {
     const int error = platform::lastError(); // the failure that brought this, for the caller
     const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (root) {
-        static_cast<void>(platform::removeEmptyFolder(*root, util::kStoreFolderName)); // ENOTEMPTY: it stays
+        static_cast<void>(platform::removeEmptyFolder(*root, name)); // ENOTEMPTY: it stays
     }
     platform::setLastError(error);
 }

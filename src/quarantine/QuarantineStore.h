@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::quarantine {
 
@@ -36,7 +37,19 @@ struct OpenedStore {
     std::optional<platform::ConfinedFolder> folder; // nothing, with lastError(), on a failure
     std::optional<FolderFailure> failure;
     bool created = false; // made here
+    std::string name;     // the store's folder name on the drive
 };
+// The store of one folder name on the drive, by the rules above.
+OpenedStore openNamedStore(const std::string& drive, const platform::NativePath& root,
+                           const std::string& name, StoreUse use);
+// The user's own store of a drive. The drive's store (kStoreFolderName) is its maker's; any other
+// user of the drive, root included, has a store of their own beside it (util::userStoreName of
+// platform::effectiveUserId()), so that what one user puts at the drive's store name stops
+// nobody else. The drive's store where it is this user's, else this user's own one where it
+// stands; a missing one is created (StoreUse::create) at the drive's store name when that is
+// free, else at the user's own name. What another user has at the drive's store name is left
+// alone and counts as no store; anything but this user's store at the user's own name is
+// refused as above.
 OpenedStore openStore(const std::string& drive, const platform::NativePath& root, StoreUse use);
 // The same from the drive letter alone (driveRootOf).
 OpenedStore openStore(const std::string& drive, StoreUse use);
@@ -44,12 +57,19 @@ OpenedStore openStore(const std::string& drive, StoreUse use);
 // The native root of a drive named by its letter alone: D -> D:\ in the native form.
 platform::NativePath driveRootOf(const std::string& drive);
 
-// Removes the store folder of a drive when it holds nothing, as an isolate that made it and then
-// failed leaves it. The folder is reached as openStore reaches it; anything else stays, and so does
-// lastError().
-void removeStoreIfEmpty(const platform::NativePath& root);
+// The folder names of the user's own stores on any drive, in the order they are searched: the
+// drive's store, then the user's own one (missing when the user's id cannot be read).
+std::vector<std::string> ownStoreNames();
+
+// Removes the store folder of a drive (by its folder name) when it holds nothing, as an isolate
+// that made it and then failed leaves it. The folder is reached as openStore reaches it; anything
+// else stays, and so does lastError().
+void removeStoreIfEmpty(const platform::NativePath& root, const std::string& name);
 
 // Whether an error of openStore is its refusal of what stands at the store's place.
 bool isStoreRefusal(int error);
+// Whether an error of openNamedStore says that what stands at that name is not the user's: a link,
+// a file, another user's folder (not the user's own folder that cannot be entered). Keeps lastError().
+bool isOthersStore(const std::string& drive, const std::string& name, int error);
 
 } // namespace quarvel::quarantine

@@ -70,6 +70,7 @@ RepairOutcome repairStore(const std::string& drive) {
     if (!store) {
         return outcome; // ENOENT: no store; or not this user's own
     }
+    outcome.storeName = store->name;
     MarnIsolateList& index = store->index;
     if (store->state == IndexFileState::missing) {
         // Taking the store brought back what the records hold (holdStore): the whole index now.

@@ -13,9 +13,11 @@ struct RepairOutcome {
     std::size_t entriesBack = 0;            // entries brought back from the copies' records
     std::vector<std::string> withoutRecord; // names in the store of copies kept without entry or record
     std::string damagedName;                // the name the damaged index file was given, when there was one
+    std::string storeName;                  // the folder name of the store repaired
 };
 
-// Repairs the store of a drive (the letter alone), under the same locks as the other operations.
+// Repairs the user's own store of a drive (the letter alone; openStore), under the same locks as
+// the other operations.
 // An index file that cannot be read (damaged, not a regular file) is renamed aside, to a name
 // that begins with util::kDamagedIndexPrefix and ends in ".desc", so that no listing takes it for
 // a copy, and a new index is built from the records alone; a missing one is built the same way.

@@ -9,8 +9,16 @@
 namespace quarvel::util {
 
 std::string storeFolder(std::string_view drive) {
+    return storeFolder(drive, kStoreFolderName);
+}
+
+std::string storeFolder(std::string_view drive, std::string_view folderName) {
     std::string folder(drive);
-    return folder.append(":\\").append(kStoreFolderName);
+    return folder.append(":\\").append(folderName);
+}
+
+std::string userStoreName(std::string_view userId) {
+    return std::string(kStoreFolderName).append("-").append(userId);
 }
 
 std::string indexFileName(std::string_view drive) {
@@ -33,8 +41,10 @@ bool isInsideStore(std::string_view resolvedNative) {
         if (at == std::string_view::npos) {
             return false;
         }
-        if (at > 0 && platform::isNativeSeparator(folders[at - 1]) && at + name.size() < folders.size() &&
-            platform::isNativeSeparator(folders[at + name.size()])) {
+        // The name alone, or a user's own store: the name, "-" and the user's id.
+        const auto end = at + name.size();
+        if (at > 0 && platform::isNativeSeparator(folders[at - 1]) && end < folders.size() &&
+            (platform::isNativeSeparator(folders[end]) || folders[end] == '-')) {
             return true;
         }
         folders.remove_prefix(at + 1);

@@ -2,7 +2,8 @@
 // home for them: the store itself, the folder walks that skip stores, and the command-line host
 // use these.
 //
-//   store folder  C:\.KVXISOLateDrive
+//   store folder  C:\.KVXISOLateDrive            (the drive's store, for the user who made it)
+//   a user's own  C:\.KVXISOLateDrive-<user id>  (for every other user of the drive: uid or SID)
 //   stored file   C:\.KVXISOLateDrive\<md5Text(path)>.isofile
 //   index file    C:\.KVXISOLateDrive\KVXISOLateFiles.desc
 //   kept copies   C:\.KVXISOLateDrive\KVXISOLateKept.desc        (copies kept without a record)
@@ -23,8 +24,13 @@ inline constexpr std::string_view kKeptCopiesFileName = "KVXISOLateKept.desc";
 inline constexpr std::string_view kDamagedIndexPrefix = "KVXISOLateFiles-damaged-";
 inline constexpr std::string_view kDescExtension = ".desc";
 
-// The store folder of a drive text ("C" gives C:\.KVXISOLateDrive).
+// The store folder of a drive text ("C" gives C:\.KVXISOLateDrive), or of the store of that
+// folder name there.
 std::string storeFolder(std::string_view drive);
+std::string storeFolder(std::string_view drive, std::string_view folderName);
+// The folder name of a user's own store on a drive whose store another user has: 1000 gives
+// .KVXISOLateDrive-1000.
+std::string userStoreName(std::string_view userId);
 // The index file of a drive text.
 std::string indexFileName(std::string_view drive);
 // The stored file of a path text, in the store of the path's drive:
@@ -32,7 +38,8 @@ std::string indexFileName(std::string_view drive);
 std::string storedFileName(const std::string& path);
 
 // True when a native path, links already resolved, lies inside a store folder: one of its folders
-// is named exactly as stores are (/srv/c/.KVXISOLateDrive/x, not /srv/c/notes.KVXISOLateDrive.old/x).
+// is named as stores are (/srv/c/.KVXISOLateDrive/x, /srv/c/.KVXISOLateDrive-1000/x, not
+// /srv/c/notes.KVXISOLateDrive.old/x).
 bool isInsideStore(std::string_view resolvedNative);
 
 // True when a folder's path text holds the store folder's name anywhere: what folder scans skip.

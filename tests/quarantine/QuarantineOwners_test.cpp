@@ -44,8 +44,9 @@ TEST_F(QuarantineTest, RestoreKeepsTheModificationTimeAndAsRootTheOwnerAndTheSto
     }
 }
 
-// What stands at the store's place and is not the user's own real folder is refused, and left
-// exactly as it was.
+// What stands at the drive's store name and is not the user's own real folder is left exactly as
+// it was, and the user's own store beside it takes the user's files; at the user's own name it is
+// refused, and left alone just the same.
 TEST(QuarantineStore, AnythingButTheUsersOwnFolderIsRefusedAndLeftAlone) {
     namespace fs = std::filesystem;
     TempDrives drives;
@@ -54,6 +55,7 @@ TEST(QuarantineStore, AnythingButTheUsersOwnFolderIsRefusedAndLeftAlone) {
     fs::permissions(elsewhere, fs::perms::all);
     TempDrives::write(elsewhere / "victim.txt", "kept");
     const bool root = ::geteuid() == 0;
+    const std::string own = ".KVXISOLateDrive-" + std::to_string(::geteuid());
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> make;
@@ -73,22 +75,31 @@ TEST(QuarantineStore, AnythingButTheUsersOwnFolderIsRefusedAndLeftAlone) {
          EACCES},
     };
     for (const auto& item : cases) {
-        SCOPED_TRACE(item.what);
         if (std::string(item.what) == "another user's folder" && !root) {
             continue; // giving a folder away needs root
         }
-        const char c = drives.add();
-        const fs::path store = drives.folder(c) / ".KVXISOLateDrive";
-        item.make(store);
-        const auto before = fs::symlink_status(store);
-        for (const StoreUse use : {StoreUse::existing, StoreUse::create}) {
-            const auto refused = openStore(std::string(1, c), use);
-            EXPECT_FALSE(refused.folder);
-            EXPECT_FALSE(refused.failure) << "a refusal is reported, not raised";
-            EXPECT_EQ(quarvel::platform::lastError(), item.error);
+        for (const std::string& name : {std::string(".KVXISOLateDrive"), own}) {
+            SCOPED_TRACE(std::string(item.what) + " at " + name);
+            const char c = drives.add();
+            const fs::path store = drives.folder(c) / name;
+            item.make(store);
+            const auto before = fs::symlink_status(store);
+            const bool atDriveName = name == ".KVXISOLateDrive";
+            for (const StoreUse use : {StoreUse::existing, StoreUse::create}) {
+                const auto opened = openStore(std::string(1, c), use);
+                EXPECT_FALSE(opened.failure) << "a refusal is reported, not raised";
+                if (atDriveName && use == StoreUse::create) {
+                    ASSERT_TRUE(opened.folder) << "the user's own store takes the files";
+                    EXPECT_EQ(opened.name, own);
+                    EXPECT_EQ(fs::symlink_status(drives.folder(c) / own).permissions(), fs::perms::owner_all);
+                    continue;
+                }
+                EXPECT_FALSE(opened.folder);
+                EXPECT_EQ(quarvel::platform::lastError(), atDriveName ? ENOENT : item.error);
+            }
+            EXPECT_EQ(fs::symlink_status(store).type(), before.type());
+            EXPECT_EQ(fs::symlink_status(store).permissions(), before.permissions());
         }
-        EXPECT_EQ(fs::symlink_status(store).type(), before.type());
-        EXPECT_EQ(fs::symlink_status(store).permissions(), before.permissions());
     }
     EXPECT_EQ(TempDrives::read(elsewhere / "victim.txt"), "kept");
     EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms::all);

@@ -66,7 +66,7 @@ protected:
 } // namespace
 
 // The store is another user's link to a folder of the victim's: listing it deleted every file
-// there; now nothing of it is read, written or deleted.
+// there; now nothing of it is read, written or deleted, and the user's own store takes the file.
 TEST_F(QuarantineTrust, AStoreThatIsALinkIsNeverFollowed) {
     const fs::path victim = drives.root() / "victim";
     TempDrives::write(victim / "notes.txt", "the victim's notes");
@@ -80,19 +80,23 @@ TEST_F(QuarantineTrust, AStoreThatIsALinkIsNeverFollowed) {
     forgetIndexes();
 
     EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(lastError(), 0) << "another user's link at the store's name is no failure";
     TempDrives::write(native("f.txt"), "to quarantine");
-    EXPECT_FALSE(isolateFile(text("f.txt"), "", true));
-    EXPECT_EQ(lastError(), ELOOP);
-    EXPECT_EQ(TempDrives::read(native("f.txt")), "to quarantine");
+    ASSERT_TRUE(isolateFile(text("f.txt"), "", true));
+    EXPECT_FALSE(fs::exists(native("f.txt")));
+    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
     EXPECT_FALSE(unisolateFile(text("notes.txt")));
-    EXPECT_EQ(lastError(), ELOOP);
+    EXPECT_EQ(lastError(), ENOENT);
+    ASSERT_TRUE(unisolateFile(text("f.txt")));
+    EXPECT_EQ(TempDrives::read(native("f.txt")), "to quarantine");
     EXPECT_EQ(namesIn(victim), before);
     EXPECT_EQ(TempDrives::read(victim / "notes.txt"), "the victim's notes");
     EXPECT_TRUE(fs::is_symlink(store()));
 }
 
 // Another user made the store first (mode 0777) and planted a copy with its record for a file of
-// the victim's: nothing of the victim's goes into it, and nothing of it comes out.
+// the victim's: nothing of the victim's goes into it (the victim's own store takes it), and
+// nothing of it comes out.
 TEST_F(QuarantineTrust, AStoreAnotherUserMadeOrPlantedIsRefused) {
     REQUIRE_ROOT();
     fs::create_directory(store());
@@ -115,11 +119,15 @@ TEST_F(QuarantineTrust, AStoreAnotherUserMadeOrPlantedIsRefused) {
     forgetIndexes();
 
     TempDrives::write(native("home/private.txt"), "private");
-    EXPECT_FALSE(isolateFile(text("home\\private.txt"), "", true));
-    EXPECT_EQ(lastError(), EACCES);
+    ASSERT_TRUE(isolateFile(text("home\\private.txt"), "", false));
     EXPECT_FALSE(unisolateFile(planted));
-    EXPECT_EQ(lastError(), EACCES);
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_EQ(lastError(), ENOENT);
+    const auto listed = getIsolateFiles(drive);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, text("home\\private.txt"));
+    const fs::path own = native(ownStoreNames().back());
+    EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(own).type(), fs::file_type::directory);
 
     EXPECT_EQ(TempDrives::read(native("home/private.txt")), "private");
     EXPECT_EQ(TempDrives::read(native("home/.profile")), "the victim's profile\n");

@@ -53,18 +53,25 @@ TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
 }
 
-TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsRefusedAndLeftAlone) {
+// Another owner's store of the drive is left alone; the user's own store beside it takes the file.
+TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsLeftAloneAndTheUsersOwnTakesTheFile) {
     std::filesystem::create_directories(store());
     TempDrives::write(native("a.txt"), "a");
     if (!quarvel::test::giveToAnotherOwner(store())) {
         GTEST_SKIP() << "no other owner can be had here";
     }
-    EXPECT_FALSE(isolateFile(text("a.txt"), "", true));
-    EXPECT_EQ(quarvel::platform::lastError(), EACCES);
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    ASSERT_TRUE(isolateFile(text("a.txt"), "", true));
+    const auto listed = getIsolateFiles(drive);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, text("a.txt"));
     EXPECT_TRUE(std::filesystem::is_empty(store()));
     EXPECT_FALSE(quarvel::test::folderAccessIsOwnersAlone(store()));
+    const auto names = ownStoreNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(quarvel::test::folderAccessIsOwnersAlone(native(names.back())));
+    ASSERT_TRUE(unisolateFile(text("a.txt")));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
+    EXPECT_TRUE(getIsolateFiles(drive).empty());
 }
 
 // A link on the way is followed when the running user owns it; another user's is refused, and

@@ -153,18 +153,26 @@ TEST_F(QuarantineFailures, AListingOfAStoreThatCannotBeReadSaysSoAndKeepsEveryth
 // empty list.
 TEST_F(QuarantineFailures, AListingOfAnotherUsersStoreIsAnError) {
     const auto shared = folder("shared");
-    const auto theirs = folder("shared/.KVXISOLateDrive");
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
-    ASSERT_EQ(::chmod(theirs.c_str(), 0700), 0);
     CliOptions user = asUser(kUser);
     user.env.push_back("QUARVEL_DRIVES=S=" + shared);
+    // At the drive's store name another user's store is no error: the user's own one is used.
+    const auto drives = folder("shared/.KVXISOLateDrive");
+    ASSERT_EQ(::chown(drives.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(drives.c_str(), 0700), 0);
+    const auto passed = runCli({"list", "--json", "S"}, user);
+    EXPECT_EQ(passed.exitStatus, 0) << passed.err;
+    EXPECT_EQ(passed.out, "");
 
+    // At the user's own name it is.
+    const auto theirs = folder("shared/.KVXISOLateDrive-" + std::to_string(kUser));
+    ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0700), 0);
     const auto run = runCli({"list", "S"}, user);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_THAT(run.err,
-                HasSubstr("quarvel list: drive S: not listed: the quarantine folder S:\\.KVXISOLateDrive (" +
-                          theirs + ") belongs to " + userText(kOtherUser)));
+                HasSubstr("quarvel list: drive S: not listed: the quarantine folder S:\\.KVXISOLateDrive-" +
+                          std::to_string(kUser) + " (" + theirs + ") belongs to " + userText(kOtherUser)));
     const auto json = runCli({"list", "--json", "S"}, user);
     EXPECT_EQ(json.exitStatus, 2);
     ASSERT_EQ(linesOf(json.out).size(), 1u) << json.out;

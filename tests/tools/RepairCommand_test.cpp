@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace quarvel::test {
 namespace {
@@ -91,7 +92,12 @@ TEST_F(RepairCommand, NothingToRepairAndAStoreNotOwnAreSaid) {
     EXPECT_EQ(none.exitStatus, 0);
     EXPECT_EQ(none.err, "quarvel repair: drive Q: no quarantine here; nothing to repair\n");
 
+    // A link at the drive's store name is nobody's store of this user's; at the user's own name it
+    // is refused.
     std::filesystem::create_directory_symlink(root() / "elsewhere", store());
+    EXPECT_EQ(quarvel({"repair", "Q"}).err, none.err);
+    std::filesystem::create_directory_symlink(root() / "elsewhere",
+                                              root() / (".KVXISOLateDrive-" + std::to_string(::geteuid())));
     const auto refused = quarvel({"repair", "Q"});
     EXPECT_EQ(refused.exitStatus, 2);
     EXPECT_THAT(refused.err, HasSubstr("quarvel repair: drive Q: not repaired: "));

@@ -6,6 +6,7 @@ using namespace quarvel::util;
 
 TEST(StoreNames, StoreFolderAndIndexFollowTheDrive) {
     EXPECT_EQ(storeFolder("C"), "C:\\.KVXISOLateDrive");
+    EXPECT_EQ(storeFolder("C", userStoreName("1000")), "C:\\.KVXISOLateDrive-1000");
     EXPECT_EQ(indexFileName("d"), "d:\\.KVXISOLateDrive\\KVXISOLateFiles.desc");
 }
 
@@ -20,6 +21,9 @@ TEST(StoreNames, InsideAStoreOnlyUnderAFolderOfExactlyTheStoresName) {
         {"/srv/c/.KVXISOLateDrive", false}, // the store folder itself is not inside it
         {"/srv/c/notes.KVXISOLateDrive.old/x", false},
         {"/srv/c/.KVXISOLateDriveX/x", false},
+        {"/srv/c/.KVXISOLateDrive-1000/x", true}, // a user's own store
+        {"/srv/c/.KVXISOLateDrive-S-1-5-21-7/x", true},
+        {"/srv/c/.KVXISOLateDrive-1000", false},
         {"/srv/c/x.KVXISOLateDrive/.KVXISOLateDrive/x", true},
         {".KVXISOLateDrive/x", false}, // not a resolved native path
         {"", false},
@@ -32,7 +36,8 @@ TEST(StoreNames, InsideAStoreOnlyUnderAFolderOfExactlyTheStoresName) {
 TEST(StoreNames, FolderWalksSkipEveryTextThatMentionsTheStore) {
     EXPECT_TRUE(mentionsStore("C:\\.KVXISOLateDrive"));
     EXPECT_TRUE(mentionsStore("C:\\a\\notes.KVXISOLateDrive.old"));
-    EXPECT_FALSE(mentionsStore("C:\\a\\.kvxisolatedrive")); // letter case counts
+    EXPECT_TRUE(mentionsStore("C:\\.KVXISOLateDrive-1000")); // a user's own store is skipped too
+    EXPECT_FALSE(mentionsStore("C:\\a\\.kvxisolatedrive"));  // letter case counts
 }
 
 TEST(StoreNames, TheIndexIsTheEntryWhoseFirstDescEndsTheText) {

@@ -143,6 +143,9 @@ int runList(const Arguments& args) {
             }
             continue;
         }
+        if (const auto note = foreignStoreNote(drive); note && !args.operands().empty() && !json) {
+            console.err("quarvel list: drive " + std::string(1, drive) + ": " + *note); // named: said once
+        }
         waitForStore(drive, "list");
         errno = 0;
         auto files = Quarvel::getIsolateFiles(std::string(1, drive));

@@ -4,6 +4,7 @@
 #include "JsonText.h"
 #include "OpenReasons.h"
 #include "QuarantinePaths.h"
+#include "StoreRefusal.h"
 #include "util/StoreNames.h"
 
 #include <cerrno>
@@ -12,16 +13,20 @@
 
 namespace quarvel::cli {
 
-// The stored copies in a store folder, or nothing when it cannot be read.
+// The stored copies in the user's own store folders of a drive, or nothing when one cannot be read.
 std::optional<std::size_t> storedCopies(char drive) {
-    const std::string store = util::storeFolder(std::string(1, drive));
-    std::error_code error;
-    std::filesystem::directory_iterator listing(nativeOf(store), error);
     std::size_t count = 0;
-    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
-        count += listing->path().extension().string() == util::kStoredFileExtension ? 1 : 0;
+    for (const std::string& store : ownStoreFolders(drive)) {
+        std::error_code error;
+        std::filesystem::directory_iterator listing(nativeOf(store), error);
+        for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+            count += listing->path().extension().string() == util::kStoredFileExtension ? 1 : 0;
+        }
+        if (error) {
+            return std::nullopt;
+        }
     }
-    return error ? std::nullopt : std::optional(count);
+    return count;
 }
 
 void reportUnreadableStore(std::string_view command, char drive, int error, bool json) {

@@ -9,7 +9,7 @@
 
 namespace quarvel::cli {
 
-// The stored copies in a drive's store folder, or nothing when it cannot be read.
+// The stored copies in the user's own store folders of a drive, or nothing when one cannot be read.
 std::optional<std::size_t> storedCopies(char drive);
 
 // A store whose listing failed with errno error (EIO: its index cannot be read; otherwise its

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "QuarantinePaths.h"
 #include "platform/ConfinedFolder.h"
+#include "platform/FileOwner.h"
 #include "platform/FolderLock.h"
 #include "platform/LastError.h"
 #include "util/StoreNames.h"
@@ -22,7 +23,17 @@ constexpr auto kPollStep = std::chrono::milliseconds(20);
 void waitForStore(char drive, std::string_view command) {
     const std::string letter(1, drive);
     const auto root = platform::ConfinedFolder::open(letter + ":\\", platform::ConfinedFolder::Missing::fail);
-    const auto store = root ? root->openOwnFolder(util::kStoreFolderName) : std::nullopt;
+    // The user's own store: the drive's where it is the user's, else the one of the user's own name.
+    std::optional<platform::ConfinedFolder> store;
+    std::string folder = util::storeFolder(letter);
+    if (root) {
+        store = root->openOwnFolder(util::kStoreFolderName);
+        const auto user = platform::effectiveUserId();
+        if (!store && user) {
+            store = root->openOwnFolder(util::userStoreName(*user));
+            folder = util::storeFolder(letter, util::userStoreName(*user));
+        }
+    }
     if (!store) {
         return;
     }
@@ -34,7 +45,6 @@ void waitForStore(char drive, std::string_view command) {
         }
         std::this_thread::sleep_for(kPollStep);
     }
-    const std::string folder = util::storeFolder(letter);
     Console::instance().err("quarvel " + std::string(command) +
                             ": waiting for another process that holds the quarantine " + folder + " (" +
                             nativeOf(folder) + ")");

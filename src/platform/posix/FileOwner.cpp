@@ -36,6 +36,22 @@ unsigned effectiveUser() {
     return ::geteuid();
 }
 
+Result<std::string> effectiveUserId() {
+    return std::to_string(::geteuid());
+}
+
+Result<bool> isOwnFolder(std::string_view path) {
+    auto native = toNativePath(path);
+    if (!native) {
+        return std::move(native).error();
+    }
+    struct stat status {};
+    if (::lstat(native->c_str(), &status) != 0) {
+        return errnoFailure("lstat", path);
+    }
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
 std::string userText(unsigned user) {
     const std::string id = "uid " + std::to_string(user);
     std::vector<char> buffer(16384);
