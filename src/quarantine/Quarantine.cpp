@@ -141,7 +141,7 @@ std::optional<HeldStore> holdStoreHolding(const std::string& drive, const platfo
             continue;
         }
         const platform::InputFile stored(store->folder, storedName);
-        if (stored.isOpen() || platform::lastError() != ENOENT) {
+        if (stored.isOpen() || stored.openError().code != ENOENT) {
             return store;
         }
     }
