@@ -12,15 +12,29 @@
 
 namespace quarvel::platform {
 
+namespace {
+
+// The status of what stands at a path text, links not followed.
+Result<struct stat> standingStatus(std::string_view path, const std::string& native) {
+    struct stat status {};
+    if (::lstat(native.c_str(), &status) != 0) {
+        return errnoFailure("lstat", path);
+    }
+    return status;
+}
+
+} // namespace
+
 Result<StandingEntry> standingEntry(std::string_view path) {
     auto native = toNativePath(path);
     if (!native) {
         return std::move(native).error();
     }
-    struct stat status {};
-    if (::lstat(native->c_str(), &status) != 0) {
-        return errnoFailure("lstat", path);
+    const auto standing = standingStatus(path, *native);
+    if (!standing) {
+        return standing.error();
     }
+    const struct stat& status = *standing;
     StandingEntry entry{status.st_uid, S_ISLNK(status.st_mode), S_ISDIR(status.st_mode), {}};
     if (entry.link) {
         std::array<char, PATH_MAX> target{};
@@ -45,11 +59,11 @@ Result<bool> isOwnFolder(std::string_view path) {
     if (!native) {
         return std::move(native).error();
     }
-    struct stat status {};
-    if (::lstat(native->c_str(), &status) != 0) {
-        return errnoFailure("lstat", path);
+    const auto standing = standingStatus(path, *native);
+    if (!standing) {
+        return standing.error();
     }
-    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+    return S_ISDIR(standing->st_mode) && standing->st_uid == ::geteuid();
 }
 
 std::string userText(unsigned user) {

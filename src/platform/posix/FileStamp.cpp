@@ -1,7 +1,7 @@
 #include "platform/FileStamp.h"
 
 #include "platform/Drives.h"
-#include "platform/posix/Nanoseconds.h"
+#include "platform/posix/StatusStamp.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,11 +17,7 @@ Result<FileStamp> stampAt(int folder, const char* name, std::string_view text) {
     if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return errnoFailure("fstatat", text);
     }
-    return FileStamp{{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
-                     S_ISREG(status.st_mode),
-                     static_cast<std::int64_t>(status.st_size),
-                     posix::nanosecondsOf(status.st_mtim),
-                     posix::nanosecondsOf(status.st_ctim)};
+    return posix::stampOf(status);
 }
 
 } // namespace
