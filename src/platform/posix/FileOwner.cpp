@@ -14,31 +14,36 @@ namespace quarvel::platform {
 
 namespace {
 
-// The status of what stands at a path text, links not followed.
-Result<struct stat> standingStatus(std::string_view path, const std::string& native) {
+// What stands at a path text, links not followed: its native path and its status.
+struct Standing {
+    std::string native;
     struct stat status {};
-    if (::lstat(native.c_str(), &status) != 0) {
+};
+
+Result<Standing> standingAt(std::string_view path) {
+    auto native = toNativePath(path);
+    if (!native) {
+        return std::move(native).error();
+    }
+    Standing standing{std::move(*native)};
+    if (::lstat(standing.native.c_str(), &standing.status) != 0) {
         return errnoFailure("lstat", path);
     }
-    return status;
+    return standing;
 }
 
 } // namespace
 
 Result<StandingEntry> standingEntry(std::string_view path) {
-    auto native = toNativePath(path);
-    if (!native) {
-        return std::move(native).error();
-    }
-    const auto standing = standingStatus(path, *native);
+    const auto standing = standingAt(path);
     if (!standing) {
         return standing.error();
     }
-    const struct stat& status = *standing;
+    const struct stat& status = standing->status;
     StandingEntry entry{status.st_uid, S_ISLNK(status.st_mode), S_ISDIR(status.st_mode), {}};
     if (entry.link) {
         std::array<char, PATH_MAX> target{};
-        const ssize_t size = ::readlink(native->c_str(), target.data(), target.size() - 1);
+        const ssize_t size = ::readlink(standing->native.c_str(), target.data(), target.size() - 1);
         if (size > 0) {
             entry.linkTarget.assign(target.data(), static_cast<std::size_t>(size));
         }
@@ -55,15 +60,11 @@ Result<std::string> effectiveUserId() {
 }
 
 Result<bool> isOwnFolder(std::string_view path) {
-    auto native = toNativePath(path);
-    if (!native) {
-        return std::move(native).error();
-    }
-    const auto standing = standingStatus(path, *native);
+    const auto standing = standingAt(path);
     if (!standing) {
         return standing.error();
     }
-    return S_ISDIR(standing->st_mode) && standing->st_uid == ::geteuid();
+    return S_ISDIR(standing->status.st_mode) && standing->status.st_uid == ::geteuid();
 }
 
 std::string userText(unsigned user) {
