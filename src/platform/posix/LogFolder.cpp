@@ -1,5 +1,7 @@
 #include "platform/LogFolder.h"
 
+#include "platform/posix/XdgFolder.h"
+
 #include <array>
 #include <cstdlib>
 #include <fcntl.h>
@@ -60,19 +62,7 @@ Result<std::string> programLogFolder(std::string_view program) {
     if (::geteuid() == 0) {
         return "/var/log/" + std::string(program);
     }
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/" + std::string(program);
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        std::string folder(home);
-        if (folder.back() != '/') {
-            folder.push_back('/');
-        }
-        return folder + ".local/state/" + std::string(program);
-    }
-    return failure(ENOENT, "getenv", "HOME");
+    return posix::xdgFolder("XDG_STATE_HOME", ".local/state", program);
 }
 
 } // namespace quarvel::platform
