@@ -11,7 +11,8 @@
 
 namespace quarvel::platform::posix {
 
-inline Result<std::string> xdgFolder(const char* variable, std::string_view underHome, std::string_view program) {
+inline Result<std::string> xdgFolder(const char* variable, std::string_view underHome,
+                                     std::string_view program) {
     const char* base = std::getenv(variable);
     if (base != nullptr && base[0] == '/') {
         return std::string(base) + "/" + std::string(program);
