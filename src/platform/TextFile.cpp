@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
+#include "platform/LastError.h"
 
 #include <array>
 
@@ -69,7 +70,7 @@ bool writeTextFileAtomically(const ConfinedFolder& folder, std::string_view name
                              FileAccess access) {
     auto own = folder.duplicate();
     if (!own) {
-        return false;
+        return fail(own.error().code);
     }
     AtomicFile file(std::move(*own), name);
     return writeWhole(file, text, access);

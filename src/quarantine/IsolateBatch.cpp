@@ -98,7 +98,7 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         const std::string& key = accepted->path.key;
         auto copyFolder = store.folder.duplicate();
         if (!copyFolder) {
-            results[file] = failure(platform::lastError());
+            results[file] = failure(copyFolder.error().code);
             continue;
         }
         auto copy = std::make_unique<platform::AtomicFile>(std::move(*copyFolder), accepted->path.storedName);

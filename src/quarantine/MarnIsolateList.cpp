@@ -141,7 +141,7 @@ bool MarnIsolateList::save(const platform::ConfinedFolder& folder, const std::st
 IndexFileState MarnIsolateList::load(const std::string& file) {
     const auto entry = platform::ConfinedFolder::openEntry(file, false);
     if (!entry) {
-        if (!platform::isNotFound(platform::lastError())) {
+        if (!entry.error().notFound()) {
             return IndexFileState::unreadable;
         }
         std::lock_guard lock(m_lock);

@@ -183,6 +183,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     // copy's birth time; where the file system keeps none, its modification time is that time.
     auto copyFolder = store->folder.duplicate();
     if (!copyFolder) {
+        platform::setLastError(copyFolder.error().code);
         return {};
     }
     platform::AtomicFile copy(std::move(*copyFolder), stored.storedName);
@@ -278,7 +279,8 @@ Outcome unisolateFile(const std::string& path) {
     // file lands in the folders its path names and nowhere else, the ones the isolate read from.
     auto folder = platform::ConfinedFolder::open(target->first, platform::ConfinedFolder::Missing::create);
     if (!folder) {
-        const int error = platform::lastError();
+        const int error = folder.error().code;
+        platform::setLastError(error);
         // A link the restore does not follow, a path no folder has, a file standing where a
         // folder of the path was: nothing to create, the copy and its entry stay.
         if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG || error == ENOTDIR) {

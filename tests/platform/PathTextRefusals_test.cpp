@@ -116,10 +116,10 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         {"SharedFile::open a", [](const std::string& t) { return codeOf(SharedFile::open(t, "a")); }},
         {"ConfinedFolder::open",
          [](const std::string& t) {
-             return codeOf(ConfinedFolder::open(t, ConfinedFolder::Missing::create).has_value());
+             return codeOf(ConfinedFolder::open(t, ConfinedFolder::Missing::create));
          }},
         {"ConfinedFolder::openEntry",
-         [](const std::string& t) { return codeOf(ConfinedFolder::openEntry(t, true).has_value()); }},
+         [](const std::string& t) { return codeOf(ConfinedFolder::openEntry(t, true)); }},
     };
 
     for (const auto& text : texts) {

@@ -53,9 +53,11 @@ AtomicFile::AtomicFile(std::string_view target) {
         folder = path.substr(0, cut + 1); // a root keeps its separator
     }
     m_name = cut == std::string::npos ? path : path.substr(cut + 1);
-    m_folder = ConfinedFolder::open(folder, ConfinedFolder::Missing::fail);
-    if (m_folder) {
+    if (auto opened = ConfinedFolder::open(folder, ConfinedFolder::Missing::fail)) {
+        m_folder = std::move(*opened);
         create();
+    } else {
+        setLastError(opened.error().code);
     }
     if (!m_fd.valid()) {
         m_openError = lastError(); // what the folder's opening or the file's creation failed with
