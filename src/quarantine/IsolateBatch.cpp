@@ -68,8 +68,8 @@ void commitAll(std::vector<PendingCopy>& pending, platform::Durability durabilit
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next++) < pending.size();) {
-            if (!pending[i].copy->commit(durability)) {
-                pending[i].commitError = platform::lastError();
+            if (const auto committed = pending[i].copy->commit(durability); !committed) {
+                pending[i].commitError = committed.error().code;
             }
         }
     };

@@ -75,10 +75,11 @@ bool finish(const Record& record, std::int64_t recordedMs) {
         const int error = folder.error().code;
         return error == ENOENT || error == ENOTDIR;
     }
-    if (!platform::AtomicFile::removeLeftover(*folder, record.temporaryName)) {
-        return platform::lastError() == EEXIST;
+    const auto removed = platform::AtomicFile::removeLeftover(*folder, record.temporaryName);
+    if (!removed) {
+        return removed.error().code == EEXIST;
     }
-    if (platform::lastError() != ENOENT) {
+    if (*removed) {
         return true;
     }
     const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -142,8 +143,11 @@ bool PendingRestore::record(std::string_view temporaryName) {
     const std::string name = recordNameOf(temporaryName);
     platform::AtomicFile file(std::move(*records), name);
     const std::string text = std::string(temporaryName) + "\n" + m_folder;
-    if (!file.write(text.data(), text.size()) || !file.commit(platform::Durability::flushed)) {
-        return false;
+    if (auto written = file.write(text.data(), text.size()); !written) {
+        return platform::fail(written.error().code);
+    }
+    if (auto committed = file.commit(platform::Durability::flushed); !committed) {
+        return platform::fail(committed.error().code);
     }
     m_records.push_back(name);
     return true;
