@@ -3,7 +3,6 @@
 #include "platform/AsciiText.h"
 #include "platform/Drives.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 #include <cstring>
