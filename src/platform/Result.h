@@ -45,22 +45,29 @@ inline Error errnoFailure(const char* step, std::string_view path = {}) {
 }
 
 // The value a call gives, or why it failed. Reading the value of an error (or the error of a
-// value) is a fault in the caller and ends the process: nothing in the layer throws.
-template <class T> class [[nodiscard]] Result {
-    static_assert(!std::is_reference_v<T> && !std::is_same_v<std::remove_cv_t<T>, Error>);
+// value) is a fault in the caller and ends the process: nothing in the layer throws. A layer
+// above may give its own error type E, made from an Error where it passes one on.
+template <class T, class E = Error> class [[nodiscard]] Result {
+    static_assert(!std::is_reference_v<T> && !std::is_same_v<std::remove_cv_t<T>, E>);
 
 public:
     using value_type = T;
-    using error_type = Error;
+    using error_type = E;
 
     Result()
         requires std::is_default_constructible_v<T>
         : m_state(std::in_place_index<0>) {}
     template <class U = T>
         requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Error>)
+                 !std::is_same_v<std::remove_cvref_t<U>, E>)
     Result(U&& value) : m_state(std::in_place_index<0>, std::forward<U>(value)) {}
-    Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    // An error that E is made from (an Error, for a layer's own error type).
+    template <class G>
+        requires(!std::is_same_v<std::remove_cvref_t<G>, E> &&
+                 !std::is_same_v<std::remove_cvref_t<G>, Result> && std::is_constructible_v<E, G> &&
+                 !std::is_constructible_v<T, G>)
+    Result(G&& error) : m_state(std::in_place_index<1>, E(std::forward<G>(error))) {}
 
     bool has_value() const noexcept { return m_state.index() == 0; }
     explicit operator bool() const noexcept { return has_value(); }
@@ -83,7 +90,7 @@ public:
 
     // Equal to a value when it holds one equal to it, as std::expected compares.
     template <class U>
-        requires(!std::is_same_v<U, Result> && !std::is_same_v<U, Error> &&
+        requires(!std::is_same_v<U, Result> && !std::is_same_v<U, E> &&
                  requires(const T& held, const U& other) {
                      { held == other } -> std::convertible_to<bool>;
                  })
@@ -91,9 +98,9 @@ public:
         return result.has_value() && *result == value;
     }
 
-    Error& error() & { return *get<1>(); }
-    const Error& error() const& { return *get<1>(); }
-    Error&& error() && { return std::move(*get<1>()); }
+    E& error() & { return *get<1>(); }
+    const E& error() const& { return *get<1>(); }
+    E&& error() && { return std::move(*get<1>()); }
 
 private:
     template <std::size_t I> auto* get() {
@@ -111,17 +118,21 @@ private:
         return held;
     }
 
-    std::variant<T, Error> m_state;
+    std::variant<T, E> m_state;
 };
 
 // Done, or why not.
-template <> class [[nodiscard]] Result<void> {
+template <class E> class [[nodiscard]] Result<void, E> {
 public:
     using value_type = void;
-    using error_type = Error;
+    using error_type = E;
 
     Result() noexcept = default;
-    Result(Error error) : m_error(std::move(error)) {}
+    Result(E error) : m_error(std::move(error)) {}
+    template <class G>
+        requires(!std::is_same_v<std::remove_cvref_t<G>, E> &&
+                 !std::is_same_v<std::remove_cvref_t<G>, Result> && std::is_constructible_v<E, G>)
+    Result(G&& error) : m_error(E(std::forward<G>(error))) {}
 
     bool has_value() const noexcept { return !m_error; }
     explicit operator bool() const noexcept { return has_value(); }
@@ -132,19 +143,19 @@ public:
     }
     void operator*() const { value(); }
 
-    Error& error() & { return checked(); }
-    const Error& error() const& { return const_cast<Result*>(this)->checked(); }
-    Error&& error() && { return std::move(checked()); }
+    E& error() & { return checked(); }
+    const E& error() const& { return const_cast<Result*>(this)->checked(); }
+    E&& error() && { return std::move(checked()); }
 
 private:
-    Error& checked() {
+    E& checked() {
         if (!m_error) {
             std::abort();
         }
         return *m_error;
     }
 
-    std::optional<Error> m_error;
+    std::optional<E> m_error;
 };
 
 } // namespace quarvel::platform
