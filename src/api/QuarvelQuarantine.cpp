@@ -1,4 +1,3 @@
-#include "platform/LastError.h"
 #include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
@@ -12,19 +11,39 @@
 
 namespace {
 
-// The one place where the quarantine's results meet the host: a folder that cannot be created or
-// queried raises the file-system library's error, as isolate and restore promise; anything else
-// is the result, its reason in errno, which the host shares with the library.
-void raiseIfAny(const std::optional<quarvel::quarantine::FolderFailure>& failure) {
-    if (failure) {
-        quarvel::util::raiseFileSystemError(failure->operation, failure->path, failure->code);
+using quarvel::quarantine::Failure;
+
+// The one place a failure becomes the file-system library's error: a folder that cannot be
+// created or queried, as isolate and restore promise.
+void raiseIfRaised(const Failure& failure) {
+    if (failure.raised) {
+        quarvel::util::raiseFileSystemError(failure.error.step, failure.error.path, failure.error.code);
     }
 }
 
-bool delivered(const quarvel::quarantine::Outcome& outcome) {
-    raiseIfAny(outcome.failure);
-    errno = quarvel::platform::lastError();
-    return outcome.done;
+// The one place a reason reaches the host's errno, which it shares with the library: 0, or why.
+void tellErrno(int code) {
+    errno = code;
+}
+
+// Why an operation failed, once a failure it raises is raised.
+const quarvel::platform::Error& reasonOf(const Failure& failure) {
+    raiseIfRaised(failure);
+    return failure.error;
+}
+const quarvel::platform::Error& reasonOf(const quarvel::platform::Error& error) {
+    return error;
+}
+
+// The one place a quarantine result becomes the exported one: done or not, errno saying why not,
+// or, when done, the reason the operation gives (why the source or the record stays; 0 none).
+template <class Result, class Kept> bool delivered(const Result& result, Kept kept) {
+    if (!result) {
+        tellErrno(reasonOf(result.error()).code);
+        return false;
+    }
+    tellErrno(kept(*result));
+    return true;
 }
 
 // The drive form of a native path; any other text goes on as it is and fails as it always did
@@ -37,12 +56,14 @@ std::string quarantineText(const std::string& path) {
 
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     // On success errno says why the source was not deleted (0: it was).
-    return delivered(quarvel::quarantine::isolateFile(quarantineText(path), info, deleteSource));
+    return delivered(quarvel::quarantine::isolateFile(quarantineText(path), info, deleteSource),
+                     [](const quarvel::quarantine::Isolated& done) { return done.sourceKept; });
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
     // On success errno says why the record stays (0: it went).
-    return delivered(quarvel::quarantine::unisolateFile(quarantineText(path)));
+    return delivered(quarvel::quarantine::unisolateFile(quarantineText(path)),
+                     [](const quarvel::quarantine::Restored& done) { return done.recordKept; });
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
@@ -51,29 +72,31 @@ std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsola
     for (MarnIsolateRequest& file : inDriveForm) {
         file.path = quarantineText(file.path);
     }
-    std::optional<quarvel::quarantine::FolderFailure> failure;
-    auto results = quarvel::quarantine::isolateFiles(inDriveForm, deleteSource, &failure);
-    raiseIfAny(failure);
-    return results;
+    auto results = quarvel::quarantine::isolateFiles(inDriveForm, deleteSource);
+    if (!results) {
+        raiseIfRaised(results.error());
+        return {};
+    }
+    return std::move(*results);
 }
 
 bool Quarvel::purgeFile(const std::string& path) {
-    const bool purged = quarvel::quarantine::purgeFile(quarantineText(path));
-    errno = quarvel::platform::lastError(); // when purged: 0, or why the copy stays for the next listing
-    return purged;
+    // When purged errno is 0, or why the copy stays for the next listing.
+    return delivered(quarvel::quarantine::purgeFile(quarantineText(path)),
+                     [](const quarvel::quarantine::Purged& done) { return done.copyKept; });
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {
-    auto files = quarvel::quarantine::getIsolateFiles(drive);
-    errno = quarvel::platform::lastError(); // 0 for a whole listing
-    return files;
+    auto listing = quarvel::quarantine::getIsolateFiles(drive);
+    tellErrno(listing.incomplete); // 0 for a whole listing
+    return std::move(listing.files);
 }
 
 MarnRepairResult Quarvel::repairIsolateFiles(const std::string& drive) {
     auto outcome = quarvel::quarantine::repairStore(drive);
     MarnRepairResult result;
-    result.repaired = outcome.done;
-    result.error = outcome.done ? 0 : quarvel::platform::lastError();
+    result.repaired = !outcome.failure;
+    result.error = outcome.failure ? outcome.failure->code : 0;
     result.entriesBack = outcome.entriesBack;
     const std::string store = quarvel::util::storeFolder(drive, outcome.storeName);
     for (const std::string& name : outcome.withoutRecord) {
@@ -82,6 +105,6 @@ MarnRepairResult Quarvel::repairIsolateFiles(const std::string& drive) {
     if (!outcome.damagedName.empty()) {
         result.damagedIndex = store + "\\" + outcome.damagedName;
     }
-    errno = result.error;
+    tellErrno(result.error);
     return result;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/FileRecord.h"
 #include "platform/FolderFiles.h"
-#include "platform/LastError.h"
 #include "quarantine/CopyRecord.h"
 #include "quarantine/KeptCopies.h"
 #include "util/Md5Text.h"
@@ -14,16 +13,15 @@
 
 namespace quarvel::quarantine {
 
-bool keepCopyRecord(platform::AtomicFile& copy, const std::string& path, const std::string& info,
-                    std::int64_t size) {
+platform::Result<void> keepCopyRecord(platform::AtomicFile& copy, const std::string& path,
+                                      const std::string& info, std::int64_t size) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    const auto kept = copy.keepRecord(encodeCopyRecord({path, info, now.count(), size}));
-    if (kept) {
-        return true;
+    auto kept = copy.keepRecord(encodeCopyRecord({path, info, now.count(), size}));
+    if (!kept && kept.error().code != ENOTSUP && kept.error().code != E2BIG) {
+        return kept;
     }
-    const int error = kept.error().code;
-    return error == ENOTSUP || error == E2BIG || platform::fail(error);
+    return {};
 }
 
 std::optional<MarnIsolateModel> recordedEntry(const platform::ConfinedFolder& store, const std::string& name,
@@ -39,12 +37,10 @@ std::optional<MarnIsolateModel> recordedEntry(const platform::ConfinedFolder& st
     return entry;
 }
 
-bool storedCopies(const platform::ConfinedFolder& store, const std::string& drive,
-                  std::vector<StoredCopy>& copies) {
+platform::Result<void> storedCopies(const platform::ConfinedFolder& store, const std::string& drive,
+                                    std::vector<StoredCopy>& copies) {
     std::vector<platform::FolderFile> files;
-    const auto listed = platform::listFolderFiles(store, files);
-    const bool complete = listed.has_value();
-    const int error = complete ? 0 : listed.error().code;
+    auto listed = platform::listFolderFiles(store, files);
     const std::string folder = util::storeFolder(drive);
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;
@@ -56,7 +52,7 @@ bool storedCopies(const platform::ConfinedFolder& store, const std::string& driv
             copies.push_back({file.name, std::move(key)});
         }
     }
-    return complete || platform::fail(error);
+    return listed;
 }
 
 Recovery recoverEntries(const platform::ConfinedFolder& store, const std::string& drive,
@@ -64,8 +60,12 @@ Recovery recoverEntries(const platform::ConfinedFolder& store, const std::string
     Recovery found;
     std::vector<StoredCopy> copies;
     auto kept = readKeptCopies(store);
-    if (!storedCopies(store, drive, copies) || !kept) {
-        found.complete = false;
+    if (auto listed = storedCopies(store, drive, copies); !listed) {
+        found.error = std::move(listed).error();
+        return found;
+    }
+    if (!kept) {
+        found.error = std::move(kept).error();
         return found;
     }
     const KeptCopies before = *kept;
@@ -82,8 +82,10 @@ Recovery recoverEntries(const platform::ConfinedFolder& store, const std::string
         found.withoutRecord.push_back(copy.name);
     }
     // The kept copies go on the disk before any index without them can be saved.
-    if (*kept != before && !writeKeptCopies(store, *kept)) {
-        found.complete = false;
+    if (*kept != before) {
+        if (auto written = writeKeptCopies(store, *kept); !written) {
+            found.error = std::move(written).error();
+        }
     }
     return found;
 }
@@ -93,7 +95,7 @@ IndexFileState withRecoveredEntries(IndexFileState state, const platform::Confin
     if (state != IndexFileState::missing) {
         return state;
     }
-    return recoverEntries(store, drive, index).complete ? state : IndexFileState::unreadable;
+    return recoverEntries(store, drive, index).error ? IndexFileState::unreadable : state;
 }
 
 } // namespace quarvel::quarantine

@@ -14,12 +14,12 @@
 
 namespace quarvel::quarantine {
 
-// Keeps the record of a path's copy on the new copy (now as its quarantine time). True when it
-// is kept, and also where the file system keeps no records or none this large (lastError()
-// ENOTSUP or E2BIG): the copy is then stored without one, as an older build stored it. False,
-// with lastError(), for any other failure: the copy must not be stored.
-bool keepCopyRecord(platform::AtomicFile& copy, const std::string& path, const std::string& info,
-                    std::int64_t size);
+// Keeps the record of a path's copy on the new copy (now as its quarantine time). Done when it
+// is kept, and also where the file system keeps no records or none this large (ENOTSUP or
+// E2BIG): the copy is then stored without one, as an older build stored it. The error for any
+// other failure: the copy must not be stored.
+platform::Result<void> keepCopyRecord(platform::AtomicFile& copy, const std::string& path,
+                                      const std::string& info, std::int64_t size);
 
 // The entry that a stored copy's record holds: nothing when the copy has no record, a damaged
 // one, or one of another path than its key says (a copy under another name restores under none).
@@ -28,25 +28,25 @@ std::optional<MarnIsolateModel> recordedEntry(const platform::ConfinedFolder& st
 
 // The stored copies of a store folder as a listing takes them: regular files other than the
 // index and the store's other ".desc" files, with the key their name gives. Temporaries (no
-// part before the first dot, so no key) are left out. False, with lastError(), when the folder
-// could not be read to its end.
+// part before the first dot, so no key) are left out. The error when the folder could not be read
+// to its end (what was read is in copies).
 struct StoredCopy {
     std::string name;
     std::string key;
 };
-bool storedCopies(const platform::ConfinedFolder& store, const std::string& drive,
-                  std::vector<StoredCopy>& copies);
+platform::Result<void> storedCopies(const platform::ConfinedFolder& store, const std::string& drive,
+                                    std::vector<StoredCopy>& copies);
 
 // For an index that has no file (missing, or set aside by a repair): every copy whose record
 // names it and that has no entry gets its entry back; the copies that neither an entry nor a
 // record names are added to the store's kept copies (KeptCopies.h), so that no later listing
-// takes them for orphans. What it found; `complete` false, with lastError(), when the folder or
-// the kept copies could not be read or written: then no index may be saved (some copies are
-// not protected), as for an index that cannot be read.
+// takes them for orphans. What it found; `error` set when the folder or the kept copies could
+// not be read or written: then no index may be saved (some copies are not protected), as for an
+// index that cannot be read.
 struct Recovery {
     std::size_t entriesBack = 0;
     std::vector<std::string> withoutRecord; // names of copies kept without entry or record
-    bool complete = true;
+    std::optional<platform::Error> error;   // why it is not complete, when it is not
 };
 Recovery recoverEntries(const platform::ConfinedFolder& store, const std::string& drive,
                         MarnIsolateList& index);

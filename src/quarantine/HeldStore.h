@@ -5,8 +5,8 @@
 
 #include "platform/ConfinedFolder.h"
 #include "platform/FolderLock.h"
-#include "quarantine/FolderFailure.h"
 #include "quarantine/MarnIsolateList.h"
+#include "quarantine/QuarantineResult.h"
 #include "quarantine/QuarantineStore.h"
 
 #include <mutex>
@@ -52,20 +52,18 @@ private:
 extern const std::string kIndexName;
 
 // Opens the drive's store from its native root (openStore), locks it (the process's lock is held
-// already) and brings its index up to date with the file. Nothing, with lastError(), for a store that is
-// missing (StoreUse::existing), refused or cannot be locked; `failure`, when given, is set when the store
-// folder cannot be created or queried (what isolate and restore raise).
-std::optional<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root, StoreUse use,
-                                   std::optional<FolderFailure>* failure = nullptr);
+// already) and brings its index up to date with the file. The failure for a store that is missing
+// (StoreUse::existing), refused or cannot be locked, raised when the store folder cannot be
+// created or queried (what isolate and restore raise).
+QuarantineResult<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root,
+                                      StoreUse use);
 // The same for the store of one folder name (openNamedStore).
-std::optional<HeldStore> holdNamedStore(const std::string& drive, const platform::NativePath& root,
-                                        const std::string& name, StoreUse use,
-                                        std::optional<FolderFailure>* failure = nullptr);
+QuarantineResult<HeldStore> holdNamedStore(const std::string& drive, const platform::NativePath& root,
+                                           const std::string& name, StoreUse use);
 // The first of the user's own stores of the drive (ownStoreNames) that holds a stored file's name,
-// for a restore and a purge. Nothing, with lastError(), when none does (ENOENT) or a store cannot
-// be taken; another user's store at the drive's store name is passed over.
-std::optional<HeldStore> holdStoreHolding(const std::string& drive, const platform::NativePath& root,
-                                          const std::string& storedName,
-                                          std::optional<FolderFailure>* failure = nullptr);
+// for a restore and a purge. ENOENT when none does, or the failure of a store that cannot be
+// taken; another user's store at the drive's store name is passed over.
+QuarantineResult<HeldStore> holdStoreHolding(const std::string& drive, const platform::NativePath& root,
+                                             const std::string& storedName);
 
 } // namespace quarvel::quarantine

@@ -5,7 +5,6 @@
 #include "platform/FileIdentity.h"
 #include "platform/FileStatus.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
@@ -55,7 +54,7 @@ struct Accepted {
 std::variant<IsolateSource, int> openSource(const StoredPath& path) {
     auto source = openIsolateSource(path);
     if (!source) {
-        return platform::lastError();
+        return source.error().code;
     }
     if (util::isInsideStore(source->resolved)) {
         return EPERM;
@@ -110,8 +109,13 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         const auto size = static_cast<std::int64_t>(source.input->size());
         source.input.reset();
         // The copy carries its own entry before it is in place: a lost index loses no copy.
-        if (!copied || !keepCopyRecord(*copy, files[file].path, files[file].info, size)) {
-            results[file] = failure(platform::lastError());
+        if (!copied) {
+            results[file] = failure(copied.error().code);
+            continue;
+        }
+        if (const auto recorded = keepCopyRecord(*copy, files[file].path, files[file].info, size);
+            !recorded) {
+            results[file] = failure(recorded.error().code);
             continue;
         }
         pending.push_back({file, std::move(source.named), source.throughLink, key, std::move(copy), *copied,
@@ -135,8 +139,8 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
     }
     // The records first: a kill after this save and before the copies are in place leaves
     // entries without copies, which the next listing drops, and every source where it was.
-    if (!index.save(store.folder, kIndexName)) {
-        const int error = platform::lastError();
+    if (const auto saved = index.save(store.folder, kIndexName); !saved) {
+        const int error = saved.error().code;
         for (const PendingCopy& one : pending) {
             undo(one);
             results[one.file] = failure(error);
@@ -152,8 +156,8 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         }
     }
     if (undone) {
-        index.save(store.folder,
-                   kIndexName); // if this fails too, the next listing drops the entries without a copy
+        // If this fails too, the next listing drops the entries without a copy.
+        static_cast<void>(index.save(store.folder, kIndexName));
     }
     // The names of the copies and of the index go to the disk before any source goes: a file
     // system that does not order them itself would otherwise lose the files to a power cut.
@@ -170,32 +174,30 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
             results[one.file] = failure(one.commitError);
             continue;
         }
-        platform::setLastError(0);
         if (flushError != 0) {
             results[one.file] = {true, flushError};
             continue;
         }
+        int sourceKept = 0;
         if (deleteSource) {
             // Only the file copied, by its name in the folder its walk pinned: one put there
             // since stays, and so do a link at the path and the file it leads to.
             if (one.throughLink) {
-                platform::setLastError(ELOOP);
-            } else {
-                if (const auto removed =
-                        platform::removeFileIfSame(one.source->folder, one.source->name, one.copied);
-                    !removed) {
-                    platform::setLastError(removed.error().code);
-                }
+                sourceKept = ELOOP;
+            } else if (const auto removed =
+                           platform::removeFileIfSame(one.source->folder, one.source->name, one.copied);
+                       !removed) {
+                sourceKept = removed.error().code;
             }
         }
-        results[one.file] = {true, platform::lastError()};
+        results[one.file] = {true, sourceKept};
     }
 }
 
 } // namespace
 
-std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
-                                            std::optional<FolderFailure>* folderFailure) {
+QuarantineResult<std::vector<MarnIsolateResult>> isolateFiles(const std::vector<MarnIsolateRequest>& files,
+                                                              bool deleteSource) {
     std::vector<MarnIsolateResult> results(files.size());
     if (files.empty()) {
         return results;
@@ -225,9 +227,12 @@ std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest
         return results;
     }
     // Every accepted file is on the first file's drive: its root is theirs.
-    auto store = holdStore(drive, accepted.front().path.native.root, StoreUse::create, folderFailure);
+    auto store = holdStore(drive, accepted.front().path.native.root, StoreUse::create);
     if (!store) {
-        const int error = platform::lastError(); // another user's store, a link, a file: untouched
+        if (store.error().raised) {
+            return std::move(store).error();
+        }
+        const int error = store.error().error.code; // another user's store, a link, a file: untouched
         for (const Accepted& one : accepted) {
             results[one.file] = failure(error);
         }

@@ -2,7 +2,7 @@
 // otherwise lock the store, save the whole index and flush once per file.
 #pragma once
 
-#include "quarantine/FolderFailure.h"
+#include "quarantine/QuarantineResult.h"
 #include "quarvel/Quarvel.h"
 
 #include <optional>
@@ -18,10 +18,10 @@ inline constexpr std::size_t kIsolateBatchSize = 64;
 // flushed together and put in place, the store folder flushed, and only then the sources of that
 // batch deleted (a folder flush that fails keeps them all: true, with its error). A kill at any point leaves
 // each source in place or recorded with its copy. Files on another drive than the first file's fail with
-// EXDEV. A store folder that cannot be created, queried or locked fails every file with its error before
-// anything is copied; `folderFailure`, when given, is set when the folder cannot be created or queried (what
-// the exported operation raises, as isolateFile's).
-std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
-                                            std::optional<FolderFailure>* folderFailure = nullptr);
+// EXDEV. A store folder that cannot be locked, or that is refused, fails every file with its error before
+// anything is copied; one that cannot be created or queried is the raised Failure (what the exported
+// operation raises, as isolateFile's) in place of the results.
+QuarantineResult<std::vector<MarnIsolateResult>> isolateFiles(const std::vector<MarnIsolateRequest>& files,
+                                                              bool deleteSource);
 
 } // namespace quarvel::quarantine

@@ -1,7 +1,5 @@
 #include "quarantine/IsolateSource.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 
 namespace quarvel::quarantine {
@@ -10,13 +8,13 @@ bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
 }
 
-std::optional<IsolateSource> openIsolateSource(const StoredPath& path) {
+platform::Result<IsolateSource> openIsolateSource(const StoredPath& path) {
     if (holdsNul(path.text)) {
-        return platform::fail(EINVAL, std::optional<IsolateSource>());
+        return platform::failure(EINVAL, "openat", path.text);
     }
     auto named = platform::ConfinedFolder::openEntry(path.native.path, false);
     if (!named) {
-        return platform::fail(named.error().code, std::optional<IsolateSource>());
+        return std::move(named).error();
     }
     IsolateSource source{std::move(*named), nullptr, {}, false};
     source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
@@ -24,14 +22,14 @@ std::optional<IsolateSource> openIsolateSource(const StoredPath& path) {
     if (!source.input->isOpen() && source.input->openError().code == ELOOP) {
         const auto target = platform::ConfinedFolder::openEntry(path.native.path, true);
         if (!target) {
-            return platform::fail(target.error().code, std::optional<IsolateSource>());
+            return std::move(target).error();
         }
         source.input = std::make_unique<platform::InputFile>(target->folder, target->name);
         source.resolved = target->resolvedPath();
         source.throughLink = true;
     }
     if (!source.input->isOpen()) {
-        return platform::fail(source.input->openError().code, std::nullopt);
+        return source.input->openError();
     }
     return source;
 }

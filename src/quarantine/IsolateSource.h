@@ -24,8 +24,8 @@ struct IsolateSource {
 bool holdsNul(const std::string& text);
 
 // The source of a path, walked in the native form the operation holds; a last part that is a link
-// of root's or the running user's is read through. Nothing, with lastError() set (EINVAL for a text
-// holding NUL), when it cannot be opened.
-std::optional<IsolateSource> openIsolateSource(const StoredPath& path);
+// of root's or the running user's is read through. The error (EINVAL for a text holding NUL) when
+// it cannot be opened.
+platform::Result<IsolateSource> openIsolateSource(const StoredPath& path);
 
 } // namespace quarvel::quarantine

@@ -1,7 +1,6 @@
 #include "quarantine/KeptCopies.h"
 
 #include "platform/FolderFiles.h"
-#include "platform/LastError.h"
 #include "platform/TextFile.h"
 #include "util/StoreNames.h"
 
@@ -15,13 +14,13 @@ const std::string kFileName(util::kKeptCopiesFileName);
 
 } // namespace
 
-std::optional<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store) {
+platform::Result<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store) {
     const auto text = platform::readTextFile(store, kFileName);
     if (!text) {
         if (text.error().notFound()) {
             return KeptCopies{};
         }
-        return platform::fail(text.error().code, std::optional<KeptCopies>());
+        return text.error();
     }
     KeptCopies names;
     std::string_view rest = *text;
@@ -31,7 +30,7 @@ std::optional<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store) 
         const std::size_t digits = static_cast<std::size_t>(end - rest.data());
         if (ec != std::errc() || digits >= rest.size() || rest[digits] != ' ' ||
             length + 1 > rest.size() - digits - 1 || rest[digits + 1 + length] != '\n') {
-            return platform::fail(EBADMSG, std::optional<KeptCopies>());
+            return platform::failure(EBADMSG, "readTextFile", kFileName);
         }
         names.emplace(rest.substr(digits + 1, length));
         rest.remove_prefix(digits + 1 + length + 1);
@@ -39,18 +38,19 @@ std::optional<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store) 
     return names;
 }
 
-bool writeKeptCopies(const platform::ConfinedFolder& store, const KeptCopies& names) {
+platform::Result<void> writeKeptCopies(const platform::ConfinedFolder& store, const KeptCopies& names) {
     if (names.empty()) {
-        const auto removed = platform::removeFolderFile(store, kFileName);
-        return removed || removed.error().notFound() || platform::fail(removed.error().code);
+        auto removed = platform::removeFolderFile(store, kFileName);
+        if (!removed && !removed.error().notFound()) {
+            return std::move(removed).error();
+        }
+        return {};
     }
     std::string text;
     for (const std::string& name : names) {
         text += std::to_string(name.size()) + " " + name + "\n";
     }
-    const auto written =
-        platform::writeTextFileAtomically(store, kFileName, text, platform::FileAccess::ownerOnly);
-    return written || platform::fail(written.error().code);
+    return platform::writeTextFileAtomically(store, kFileName, text, platform::FileAccess::ownerOnly);
 }
 
 } // namespace quarvel::quarantine

@@ -16,12 +16,12 @@ namespace quarvel::quarantine {
 
 using KeptCopies = std::set<std::string>;
 
-// The names kept in the store: none when the file is missing; nothing, with lastError(), when
-// it exists but cannot be read (then no copy may be taken for an orphan).
-std::optional<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store);
+// The names kept in the store: none when the file is missing; the error when it exists but
+// cannot be read (then no copy may be taken for an orphan).
+platform::Result<KeptCopies> readKeptCopies(const platform::ConfinedFolder& store);
 
 // Writes the names in place of the file's, whole or not at all; no names removes the file.
-// False, with lastError(), when the file is as it was.
-bool writeKeptCopies(const platform::ConfinedFolder& store, const KeptCopies& names);
+// The error when the file is as it was.
+platform::Result<void> writeKeptCopies(const platform::ConfinedFolder& store, const KeptCopies& names);
 
 } // namespace quarvel::quarantine

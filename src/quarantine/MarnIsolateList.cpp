@@ -1,6 +1,5 @@
 #include "quarantine/MarnIsolateList.h"
 
-#include "platform/LastError.h"
 #include "platform/TextFile.h"
 #include "quarantine/IndexArchive.h"
 
@@ -87,7 +86,6 @@ IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, con
     const auto stamp = platform::fileStamp(folder, name);
     if (!stamp) {
         if (stamp.error().code != ENOENT) {
-            platform::setLastError(stamp.error().code);
             return IndexFileState::unreadable;
         }
         std::lock_guard lock(m_lock);
@@ -108,7 +106,7 @@ IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, con
     }
     const auto text = platform::readTextFile(folder, name);
     if (!text) {
-        return platform::fail(text.error().code, IndexFileState::unreadable);
+        return IndexFileState::unreadable;
     }
     auto read = readIndexArchive(*text);
     if (!read) {
@@ -120,24 +118,24 @@ IndexFileState MarnIsolateList::load(const platform::ConfinedFolder& folder, con
     return IndexFileState::loaded;
 }
 
-bool MarnIsolateList::save(const platform::ConfinedFolder& folder, const std::string& name) {
+platform::Result<void> MarnIsolateList::save(const platform::ConfinedFolder& folder,
+                                             const std::string& name) {
     std::string text;
     try {
         text = toArchiveText();
     } catch (const std::bad_alloc&) {
-        platform::setLastError(ENOMEM);
-        return false;
+        return platform::failure(ENOMEM, "toArchiveText", name);
     }
     // Which files were quarantined, and why, is the owner's business alone.
     if (const auto written =
             platform::writeTextFileAtomically(folder, name, text, platform::FileAccess::ownerOnly);
         !written) {
-        return platform::fail(written.error().code);
+        return written;
     }
     const auto stamp = platform::fileStamp(folder, name);
     std::lock_guard lock(m_lock);
     m_stamp = stamp ? std::optional<platform::FileStamp>(*stamp) : std::nullopt;
-    return true;
+    return {};
 }
 
 IndexFileState MarnIsolateList::load(const std::string& file) {
@@ -156,9 +154,12 @@ IndexFileState MarnIsolateList::load(const std::string& file) {
     return load(entry->folder, entry->name);
 }
 
-bool MarnIsolateList::save(const std::string& file) {
+platform::Result<void> MarnIsolateList::save(const std::string& file) {
     const auto entry = platform::ConfinedFolder::openEntry(file, false);
-    return entry && save(entry->folder, entry->name);
+    if (!entry) {
+        return entry.error();
+    }
+    return save(entry->folder, entry->name);
 }
 
 } // namespace quarvel::quarantine

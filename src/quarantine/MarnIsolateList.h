@@ -40,12 +40,12 @@ public:
     // seen; otherwise the index in memory serves. A file that vanished after being read leaves
     // the index empty. An unreadable file leaves the index as it was.
     IndexFileState load(const platform::ConfinedFolder& folder, const std::string& name);
-    // Writes the whole index to the file through a temporary file and a rename. False when it
+    // Writes the whole index to the file through a temporary file and a rename. The error when it
     // could not be written; the file is then as it was.
-    bool save(const platform::ConfinedFolder& folder, const std::string& name);
+    platform::Result<void> save(const platform::ConfinedFolder& folder, const std::string& name);
     // The same for a file named by a path text, its folder reached as ConfinedFolder walks.
     IndexFileState load(const std::string& file);
-    bool save(const std::string& file);
+    platform::Result<void> save(const std::string& file);
 
     // The index as the archive text (line feeds, before text mode) and back; fromArchiveText
     // gives false, leaving the entries as they were, for a text that is not one whole index

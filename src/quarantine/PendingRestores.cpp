@@ -3,7 +3,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/FolderFiles.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "platform/NativePath.h"
 #include "util/FileHelpers.h"
 
@@ -116,7 +115,6 @@ PendingRestore::~PendingRestore() {
     if (m_records.empty()) {
         return;
     }
-    const int kept = platform::lastError(); // the restore's reason outlives its tidying
     if (const auto records = m_store.openOwnFolder(kRecordsFolder)) {
         for (const std::string& name : m_records) {
             static_cast<void>(platform::removeFolderFile(*records, name));
@@ -124,37 +122,35 @@ PendingRestore::~PendingRestore() {
     }
     // The store as it was, unless others are pending.
     static_cast<void>(platform::removeEmptyFolder(m_store, kRecordsFolder));
-    platform::setLastError(kept);
 }
 
-bool PendingRestore::record(std::string_view temporaryName) {
+platform::Result<void> PendingRestore::record(std::string_view temporaryName) {
     auto records = m_store.openOwnFolder(kRecordsFolder);
     if (!records && records.error().code == ENOENT) {
         const auto created = m_store.createOwnFolder(kRecordsFolder);
         if (created || created.error().code == EEXIST) {
             records = m_store.openOwnFolder(kRecordsFolder);
         } else {
-            return platform::fail(created.error().code);
+            return created;
         }
     }
     if (!records) {
-        return platform::fail(records.error().code);
+        return std::move(records).error();
     }
     const std::string name = recordNameOf(temporaryName);
     platform::AtomicFile file(std::move(*records), name);
     const std::string text = std::string(temporaryName) + "\n" + m_folder;
     if (auto written = file.write(text.data(), text.size()); !written) {
-        return platform::fail(written.error().code);
+        return written;
     }
     if (auto committed = file.commit(platform::Durability::flushed); !committed) {
-        return platform::fail(committed.error().code);
+        return committed;
     }
     m_records.push_back(name);
-    return true;
+    return {};
 }
 
 void finishPendingRestores(const platform::ConfinedFolder& store) {
-    const int kept = platform::lastError();
     {
         const auto records = store.openOwnFolder(kRecordsFolder);
         if (!records) {
@@ -164,7 +160,6 @@ void finishPendingRestores(const platform::ConfinedFolder& store) {
     } // closed before its folder is removed
     // Unless a record stays for a later operation.
     static_cast<void>(platform::removeEmptyFolder(store, kRecordsFolder));
-    platform::setLastError(kept);
 }
 
 } // namespace quarvel::quarantine

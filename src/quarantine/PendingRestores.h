@@ -22,9 +22,9 @@ public:
     PendingRestore(const PendingRestore&) = delete;
     PendingRestore& operator=(const PendingRestore&) = delete;
 
-    // Records the temporary about to be made in the folder, on the disk before it returns. False,
-    // with lastError(), when the record cannot be written: then no temporary may be made.
-    bool record(std::string_view temporaryName);
+    // Records the temporary about to be made in the folder, on the disk before it returns. The
+    // error when the record cannot be written: then no temporary may be made.
+    platform::Result<void> record(std::string_view temporaryName);
 
 private:
     const platform::ConfinedFolder& m_store;

@@ -3,7 +3,6 @@
 #include "platform/FileIdentity.h"
 #include "platform/FileRecord.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/StoredPath.h"
 #include "util/PathHelpers.h"
@@ -13,47 +12,47 @@
 
 namespace quarvel::quarantine {
 
-bool purgeFile(const std::string& path) {
+platform::Result<Purged> purgeFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
     if (path.find('\0') != std::string::npos) {
-        return platform::fail(EINVAL);
+        return platform::failure(EINVAL, "purgeFile", path);
     }
     const StoredPath resolved = storedPathOf(path);
     if (resolved.drive.empty()) {
-        return platform::fail(EINVAL);
+        return platform::failure(EINVAL, "purgeFile", path);
     }
     auto store = holdStoreHolding(resolved.drive, resolved.native.root, resolved.storedName);
     if (!store) {
-        return false; // nothing stored (ENOENT), or a store that is not this user's own
+        return std::move(store)
+            .error()
+            .error; // nothing stored (ENOENT), or a store that is not this user's own
     }
     const std::string& storedName = resolved.storedName;
     const platform::InputFile stored(store->folder, storedName);
     if (!stored.isOpen()) {
         // ENOENT when nothing is stored for the path, or it went meanwhile
-        return platform::fail(stored.openError().code);
+        return stored.openError();
     }
     // The record, then the entry, then the copy: a purge cut short after the entry went leaves a
     // copy that nothing names, which the next listing deletes; before, the file stays quarantined.
-    if (const auto removed = platform::removeFileRecord(store->folder, storedName); !removed) {
-        return platform::fail(removed.error().code);
+    if (auto removed = platform::removeFileRecord(store->folder, storedName); !removed) {
+        return std::move(removed).error();
     }
     if (store->state != IndexFileState::unreadable) {
         const std::string& key = resolved.key;
         const MarnIsolateModel entry = store->index.find(key);
         store->index.erase(key);
-        if (!store->index.save(store->folder, kIndexName)) {
-            const int error = platform::lastError();
+        if (auto saved = store->index.save(store->folder, kIndexName); !saved) {
             if (!entry.path.empty()) {
                 store->index.put(key, entry); // the file keeps it: so does the index in memory
             }
-            return platform::fail(error);
+            return std::move(saved).error();
         }
     }
     // Purged now: a copy that cannot be removed is the next listing's to remove, and why it
-    // stays is left in lastError().
+    // stays is the result's.
     const auto removed = platform::removeFileIfSame(store->folder, storedName, stored.identity());
-    platform::setLastError(removed ? 0 : removed.error().code);
-    return true;
+    return Purged{removed ? 0 : removed.error().code};
 }
 
 } // namespace quarvel::quarantine

@@ -6,7 +6,6 @@
 #include "platform/FileRecord.h"
 #include "platform/FolderFiles.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
@@ -35,13 +34,8 @@ std::mutex& quarantineLock() {
 
 namespace {
 
-Outcome failWith(int error) {
-    return platform::fail(error, Outcome{});
-}
-
-Outcome folderFailed(const std::string& folder, int error) {
-    return platform::fail(
-        error, Outcome{false, FolderFailure{"boost::filesystem::create_directories", folder, error}});
+Failure folderFailed(const std::string& folder, int error) {
+    return folderFailure("boost::filesystem::create_directories", folder, error);
 }
 
 // The folder a restore writes into and the file's name there, split from the native path at its
@@ -69,74 +63,62 @@ namespace {
 // Locks an opened store and brings its index up to date; `reopen` opens what stands at its place
 // again.
 template <typename Reopen>
-std::optional<HeldStore> holdOpened(const std::string& drive, OpenedStore opened, Reopen reopen,
-                                    std::optional<FolderFailure>* failure) {
-    if (failure != nullptr) {
-        *failure = std::move(opened.failure);
+QuarantineResult<HeldStore> holdOpened(const std::string& drive, QuarantineResult<OpenedStore> opened,
+                                       Reopen reopen) {
+    if (!opened) {
+        return std::move(opened).error();
     }
-    if (!opened.folder) {
-        return std::nullopt;
-    }
-    auto locked = platform::FolderLock::lock(*opened.folder);
+    auto locked = platform::FolderLock::lock(opened->folder);
     if (!locked) {
-        platform::setLastError(locked.error().code);
-        return std::nullopt;
+        return std::move(locked).error();
     }
     std::optional<platform::FolderLock> lock(std::move(*locked));
     // An empty store that a failed isolate elsewhere removed while this one waited for it: what
     // stands at its place now is opened again (a few times at most).
-    for (int reopened = 0; opened.folder->isRemoved() && reopened < 4; ++reopened) {
+    for (int reopened = 0; opened->folder.isRemoved() && reopened < 4; ++reopened) {
         lock.reset();
         opened = reopen();
-        if (failure != nullptr) {
-            *failure = std::move(opened.failure);
+        if (!opened) {
+            return std::move(opened).error();
         }
-        if (!opened.folder) {
-            return std::nullopt;
-        }
-        auto again = platform::FolderLock::lock(*opened.folder);
+        auto again = platform::FolderLock::lock(opened->folder);
         if (!again) {
-            platform::setLastError(again.error().code);
-            return std::nullopt;
+            return std::move(again).error();
         }
         lock.emplace(std::move(*again));
     }
-    finishPendingRestores(*opened.folder); // what a killed restore left, before anything else
-    MarnIsolateList& index = indexOfStore(drive, opened.name);
+    finishPendingRestores(opened->folder); // what a killed restore left, before anything else
+    MarnIsolateList& index = indexOfStore(drive, opened->name);
     const IndexFileState state =
-        withRecoveredEntries(index.load(*opened.folder, kIndexName), *opened.folder, drive, index);
-    return HeldStore{std::move(*opened.folder), std::move(*lock), index, state, opened.created,
-                     std::move(opened.name)};
+        withRecoveredEntries(index.load(opened->folder, kIndexName), opened->folder, drive, index);
+    return HeldStore{std::move(opened->folder), std::move(*lock),       index, state,
+                     opened->created,           std::move(opened->name)};
 }
 
 } // namespace
 
-std::optional<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root, StoreUse use,
-                                   std::optional<FolderFailure>* failure) {
-    return holdOpened(
-        drive, openStore(drive, root, use), [&] { return openStore(drive, root, use); }, failure);
+QuarantineResult<HeldStore> holdStore(const std::string& drive, const platform::NativePath& root,
+                                      StoreUse use) {
+    return holdOpened(drive, openStore(drive, root, use), [&] { return openStore(drive, root, use); });
 }
 
-std::optional<HeldStore> holdNamedStore(const std::string& drive, const platform::NativePath& root,
-                                        const std::string& name, StoreUse use,
-                                        std::optional<FolderFailure>* failure) {
-    return holdOpened(
-        drive, openNamedStore(drive, root, name, use), [&] { return openNamedStore(drive, root, name, use); },
-        failure);
+QuarantineResult<HeldStore> holdNamedStore(const std::string& drive, const platform::NativePath& root,
+                                           const std::string& name, StoreUse use) {
+    return holdOpened(drive, openNamedStore(drive, root, name, use),
+                      [&] { return openNamedStore(drive, root, name, use); });
 }
 
-std::optional<HeldStore> holdStoreHolding(const std::string& drive, const platform::NativePath& root,
-                                          const std::string& storedName,
-                                          std::optional<FolderFailure>* failure) {
+QuarantineResult<HeldStore> holdStoreHolding(const std::string& drive, const platform::NativePath& root,
+                                             const std::string& storedName) {
     const auto names = ownStoreNames();
     for (const std::string& name : names) {
-        auto store = holdNamedStore(drive, root, name, StoreUse::existing, failure);
+        auto store = holdNamedStore(drive, root, name, StoreUse::existing);
         if (!store) {
-            const int error = platform::lastError();
+            const int error = store.error().error.code;
             const bool passedOver =
                 error == ENOENT || (name == names.front() && isOthersStore(drive, name, error));
-            if (!passedOver || (failure != nullptr && *failure)) {
-                return std::nullopt;
+            if (!passedOver || store.error().raised) {
+                return store;
             }
             continue;
         }
@@ -145,36 +127,34 @@ std::optional<HeldStore> holdStoreHolding(const std::string& drive, const platfo
             return store;
         }
     }
-    return platform::fail(ENOENT, std::optional<HeldStore>());
+    return platform::failure(ENOENT, "openat", storedName);
 }
 
-Outcome isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
+QuarantineResult<Isolated> isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     std::lock_guard lock(quarantineLock());
     const StoredPath stored = storedPathOf(path);
-    const auto source = openIsolateSource(stored);
+    auto source = openIsolateSource(stored);
     if (!source) {
-        return {};
+        return std::move(source).error();
     }
     if (stored.drive.empty()) {
-        return failWith(EINVAL);
+        return platform::failure(EINVAL, "isolateFile", path);
     }
     // A file of a store (the index, a stored copy), however the path reaches it: isolating it
     // would copy the store into itself and, with deleteSource, delete what the store holds.
     if (util::isInsideStore(source->resolved)) {
-        return failWith(EPERM);
+        return platform::failure(EPERM, "isolateFile", path);
     }
-    std::optional<FolderFailure> storeFailure;
-    auto store = holdStore(stored.drive, stored.native.root, StoreUse::create, &storeFailure);
+    auto store = holdStore(stored.drive, stored.native.root, StoreUse::create);
     if (!store) {
-        return {false,
-                std::move(storeFailure)}; // another user's store, a link, a file: nothing of it is touched
+        return std::move(store).error(); // another user's store, a link, a file: nothing of it is touched
     }
     // A store folder this isolate made goes again when the isolate fails with nothing in it.
     StoreCleanup cleanup(*store, stored.native.root);
     // An index file that cannot be read would be overwritten by the save below and take every
     // record of the store with it: refuse before anything is copied.
     if (store->state == IndexFileState::unreadable) {
-        return failWith(EBADMSG);
+        return platform::failure(EBADMSG, "isolateFile", kIndexName);
     }
 
     const std::string& key = stored.key;
@@ -183,8 +163,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     // copy's birth time; where the file system keeps none, its modification time is that time.
     auto copyFolder = store->folder.duplicate();
     if (!copyFolder) {
-        platform::setLastError(copyFolder.error().code);
-        return {};
+        return std::move(copyFolder).error();
     }
     platform::AtomicFile copy(std::move(*copyFolder), stored.storedName);
     copy.replaceByExchange(); // a listing tidies what a kill leaves
@@ -193,8 +172,13 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     }
     const auto copied = scrambleInto(*source->input, copy, kScrambleKey, {copy.hasBirthTime(), true});
     // The copy carries its own entry before it is in place: a lost index loses no copy.
-    if (!copied || !keepCopyRecord(copy, path, info, static_cast<std::int64_t>(source->input->size()))) {
-        return {};
+    if (!copied) {
+        return copied.error();
+    }
+    // The copy carries its own entry before it is in place: a lost index loses no copy.
+    if (auto recorded = keepCopyRecord(copy, path, info, static_cast<std::int64_t>(source->input->size()));
+        !recorded) {
+        return std::move(recorded).error();
     }
 
     MarnIsolateList& index = store->index;
@@ -210,64 +194,60 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     entry.path = path;
     entry.info = info;
     index.put(key, entry);
-    if (!index.save(store->folder, kIndexName)) {
-        const int error = platform::lastError();
+    if (auto saved = index.save(store->folder, kIndexName); !saved) {
         undoEntry(); // the copy is let go, the source stays
-        return failWith(error);
+        return std::move(saved).error();
     }
     // A copy whose source is deleted next goes to the disk first.
-    if (const auto committed =
+    if (auto committed =
             copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached);
         !committed) {
-        const int error = committed.error().code;
         undoEntry();
-        index.save(store->folder,
-                   kIndexName); // if this fails too, the next listing drops the entry without a copy
-        return failWith(error);
+        // If this fails too, the next listing drops the entry without a copy.
+        static_cast<void>(index.save(store->folder, kIndexName));
+        return std::move(committed).error();
     }
     cleanup.dismiss();
-    platform::setLastError(0);
+    Isolated done;
     if (deleteSource) {
         // The copy's and the index's names in the store go to the disk before the source goes:
         // a file system that does not order them itself would otherwise lose the file to a
-        // power cut. When that fails the source stays, and the reason is left in lastError().
+        // power cut. When that fails the source stays, and the reason is the result's.
         if (const auto flushed = store->folder.flush(); !flushed) {
-            return platform::fail(flushed.error().code, Outcome{true, std::nullopt});
+            done.sourceKept = flushed.error().code;
+            return done;
         }
         // Only the file copied, by its name in the folder pinned above: one put there since stays,
-        // and so do a link at the path and the file it leads to. A failure is not reported by the
-        // result; its reason stays in lastError().
+        // and so do a link at the path and the file it leads to. A failure is not reported as
+        // one; its reason is the result's.
         if (source->throughLink) {
-            platform::setLastError(ELOOP);
-        } else {
-            if (const auto removed =
-                    platform::removeFileIfSame(source->named.folder, source->named.name, *copied);
-                !removed) {
-                platform::setLastError(removed.error().code);
-            }
+            done.sourceKept = ELOOP;
+        } else if (const auto removed =
+                       platform::removeFileIfSame(source->named.folder, source->named.name, *copied);
+                   !removed) {
+            done.sourceKept = removed.error().code;
         }
     }
-    return {true, std::nullopt};
+    return done;
 }
 
-Outcome unisolateFile(const std::string& path) {
+QuarantineResult<Restored> unisolateFile(const std::string& path) {
     std::lock_guard lock(quarantineLock());
     if (holdsNul(path)) {
-        return failWith(EINVAL);
+        return platform::failure(EINVAL, "unisolateFile", path);
     }
     const StoredPath resolved = storedPathOf(path);
     if (resolved.drive.empty()) {
-        return failWith(EINVAL);
+        return platform::failure(EINVAL, "unisolateFile", path);
     }
-    std::optional<FolderFailure> storeFailure;
-    auto store = holdStoreHolding(resolved.drive, resolved.native.root, resolved.storedName, &storeFailure);
+    auto store = holdStoreHolding(resolved.drive, resolved.native.root, resolved.storedName);
     if (!store) {
-        return {false, std::move(storeFailure)}; // nothing stored (ENOENT), or a store not this user's own
+        return std::move(store).error(); // nothing stored (ENOENT), or a store not this user's own
     }
     platform::InputFile stored(store->folder, resolved.storedName);
     if (!stored.isOpen()) {
         // ENOENT when nothing is stored for the path, or restored by another process
-        return failWith(stored.openError().code);
+        return stored.openError();
     }
     const std::string folderText = util::directoryPart(path, "\\");
     if (folderText.empty()) {
@@ -275,55 +255,49 @@ Outcome unisolateFile(const std::string& path) {
     }
     const auto target = targetOf(resolved.native.path);
     if (!target) {
-        return failWith(EISDIR);
+        return platform::failure(EISDIR, "unisolateFile", path);
     }
     // Folder by folder from the root, missing ones created, links of other users refused: the
     // file lands in the folders its path names and nowhere else, the ones the isolate read from.
     auto folder = platform::ConfinedFolder::open(target->first, platform::ConfinedFolder::Missing::create);
     if (!folder) {
         const int error = folder.error().code;
-        platform::setLastError(error);
         // A link the restore does not follow, a path no folder has, a file standing where a
         // folder of the path was: nothing to create, the copy and its entry stay.
         if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG || error == ENOTDIR) {
-            return {};
+            return std::move(folder).error();
         }
         return folderFailed(folderText, error);
     }
     const std::string& name = target->second;
     if (util::isInsideStore(folder->resolvedPath() + "/" + name)) {
-        return failWith(EPERM);
+        return platform::failure(EPERM, "unisolateFile", path);
     }
     // Replaces a file at the path only once complete, and on the disk before the stored copy goes;
     // nothing of it is readable outside the store before it is in place.
     // Where it needs a temporary name, each is recorded in the store before it is made, and the
     // record goes after it: a kill leaves it to the next operation on the store to remove.
     PendingRestore pending(store->folder, folder->resolvedPath());
-    platform::AtomicFile restored(std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced,
-                                  [&pending](std::string_view temporary) -> platform::Result<void> {
-                                      if (pending.record(temporary)) {
-                                          return {};
-                                      }
-                                      return platform::failure(platform::lastError(), "record", temporary);
-                                  });
+    platform::AtomicFile restored(
+        std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced,
+        [&pending](std::string_view temporary) { return pending.record(temporary); });
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied) {
-        return {};
+        return copied.error();
     }
-    if (const auto committed = restored.commit(platform::Durability::flushed); !committed) {
-        platform::setLastError(committed.error().code);
-        return {};
+    if (auto committed = restored.commit(platform::Durability::flushed); !committed) {
+        return std::move(committed).error();
     }
-    // The restore stands whatever follows; why its record or copy could not be removed is left in
-    // lastError() (the next listing drops an entry without a copy).
+    // The restore stands whatever follows; why its record or copy could not be removed is the
+    // result's (the next listing drops an entry without a copy).
     int recordError = 0;
     // The copy's own record first: a kill after it leaves no record to bring the entry back.
     static_cast<void>(platform::removeFileRecord(store->folder, resolved.storedName));
     if (store->state != IndexFileState::unreadable) {
         store->index.erase(resolved.key);
-        if (!store->index.save(store->folder, kIndexName)) {
-            recordError = platform::lastError();
+        if (const auto saved = store->index.save(store->folder, kIndexName); !saved) {
+            recordError = saved.error().code;
         }
     }
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
@@ -332,17 +306,14 @@ Outcome unisolateFile(const std::string& path) {
         !removed && recordError == 0) {
         recordError = removed.error().code;
     }
-    platform::setLastError(recordError);
-    return {true, std::nullopt};
+    return Restored{recordError};
 }
 
-std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
+IsolateListing getIsolateFiles(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
-    std::vector<MarnIsolateFile> result;
-    // Stays 0 for a whole listing (a missing store included); otherwise says why it is not.
-    platform::setLastError(0);
+    IsolateListing result;
     if (holdsNul(drive)) {
-        platform::setLastError(EINVAL);
+        result.incomplete = EINVAL;
         return result;
     }
     // Every one of the user's own stores of the drive; another user's at the drive's store name
@@ -350,9 +321,9 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
     const auto names = ownStoreNames();
     int error = 0;
     for (const std::string& name : names) {
-        auto store = holdNamedStore(drive, driveRootOf(drive), name, StoreUse::existing); // never fails
+        auto store = holdNamedStore(drive, driveRootOf(drive), name, StoreUse::existing); // nothing raised
         if (!store) {
-            const int refused = platform::lastError();
+            const int refused = store.error().error.code;
             if (refused != ENOENT && !(name == names.front() && isOthersStore(drive, name, refused)) &&
                 error == 0) {
                 error = refused; // not this user's own: nothing of it is read or written
@@ -361,15 +332,16 @@ std::vector<MarnIsolateFile> getIsolateFiles(const std::string& drive) {
         }
         StoreListing listing = listStore(*store, drive);
         // 0 for a whole listing; a failed save is silent.
-        const int listed = !listing.complete                            ? listing.error
+        const int listed = listing.error                                ? listing.error->code
                            : store->state == IndexFileState::unreadable ? EIO
                                                                         : 0;
         if (error == 0) {
             error = listed;
         }
-        std::move(listing.files.begin(), listing.files.end(), std::back_inserter(result));
+        std::move(listing.files.begin(), listing.files.end(), std::back_inserter(result.files));
     }
-    platform::setLastError(error);
+    // 0 for a whole listing (a missing store included); otherwise why it is not.
+    result.incomplete = error;
     return result;
 }
 

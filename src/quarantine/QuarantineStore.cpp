@@ -3,7 +3,6 @@
 #include "platform/FileAttributes.h"
 #include "platform/FileOwner.h"
 #include "platform/FolderFiles.h"
-#include "platform/LastError.h"
 #include "quarvel_build/BuildConfig.h"
 
 #include <cerrno>
@@ -12,19 +11,10 @@
 namespace quarvel::quarantine {
 namespace {
 
-OpenedStore refuse(int error) {
-    platform::setLastError(error);
-    return {};
-}
-
 // The store folder could not be created (creating) or queried: the exported operations raise it.
-OpenedStore folderFailed(const std::string& folder, int error, bool creating) {
-    platform::setLastError(error);
-    return {std::nullopt,
-            FolderFailure{creating ? "boost::filesystem::create_directories" : "boost::filesystem::status",
-                          folder, error},
-            false,
-            {}};
+Failure folderFailed(const std::string& folder, int error, bool creating) {
+    return folderFailure(creating ? "boost::filesystem::create_directories" : "boost::filesystem::status",
+                         folder, error);
 }
 
 } // namespace
@@ -48,7 +38,7 @@ platform::NativePath driveRootOf(const std::string& drive) {
     return platform::NativePath::of(drive + ":\\");
 }
 
-OpenedStore openStore(const std::string& drive, StoreUse use) {
+QuarantineResult<OpenedStore> openStore(const std::string& drive, StoreUse use) {
     return openStore(drive, driveRootOf(drive), use);
 }
 
@@ -60,22 +50,34 @@ std::vector<std::string> ownStoreNames() {
     return names;
 }
 
-OpenedStore openStore(const std::string& drive, const platform::NativePath& rootPath, StoreUse use) {
+namespace {
+
+// Whether an opening is final: a store, or a failure the API raises.
+bool isFinal(const QuarantineResult<OpenedStore>& opened) {
+    return opened || opened.error().raised;
+}
+
+} // namespace
+
+QuarantineResult<OpenedStore> openStore(const std::string& drive, const platform::NativePath& rootPath,
+                                        StoreUse use) {
     const auto names = ownStoreNames();
     auto atDrive = openNamedStore(drive, rootPath, names.front(), StoreUse::existing);
-    const int driveError = platform::lastError();
     // The drive's store where it is this user's; a root that cannot be reached fails for both.
-    if (atDrive.folder || atDrive.failure || names.size() < 2 ||
-        (driveError != ENOENT && !isOthersStore(drive, names.front(), driveError))) {
+    if (isFinal(atDrive) || names.size() < 2) {
+        return atDrive;
+    }
+    const int driveError = atDrive.error().error.code;
+    if (driveError != ENOENT && !isOthersStore(drive, names.front(), driveError)) {
         return atDrive;
     }
     auto atUser = openNamedStore(drive, rootPath, names.back(), StoreUse::existing);
-    if (atUser.folder || atUser.failure || use == StoreUse::existing || platform::lastError() != ENOENT) {
+    if (isFinal(atUser) || use == StoreUse::existing || atUser.error().error.code != ENOENT) {
         return atUser; // ENOENT when neither is there; a refusal of the user's own name is final
     }
     if (driveError == ENOENT) {
         auto made = openNamedStore(drive, rootPath, names.front(), StoreUse::create);
-        if (made.folder || made.failure || !isOthersStore(drive, names.front(), platform::lastError())) {
+        if (isFinal(made) || !isOthersStore(drive, names.front(), made.error().error.code)) {
             return made;
         }
         // Another user made the drive's store meanwhile: this user's own one takes the file.
@@ -83,15 +85,15 @@ OpenedStore openStore(const std::string& drive, const platform::NativePath& root
     return openNamedStore(drive, rootPath, names.back(), StoreUse::create);
 }
 
-OpenedStore openNamedStore(const std::string& drive, const platform::NativePath& rootPath,
-                           const std::string& name, StoreUse use) {
+QuarantineResult<OpenedStore> openNamedStore(const std::string& drive, const platform::NativePath& rootPath,
+                                             const std::string& name, StoreUse use) {
     const std::string folder = util::storeFolder(drive, name);
     // The drive's root by the walk's rules: no other user's link on the way decides where it is.
     const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (!root) {
         const int error = root.error().code;
         if (isStoreRefusal(error) || error == EINVAL || (use == StoreUse::existing && error == ENOENT)) {
-            return refuse(error);
+            return root.error();
         }
         return folderFailed(folder, error, false);
     }
@@ -114,20 +116,18 @@ OpenedStore openNamedStore(const std::string& drive, const platform::NativePath&
     if (!store) {
         const int error = store.error().code;
         if (isStoreRefusal(error) || error == ENOENT) {
-            return refuse(error);
+            return store.error();
         }
         return folderFailed(folder, error, false);
     }
-    return {std::move(*store), std::nullopt, created, name};
+    return OpenedStore{std::move(*store), created, name};
 }
 
 void removeStoreIfEmpty(const platform::NativePath& rootPath, const std::string& name) {
-    const int error = platform::lastError(); // the failure that brought this, for the caller
     const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (root) {
         static_cast<void>(platform::removeEmptyFolder(*root, name)); // ENOTEMPTY: it stays
     }
-    platform::setLastError(error);
 }
 
 } // namespace quarvel::quarantine

@@ -1,7 +1,6 @@
 #include "quarantine/RepairStore.h"
 
 #include "platform/FolderFiles.h"
-#include "platform/LastError.h"
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
@@ -18,7 +17,7 @@ namespace quarvel::quarantine {
 namespace {
 
 // Renames the damaged index aside: the prefix, the time in ms, a number when that name is taken.
-std::optional<std::string> setAside(const platform::ConfinedFolder& store) {
+platform::Result<std::string> setAside(const platform::ConfinedFolder& store) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     const std::string stem = std::string(util::kDamagedIndexPrefix) + std::to_string(now.count());
@@ -30,23 +29,22 @@ std::optional<std::string> setAside(const platform::ConfinedFolder& store) {
             return name;
         }
         if (renamed.error().code != EEXIST) {
-            platform::setLastError(renamed.error().code);
-            return std::nullopt;
+            return renamed.error();
         }
     }
-    return std::nullopt;
+    return platform::failure(EEXIST, "rename", stem);
 }
 
 // A kept-copies file that cannot be read is written anew: every copy that neither an entry nor a
 // record names is kept, as after a lost index.
-bool rewriteKeptCopies(const platform::ConfinedFolder& store, const std::string& drive,
-                       const MarnIsolateList& index) {
+platform::Result<void> rewriteKeptCopies(const platform::ConfinedFolder& store, const std::string& drive,
+                                         const MarnIsolateList& index) {
     if (readKeptCopies(store)) {
-        return true;
+        return {};
     }
     std::vector<StoredCopy> copies;
-    if (!storedCopies(store, drive, copies)) {
-        return false;
+    if (auto listed = storedCopies(store, drive, copies); !listed) {
+        return listed;
     }
     KeptCopies kept;
     for (const StoredCopy& copy : copies) {
@@ -62,13 +60,16 @@ bool rewriteKeptCopies(const platform::ConfinedFolder& store, const std::string&
 RepairOutcome repairStore(const std::string& drive) {
     std::lock_guard lock(quarantineLock());
     RepairOutcome outcome;
+    const auto failed = [&outcome](platform::Error error) {
+        outcome.failure = std::move(error);
+        return std::move(outcome);
+    };
     if (holdsNul(drive)) {
-        platform::setLastError(EINVAL);
-        return outcome;
+        return failed(platform::failure(EINVAL, "repairStore", drive));
     }
     auto store = holdStore(drive, driveRootOf(drive), StoreUse::existing);
     if (!store) {
-        return outcome; // ENOENT: no store; or not this user's own
+        return failed(std::move(store).error().error); // ENOENT: no store; or not this user's own
     }
     outcome.storeName = store->name;
     MarnIsolateList& index = store->index;
@@ -80,34 +81,36 @@ RepairOutcome repairStore(const std::string& drive) {
         // names are kept before the damaged file goes aside, so that no listing in between takes
         // them for orphans; a kill after that leaves a missing index, which rebuilds the same.
         index.clear();
-        const Recovery recovery = recoverEntries(store->folder, drive, index);
-        if (!recovery.complete) {
-            return outcome;
+        Recovery recovery = recoverEntries(store->folder, drive, index);
+        if (recovery.error) {
+            return failed(std::move(*recovery.error));
         }
         auto aside = setAside(store->folder);
         if (!aside) {
-            return outcome;
+            return failed(std::move(aside).error());
         }
         outcome.damagedName = std::move(*aside);
         outcome.entriesBack = recovery.entriesBack;
         store->state = IndexFileState::missing;
     }
-    if (store->state == IndexFileState::missing && !index.save(store->folder, kIndexName)) {
-        return outcome;
+    if (store->state == IndexFileState::missing) {
+        if (auto saved = index.save(store->folder, kIndexName); !saved) {
+            return failed(std::move(saved).error());
+        }
     }
-    if (!rewriteKeptCopies(store->folder, drive, index)) {
-        return outcome;
+    if (auto rewritten = rewriteKeptCopies(store->folder, drive, index); !rewritten) {
+        return failed(std::move(rewritten).error());
     }
     store->state = IndexFileState::loaded;
     StoreListing listing = listStore(*store, drive);
-    if (!listing.complete || listing.saveError != 0) {
-        platform::setLastError(listing.complete ? listing.saveError : listing.error);
-        return outcome;
+    if (listing.error) {
+        return failed(std::move(*listing.error));
+    }
+    if (listing.saveError) {
+        return failed(std::move(*listing.saveError));
     }
     outcome.entriesBack += listing.entriesBack;
     outcome.withoutRecord.assign(listing.kept.begin(), listing.kept.end());
-    outcome.done = true;
-    platform::setLastError(0);
     return outcome;
 }
 

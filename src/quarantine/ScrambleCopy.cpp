@@ -1,7 +1,6 @@
 #include "quarantine/ScrambleCopy.h"
 
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 
 #include <cstdint>
 #include <cstring>
@@ -55,25 +54,26 @@ void scramble(std::vector<char>& chunk, std::size_t size, std::uint64_t offset, 
 
 } // namespace
 
-std::optional<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
-                                                   const std::string& key, KeptMetadata keep) {
+platform::Result<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
+                                                      const std::string& key, KeptMetadata keep) {
     platform::InputFile input(source);
     return scrambleInto(input, output, key, keep);
 }
 
-std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, platform::AtomicFile& output,
-                                                   const std::string& key, KeptMetadata keep) {
+platform::Result<platform::FileIdentity> scrambleInto(platform::InputFile& input,
+                                                      platform::AtomicFile& output, const std::string& key,
+                                                      KeptMetadata keep) {
     // The copy is no more readable than its source: a private file stays private in the store and
     // comes back with the same permissions.
     if (!input.isOpen()) {
-        return platform::fail(input.openError().code, std::nullopt);
+        return input.openError();
     }
     if (auto limited = output.setPermissions(input.permissions()); !limited) {
-        return platform::fail(limited.error().code, std::nullopt);
+        return std::move(limited).error();
     }
     if (keep.owner) {
         if (auto owned = output.setOwnerWherePermitted(input.owner(), input.group()); !owned) {
-            return platform::fail(owned.error().code, std::nullopt);
+            return std::move(owned).error();
         }
     }
     input.expectSequentialReading();
@@ -84,40 +84,39 @@ std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, p
     for (;;) {
         const auto got = input.read(chunk.data(), chunk.size());
         if (!got) {
-            return platform::fail(got.error().code, std::nullopt);
+            return got.error();
         }
         if (*got == 0) {
             break;
         }
         scramble(chunk, *got, offset, keyText);
         if (auto written = output.write(chunk.data(), *got); !written) {
-            return platform::fail(written.error().code, std::nullopt);
+            return std::move(written).error();
         }
         offset += *got;
     }
     // Last: writing moves the modification time on.
     if (keep.modificationTime) {
         if (auto timed = output.setModificationTime(input.modifiedNs()); !timed) {
-            return platform::fail(timed.error().code, std::nullopt);
+            return std::move(timed).error();
         }
     }
     return input.identity();
 }
 
-bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
-                  platform::Durability durability) {
+platform::Result<void> scrambleCopy(const std::string& source, const std::string& target,
+                                    const std::string& key, platform::Durability durability) {
     if (const platform::InputFile input(source); !input.isOpen()) {
-        return platform::fail(input.openError().code); // no temporary file for a source that cannot be read
+        return input.openError(); // no temporary file for a source that cannot be read
     }
     platform::AtomicFile output(target);
     if (durability == platform::Durability::flushed) {
         output.flushWhileWriting();
     }
-    if (!scrambleInto(source, output, key)) {
-        return false;
+    if (auto copied = scrambleInto(source, output, key); !copied) {
+        return std::move(copied).error();
     }
-    const auto committed = output.commit(durability);
-    return committed || platform::fail(committed.error().code);
+    return output.commit(durability);
 }
 
 } // namespace quarvel::quarantine

@@ -13,11 +13,12 @@ namespace quarvel::quarantine {
 
 // Writes the transform of source to target: byte i XOR key[i] while i < key length, XOR key[0]
 // after that. The target is written under a temporary name and replaces an existing target only
-// when complete. False when the source cannot be opened or read, or the target cannot be written
-// in full; the target is then as it was. A copy that is about to become the only one (its source
-// is deleted next) must be flushed to disk.
-bool scrambleCopy(const std::string& source, const std::string& target, const std::string& key,
-                  platform::Durability durability = platform::Durability::flushed);
+// when complete. The error when the source cannot be opened or read, or the target cannot be
+// written in full; the target is then as it was. A copy that is about to become the only one (its
+// source is deleted next) must be flushed to disk.
+platform::Result<void> scrambleCopy(const std::string& source, const std::string& target,
+                                    const std::string& key,
+                                    platform::Durability durability = platform::Durability::flushed);
 
 // What a copy keeps of its source besides the bytes and the permission bits.
 struct KeptMetadata {
@@ -27,12 +28,13 @@ struct KeptMetadata {
 
 // The same transform into a replacement file that the caller commits, for a copy that must not
 // replace its target before something else (its record) is written. The identity of the source
-// copied; nothing, with lastError(), when the source cannot be opened or read or the output cannot
-// be written; the caller then lets the output go.
-std::optional<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
-                                                   const std::string& key, KeptMetadata keep = {});
+// copied; the error when the source cannot be opened or read or the output cannot be written; the
+// caller then lets the output go.
+platform::Result<platform::FileIdentity> scrambleInto(const std::string& source, platform::AtomicFile& output,
+                                                      const std::string& key, KeptMetadata keep = {});
 // The same from a source opened already (read from where it stands now to its end).
-std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, platform::AtomicFile& output,
-                                                   const std::string& key, KeptMetadata keep = {});
+platform::Result<platform::FileIdentity> scrambleInto(platform::InputFile& input,
+                                                      platform::AtomicFile& output, const std::string& key,
+                                                      KeptMetadata keep = {});
 
 } // namespace quarvel::quarantine

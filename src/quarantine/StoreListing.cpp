@@ -1,7 +1,6 @@
 #include "quarantine/StoreListing.h"
 
 #include "platform/FolderFiles.h"
-#include "platform/LastError.h"
 #include "quarantine/CopyRecords.h"
 #include "util/FileHelpers.h"
 #include "util/PathHelpers.h"
@@ -23,9 +22,9 @@ StoreListing listStore(HeldStore& store, const std::string& drive) {
 
     // One status query per entry, relative to the folder; a link is no stored file.
     std::vector<platform::FolderFile> files;
-    const auto listed = platform::listFolderFiles(store.folder, files);
-    listing.complete = listed.has_value();
-    listing.error = listing.complete ? 0 : listed.error().code;
+    if (auto listed = platform::listFolderFiles(store.folder, files); !listed) {
+        listing.error = std::move(listed).error();
+    }
     const std::string folder = util::storeFolder(drive);
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;
@@ -60,7 +59,7 @@ StoreListing listStore(HeldStore& store, const std::string& drive) {
         listing.files.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime),
                                                 file.size, entry.path, entry.info});
     }
-    if (!listing.complete || !readable) {
+    if (listing.error || !readable) {
         if (kept) {
             listing.kept.insert(kept->begin(), kept->end()); // not seen is not gone
         }
@@ -68,14 +67,15 @@ StoreListing listStore(HeldStore& store, const std::string& drive) {
     }
     // Kept copies that went, or that an entry names now, are kept no more.
     if (kept && listing.kept != *kept) {
-        writeKeptCopies(store.folder, listing.kept);
+        static_cast<void>(writeKeptCopies(store.folder, listing.kept)); // tried again next time
     }
     const bool purged = index.purgeUnmarked();
     // An unchanged index file already holds these very bytes: writing it again would only make
     // every other process read it again.
-    if ((purged || listing.entriesBack > 0 || store.state == IndexFileState::missing) &&
-        !index.save(store.folder, kIndexName)) {
-        listing.saveError = platform::lastError();
+    if (purged || listing.entriesBack > 0 || store.state == IndexFileState::missing) {
+        if (auto saved = index.save(store.folder, kIndexName); !saved) {
+            listing.saveError = std::move(saved).error();
+        }
     }
     return listing;
 }

@@ -14,12 +14,11 @@
 namespace quarvel::quarantine {
 
 struct StoreListing {
-    std::vector<MarnIsolateFile> files; // in the order the folder lists its files
-    std::size_t entriesBack = 0;        // entries put back from the copies' records
-    KeptCopies kept;                    // copies that neither an entry nor a record names, kept
-    bool complete = true;               // the folder was read to its end
-    int error = 0;                      // why not, when not
-    int saveError = 0;                  // why the index could not be saved, when it could not
+    std::vector<MarnIsolateFile> files;       // in the order the folder lists its files
+    std::size_t entriesBack = 0;              // entries put back from the copies' records
+    KeptCopies kept;                          // copies that neither an entry nor a record names, kept
+    std::optional<platform::Error> error;     // why the folder was not read to its end, when not
+    std::optional<platform::Error> saveError; // why the index could not be saved, when it could not
 };
 
 // Lists the store. A copy the index has no entry for is listed from its own record, and the entry

@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Purging takes the one copy named and never the index or another copy with it.
     if (!whole) {
-        quarantine::purgeFile("Q:\\kept.txt");
+        static_cast<void>(quarantine::purgeFile("Q:\\kept.txt"));
         require(standsAsPlaced(index, shape, indexBytes), "a purge overwrote an index that does not read");
         require(fs::exists(orphan), "a purge deleted a copy it was not asked for");
     } else if (restored) {

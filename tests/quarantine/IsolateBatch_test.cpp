@@ -75,7 +75,7 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             forgetIndexes();
-            isolateFiles(files, true);
+            static_cast<void>(isolateFiles(files, true));
             ::_exit(0);
         }
         return child;
@@ -120,7 +120,9 @@ TEST_F(IsolateBatchTest, EachFileEndsAsItsOwnIsolateWouldAndTheRestStay) {
     files.push_back({text("folder"), ""});
     files.push_back({native("in/f4").string(), ""}); // a native path has no drive letter
 
-    const auto results = isolateFiles(files, true);
+    const auto batch = isolateFiles(files, true);
+    ASSERT_TRUE(batch);
+    const auto& results = *batch;
     ASSERT_EQ(results.size(), files.size());
     for (int i = 0; i < 150; ++i) {
         SCOPED_TRACE(i);
@@ -139,7 +141,7 @@ TEST_F(IsolateBatchTest, EachFileEndsAsItsOwnIsolateWouldAndTheRestStay) {
     EXPECT_EQ(results[154].error, EINVAL);
 
     forgetIndexes(); // as another process reads the store
-    const auto listed = getIsolateFiles(std::string(1, c));
+    const auto listed = getIsolateFiles(std::string(1, c)).files;
     EXPECT_EQ(listed.size(), 150u);
     MarnIsolateList index;
     ASSERT_EQ(index.load(indexText()), IndexFileState::loaded);
@@ -156,7 +158,8 @@ TEST_F(IsolateBatchTest, AnUnreadableIndexStopsEveryFileBeforeAnythingIsCopied) 
     TempDrives::write(native("b"), "b");
     TempDrives::write(native("c"), "c");
     const auto results = isolateFiles({{text("b"), ""}, {text("c"), ""}}, true);
-    for (const auto& result : results) {
+    ASSERT_TRUE(results);
+    for (const auto& result : *results) {
         EXPECT_FALSE(result.isolated);
         EXPECT_EQ(result.error, EBADMSG);
     }
@@ -242,12 +245,12 @@ TEST_F(IsolateBatchKills, AKillAnywhereThenALostIndexLosesNoFile) {
             TempDrives::write(index, "22 serialization::archive 18 damaged");
         }
         forgetIndexes(); // as the next process finds the store
-        getIsolateFiles(std::string(1, c));
+        static_cast<void>(getIsolateFiles(std::string(1, c)));
         if (std::filesystem::exists(store())) {
-            ASSERT_TRUE(repairStore(std::string(1, c)).done);
+            ASSERT_TRUE(!repairStore(std::string(1, c)).failure);
         }
         std::map<std::string, std::string> listed;
-        for (const auto& file : getIsolateFiles(std::string(1, c))) {
+        for (const auto& file : getIsolateFiles(std::string(1, c)).files) {
             listed[file.path] = file.info;
         }
         for (int i = 0; i < kFiles; ++i) {

@@ -2,7 +2,7 @@
 // copy is ever deleted, every entry comes back from the copies' own records with its path and
 // text, and every file restores byte for byte.
 #include "QuarantineFixture.h"
-#include "platform/LastError.h"
+#include "ResultCodes.h"
 #include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
@@ -37,7 +37,7 @@ protected:
     }
     // Every file listed with its path and text, and restored byte for byte.
     void expectAllListedAndRestorable() {
-        auto listed = getIsolateFiles(drive);
+        auto listed = getIsolateFiles(drive).files;
         std::vector<std::pair<std::string, std::string>> got;
         for (const auto& file : listed) {
             got.emplace_back(file.path, file.info);
@@ -77,8 +77,9 @@ TEST_F(LostIndex, AMissingIndexIsRebuiltByTheListingByteForByte) {
         SCOPED_TRACE(c.name);
         c.lose();
         forgetIndexes(); // as a new process finds the store
-        EXPECT_EQ(getIsolateFiles(drive).size(), 3u);
-        EXPECT_EQ(quarvel::platform::lastError(), 0);
+        const auto listed = getIsolateFiles(drive);
+        EXPECT_EQ(listed.files.size(), 3u);
+        EXPECT_EQ(listed.incomplete, 0);
         EXPECT_EQ(TempDrives::read(indexFile()), whole);
     }
     // Also when this process had read the index before it went.
@@ -92,13 +93,13 @@ TEST_F(LostIndex, ADamagedIndexIsKeptAsideAndRebuiltByRepair) {
     TempDrives::write(indexFile(), "22 serialization::archive 18 0 0 0 0 3 0 garbage");
     forgetIndexes();
     // Nothing is saved or deleted, and nothing is isolated over it; the records list the files.
-    EXPECT_EQ(getIsolateFiles(drive).size(), 3u);
-    EXPECT_EQ(quarvel::platform::lastError(), EIO);
-    EXPECT_FALSE(isolateFile(text("in\\new"), "", true));
-    EXPECT_EQ(quarvel::platform::lastError(), EBADMSG);
+    const auto listed = getIsolateFiles(drive);
+    EXPECT_EQ(listed.files.size(), 3u);
+    EXPECT_EQ(listed.incomplete, EIO);
+    EXPECT_EQ(codeOf(isolateFile(text("in\\new"), "", true)), EBADMSG);
 
     const RepairOutcome repaired = repairStore(drive);
-    ASSERT_TRUE(repaired.done);
+    ASSERT_TRUE(!repaired.failure);
     EXPECT_EQ(repaired.entriesBack, 3u);
     EXPECT_TRUE(repaired.withoutRecord.empty());
     ASSERT_TRUE(repaired.damagedName.starts_with("KVXISOLateFiles-damaged-") &&
@@ -110,7 +111,7 @@ TEST_F(LostIndex, ADamagedIndexIsKeptAsideAndRebuiltByRepair) {
 
     // A second repair finds nothing to do; the damaged file stays through listings.
     const RepairOutcome again = repairStore(drive);
-    EXPECT_TRUE(again.done);
+    EXPECT_TRUE(!again.failure);
     EXPECT_EQ(again.entriesBack, 0u);
     EXPECT_TRUE(again.damagedName.empty());
     ASSERT_TRUE(isolateFile(text("in\\new"), "", true));
@@ -129,27 +130,27 @@ TEST_F(LostIndex, CopiesWithoutARecordAreKeptWhileNothingNamesThem) {
     std::filesystem::remove(indexFile());
     forgetIndexes();
 
-    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 2u);
     TempDrives::write(native("in/later"), "later");
     ASSERT_TRUE(isolateFile(text("in\\later"), "", true));
     forgetIndexes();
-    EXPECT_EQ(getIsolateFiles(drive).size(), 3u);
-    EXPECT_EQ(getIsolateFiles(drive).size(), 3u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 3u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(store() / bare));
 
     const RepairOutcome repaired = repairStore(drive);
-    ASSERT_TRUE(repaired.done);
+    ASSERT_TRUE(!repaired.failure);
     EXPECT_EQ(repaired.withoutRecord, std::vector<std::string>{bare});
 
     // The path restores it; then nothing is kept any more.
     ASSERT_TRUE(unisolateFile(text("in\\" + kFiles[1].first)));
     EXPECT_EQ(TempDrives::read(native("in/" + kFiles[1].first)), "bytes of " + kFiles[1].first);
-    getIsolateFiles(drive);
+    static_cast<void>(getIsolateFiles(drive));
     EXPECT_FALSE(std::filesystem::exists(store() / "KVXISOLateKept.desc"));
 
     // An index read whole, a copy that neither it nor a record names: an orphan.
     TempDrives::write(store() / "0123456789abcdef.isofile", "orphan");
-    EXPECT_EQ(getIsolateFiles(drive).size(), 3u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(store() / "0123456789abcdef.isofile"));
 }
 
@@ -170,19 +171,20 @@ TEST_F(LostIndex, ARecordOfAnotherNameOrDamagedIsNoRecord) {
               0);
     std::filesystem::remove(indexFile());
     forgetIndexes();
-    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 2u);
     const RepairOutcome repaired = repairStore(drive);
     EXPECT_EQ(repaired.withoutRecord, (std::vector<std::string>{"0123456789abcdef.isofile", first}));
 }
 
 TEST_F(LostIndex, PurgeTakesTheRecordWithItAndRestoreToo) {
     isolateThree();
-    ASSERT_TRUE(purgeFile(text("in\\" + kFiles[0].first)));
-    EXPECT_EQ(quarvel::platform::lastError(), 0);
+    const auto purged = purgeFile(text("in\\" + kFiles[0].first));
+    ASSERT_TRUE(purged);
+    EXPECT_EQ(purged->copyKept, 0);
     ASSERT_TRUE(unisolateFile(text("in\\" + kFiles[1].first)));
     std::filesystem::remove(indexFile());
     forgetIndexes();
-    const auto listed = getIsolateFiles(drive);
+    const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].path, text("in\\" + kFiles[2].first));
 }
@@ -201,14 +203,16 @@ TEST_F(LostIndex, ARecordLargerThanAnAttributeMayBeLeavesTheCopyWithoutOne) {
     TempDrives::write(native("a"), "a");
     ASSERT_TRUE(isolateFile(text("a"), std::string(100000, 'i'), true));
     EXPECT_LT(::getxattr(storedFile(text("a")).c_str(), "user.quarvel.record", nullptr, 0), 0);
-    const auto listed = getIsolateFiles(drive);
+    const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].info.size(), 100000u);
 }
 
 TEST_F(LostIndex, AFailedBatchLeavesNoStoreFolderItMade) {
     std::filesystem::create_directories(native("folder"));
-    const auto results = isolateFiles({{text("folder"), ""}}, true);
+    const auto batch = isolateFiles({{text("folder"), ""}}, true);
+    ASSERT_TRUE(batch);
+    const auto& results = *batch;
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].isolated);
     EXPECT_FALSE(std::filesystem::exists(store()));
@@ -220,12 +224,12 @@ TEST_F(LostIndex, ADamagedListOfKeptCopiesKeepsEveryCopyAndRepairWritesItAnew) {
     ASSERT_EQ(::removexattr((store() / bare).c_str(), "user.quarvel.record"), 0);
     std::filesystem::remove(indexFile());
     forgetIndexes();
-    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 2u);
     TempDrives::write(store() / "KVXISOLateKept.desc", "99 torn");
-    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(store() / bare)); // nothing is taken for an orphan
     const RepairOutcome repaired = repairStore(drive);
-    ASSERT_TRUE(repaired.done);
+    ASSERT_TRUE(!repaired.failure);
     EXPECT_EQ(repaired.withoutRecord, std::vector<std::string>{bare});
     EXPECT_EQ(TempDrives::read(store() / "KVXISOLateKept.desc"),
               std::to_string(bare.size()) + " " + bare + "\r\n");

@@ -257,7 +257,7 @@ TEST_F(IndexFileTest, AProcessKilledWhileSavingNeverLeavesAnUnreadableIndex) {
                     list.put(key, entry("C:\\some folder\\file " + std::to_string(k) + ".exe",
                                         std::string(k % 50, 'i')));
                 }
-                list.save(file);
+                static_cast<void>(list.save(file));
                 list.purgeUnmarked(); // empties it again
             }
         }
@@ -287,7 +287,7 @@ TEST_F(IndexFileTest, TheLayoutDoesNotFollowTheProcessLocale) {
     const std::locale before = std::locale::global(std::locale(std::locale::classic(), new GroupedDigits));
     MarnIsolateList list;
     list.put("0123456789abcdef", entry("C:\\a", std::string(1234, 'i')));
-    const bool saved = list.save(file);
+    const bool saved = list.save(file).has_value();
     std::locale::global(before);
     ASSERT_TRUE(saved);
     const std::string bytes = TempDrives::read(native);

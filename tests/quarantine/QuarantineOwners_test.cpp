@@ -1,5 +1,4 @@
 // The cases that give files away to other users, pipes and exact times through POSIX calls.
-#include "platform/LastError.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineFixture.h"
 #include "quarantine/QuarantineStore.h"
@@ -29,7 +28,7 @@ TEST_F(QuarantineTest, RestoreKeepsTheModificationTimeAndAsRootTheOwnerAndTheSto
     EXPECT_EQ(fs::status(store()).permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(indexFile()).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
-    const auto listed = getIsolateFiles(drive);
+    const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_GT(listed[0].isolateTime, 978'307'200'000 + 86'400'000) << "the quarantine time, not the file's";
 
@@ -87,15 +86,15 @@ TEST(QuarantineStore, AnythingButTheUsersOwnFolderIsRefusedAndLeftAlone) {
             const bool atDriveName = name == ".KVXISOLateDrive";
             for (const StoreUse use : {StoreUse::existing, StoreUse::create}) {
                 const auto opened = openStore(std::string(1, c), use);
-                EXPECT_FALSE(opened.failure) << "a refusal is reported, not raised";
+                EXPECT_FALSE(!opened && opened.error().raised) << "a refusal is reported, not raised";
                 if (atDriveName && use == StoreUse::create) {
-                    ASSERT_TRUE(opened.folder) << "the user's own store takes the files";
-                    EXPECT_EQ(opened.name, own);
+                    ASSERT_TRUE(opened) << "the user's own store takes the files";
+                    EXPECT_EQ(opened->name, own);
                     EXPECT_EQ(fs::symlink_status(drives.folder(c) / own).permissions(), fs::perms::owner_all);
                     continue;
                 }
-                EXPECT_FALSE(opened.folder);
-                EXPECT_EQ(quarvel::platform::lastError(), atDriveName ? ENOENT : item.error);
+                ASSERT_FALSE(opened);
+                EXPECT_EQ(opened.error().error.code, atDriveName ? ENOENT : item.error);
             }
             EXPECT_EQ(fs::symlink_status(store).type(), before.type());
             EXPECT_EQ(fs::symlink_status(store).permissions(), before.permissions());

@@ -1,5 +1,4 @@
 #include "platform/FileAttributes.h"
-#include "platform/LastError.h"
 #include "quarantine/QuarantineStore.h"
 #include "support/SystemCalls.h"
 #include "support/TempDrives.h"
@@ -31,7 +30,7 @@ TEST(QuarantineStore, AFreshStoreIsMarkedAndItsOwnersAlone) {
     TempDrives drives;
     const char c = drives.add();
     const std::string folder = storeFolder(std::string(1, c));
-    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create).folder);
+    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create));
     const auto native = drives.folder(c) / ".KVXISOLateDrive";
     ASSERT_TRUE(std::filesystem::is_directory(native));
     EXPECT_EQ(quarvel::platform::fileAttributes(folder),
@@ -49,7 +48,7 @@ TEST(QuarantineStore, AnExistingStoreKeepsItsAttributesAndLosesOthersAccess) {
     quarvel::test::openFolderToEveryone(native);
     ASSERT_FALSE(quarvel::test::folderAccessIsOwnersAlone(native));
     ASSERT_TRUE(quarvel::platform::setFileAttributes(folder, quarvel::platform::kAttributeArchive));
-    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create).folder);
+    ASSERT_TRUE(openStore(std::string(1, c), StoreUse::create));
     EXPECT_EQ(quarvel::platform::fileAttributes(folder),
               quarvel::test::folderAttributesReported(native, 0x20u));
     EXPECT_TRUE(quarvel::test::folderAccessIsOwnersAlone(native));
@@ -58,12 +57,14 @@ TEST(QuarantineStore, AnExistingStoreKeepsItsAttributesAndLosesOthersAccess) {
 TEST(QuarantineStore, AMissingStoreIsNothingUnlessCreatedAndAMissingDriveIsAFolderFailure) {
     TempDrives drives;
     const char c = drives.add();
-    EXPECT_FALSE(openStore(std::string(1, c), StoreUse::existing).folder);
-    EXPECT_EQ(quarvel::platform::lastError(), ENOENT);
+    const auto missing = openStore(std::string(1, c), StoreUse::existing);
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.error().raised);
+    EXPECT_EQ(missing.error().error.code, ENOENT);
     EXPECT_FALSE(std::filesystem::exists(drives.folder(c) / ".KVXISOLateDrive"));
     const auto noDrive = openStore("Q", StoreUse::create); // a folder that cannot be created
-    EXPECT_FALSE(noDrive.folder);
-    ASSERT_TRUE(noDrive.failure);
-    EXPECT_EQ(noDrive.failure->path, "Q:\\.KVXISOLateDrive");
-    EXPECT_EQ(noDrive.failure->code, ENOENT);
+    ASSERT_FALSE(noDrive);
+    ASSERT_TRUE(noDrive.error().raised);
+    EXPECT_EQ(noDrive.error().error.path, "Q:\\.KVXISOLateDrive");
+    EXPECT_EQ(noDrive.error().error.code, ENOENT);
 }

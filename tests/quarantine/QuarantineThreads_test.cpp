@@ -49,7 +49,7 @@ TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
     }
     std::thread lister([&] {
         while (!done) {
-            for (const auto& file : getIsolateFiles(drive)) {
+            for (const auto& file : getIsolateFiles(drive).files) {
                 failures += file.path.empty() ? 1 : 0;
             }
         }
@@ -69,7 +69,7 @@ TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
         }
     }
     std::set<std::string> listed;
-    for (const auto& file : getIsolateFiles(drive)) {
+    for (const auto& file : getIsolateFiles(drive).files) {
         listed.insert(file.path);
         EXPECT_EQ(file.info, "round " + std::to_string(kRounds - 1));
     }

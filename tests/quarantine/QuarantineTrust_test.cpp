@@ -1,7 +1,7 @@
 // A drive that other users can write: what they put at the store's place or on the way to a path
 // costs the running user no file and shows them nothing. Cases that give things to another user
 // need root; the racing one runs a real second process as another user.
-#include "platform/LastError.h"
+#include "ResultCodes.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineIndexes.h"
 #include "quarantine/QuarantineStore.h"
@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 using namespace quarvel::quarantine;
-using quarvel::platform::lastError;
 using quarvel::util::md5Text;
 namespace fs = std::filesystem;
 
@@ -79,14 +78,14 @@ TEST_F(QuarantineTrust, AStoreThatIsALinkIsNeverFollowed) {
     }
     forgetIndexes();
 
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
-    EXPECT_EQ(lastError(), 0) << "another user's link at the store's name is no failure";
+    const auto listed = getIsolateFiles(drive);
+    EXPECT_TRUE(listed.files.empty());
+    EXPECT_EQ(listed.incomplete, 0) << "another user's link at the store's name is no failure";
     TempDrives::write(native("f.txt"), "to quarantine");
     ASSERT_TRUE(isolateFile(text("f.txt"), "", true));
     EXPECT_FALSE(fs::exists(native("f.txt")));
-    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
-    EXPECT_FALSE(unisolateFile(text("notes.txt")));
-    EXPECT_EQ(lastError(), ENOENT);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 1u);
+    EXPECT_EQ(codeOf(unisolateFile(text("notes.txt"))), ENOENT);
     ASSERT_TRUE(unisolateFile(text("f.txt")));
     EXPECT_EQ(TempDrives::read(native("f.txt")), "to quarantine");
     EXPECT_EQ(namesIn(victim), before);
@@ -120,9 +119,8 @@ TEST_F(QuarantineTrust, AStoreAnotherUserMadeOrPlantedIsRefused) {
 
     TempDrives::write(native("home/private.txt"), "private");
     ASSERT_TRUE(isolateFile(text("home\\private.txt"), "", false));
-    EXPECT_FALSE(unisolateFile(planted));
-    EXPECT_EQ(lastError(), ENOENT);
-    const auto listed = getIsolateFiles(drive);
+    EXPECT_EQ(codeOf(unisolateFile(planted)), ENOENT);
+    const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].path, text("home\\private.txt"));
     const fs::path own = native(ownStoreNames().back());
@@ -139,25 +137,22 @@ TEST_F(QuarantineTrust, AStoreAnotherUserMadeOrPlantedIsRefused) {
 // "..<NUL>" passes every text check as a name, and the system reads it as "..".
 TEST_F(QuarantineTrust, NoPathHoldingNulReachesTheSystem) {
     const std::string escaping = text(std::string("..\0\\escaped\\a.txt", 17));
-    ASSERT_TRUE(openStore(drive, StoreUse::create).folder);
+    ASSERT_TRUE(openStore(drive, StoreUse::create));
     TempDrives::write(native("source"), "stored bytes");
     ASSERT_TRUE(scrambleCopy(native("source").string(), (store() / (md5Text(escaping) + ".isofile")).string(),
                              kScrambleKey));
-    EXPECT_FALSE(unisolateFile(escaping));
-    EXPECT_EQ(lastError(), EINVAL);
+    EXPECT_EQ(codeOf(unisolateFile(escaping)), EINVAL);
     EXPECT_FALSE(fs::exists(drives.root() / "escaped"));
     EXPECT_FALSE(fs::exists(native("escaped")));
 
     TempDrives::write(native("a.txt"), "a");
     for (const std::string& path :
          {text(std::string("a.txt\0.exe", 10)), std::string("/\0", 2) + native("a.txt").string()}) {
-        EXPECT_FALSE(isolateFile(path, "", true));
-        EXPECT_EQ(lastError(), EINVAL);
+        EXPECT_EQ(codeOf(isolateFile(path, "", true)), EINVAL);
     }
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
-    EXPECT_TRUE(getIsolateFiles(drive + std::string("\0", 1)).empty());
-    EXPECT_FALSE(quarvel::platform::toNativePath(std::string("C:\\a\0b", 6)));
-    EXPECT_EQ(lastError(), EINVAL);
+    EXPECT_TRUE(getIsolateFiles(drive + std::string("\0", 1)).files.empty());
+    EXPECT_EQ(codeOf(quarvel::platform::toNativePath(std::string("C:\\a\0b", 6))), EINVAL);
 }
 
 // Isolate reaches its source as restore reaches its target.
@@ -169,25 +164,24 @@ TEST_F(QuarantineTrust, IsolateFollowsNoOtherUsersLinkAndDeletesNoLink) {
     fs::create_directories(native("m"));
     fs::create_directory_symlink(drives.root() / "secret", native("m/dir"));
     ASSERT_EQ(::lchown(native("m/dir").c_str(), kOther, kOther), 0);
-    EXPECT_FALSE(isolateFile(text("m\\dir\\x"), "", true));
-    EXPECT_EQ(lastError(), ELOOP);
+    EXPECT_EQ(codeOf(isolateFile(text("m\\dir\\x"), "", true)), ELOOP);
     EXPECT_EQ(TempDrives::read(drives.root() / "secret/x"), "root's own");
     EXPECT_FALSE(fs::exists(store())) << "nothing was stored";
 
     // The same as the last part: refused too.
     fs::create_symlink(drives.root() / "secret/x", native("m/x-link"));
     ASSERT_EQ(::lchown(native("m/x-link").c_str(), kOther, kOther), 0);
-    EXPECT_FALSE(isolateFile(text("m\\x-link"), "", true));
-    EXPECT_EQ(lastError(), ELOOP);
+    EXPECT_EQ(codeOf(isolateFile(text("m\\x-link"), "", true)), ELOOP);
 
     // Root's own link as the last part is read through; the path is recorded as given, and
     // neither the link nor the file it leads to is deleted.
     ASSERT_EQ(::lchown(native("m/x-link").c_str(), 0, 0), 0);
-    EXPECT_TRUE(isolateFile(text("m\\x-link"), "through", true));
-    EXPECT_EQ(lastError(), ELOOP);
+    const auto through = isolateFile(text("m\\x-link"), "through", true);
+    ASSERT_TRUE(through);
+    EXPECT_EQ(through->sourceKept, ELOOP);
     EXPECT_TRUE(fs::is_symlink(native("m/x-link")));
     EXPECT_EQ(TempDrives::read(drives.root() / "secret/x"), "root's own");
-    const auto listed = getIsolateFiles(drive);
+    const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].path, text("m\\x-link"));
     EXPECT_EQ(listed[0].fileSize, 10);

@@ -1,7 +1,7 @@
+#include "ResultCodes.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileRecord.h"
-#include "platform/LastError.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineFixture.h"
 #include "quarantine/QuarantineIndexes.h"
@@ -47,8 +47,7 @@ TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     EXPECT_FALSE(isolateFile(native("rel.txt").string(), "", true)); // a native path has no drive letter
     EXPECT_FALSE(isolateFile("\\\\server\\share\\f", "", true));
     EXPECT_FALSE(std::filesystem::exists(store()));
-    EXPECT_FALSE(isolateFile(text("folder"), "", true)); // a folder is no file to copy
-    EXPECT_EQ(quarvel::platform::lastError(), EISDIR);
+    EXPECT_EQ(codeOf(isolateFile(text("folder"), "", true)), EISDIR); // a folder is no file to copy
     EXPECT_TRUE(std::filesystem::is_directory(native("folder")));
     EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
 }
@@ -61,7 +60,7 @@ TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsLeftAloneAndTheUsersOwnTakesTheFile
         GTEST_SKIP() << "no other owner can be had here";
     }
     ASSERT_TRUE(isolateFile(text("a.txt"), "", true));
-    const auto listed = getIsolateFiles(drive);
+    const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].path, text("a.txt"));
     EXPECT_TRUE(std::filesystem::is_empty(store()));
@@ -71,7 +70,7 @@ TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsLeftAloneAndTheUsersOwnTakesTheFile
     EXPECT_TRUE(quarvel::test::folderAccessIsOwnersAlone(native(names.back())));
     ASSERT_TRUE(unisolateFile(text("a.txt")));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_TRUE(getIsolateFiles(drive).files.empty());
 }
 
 // A link on the way is followed when the running user owns it; another user's is refused, and
@@ -98,8 +97,7 @@ TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
     EXPECT_EQ(std::filesystem::path(refused), native("their-link"));
     EXPECT_EQ(quarvel::platform::refusedLinkOn(text("their-link\\x")).value_or(""), native("their-link"));
     EXPECT_FALSE(quarvel::platform::refusedLinkOn(text("my-link\\y")));
-    EXPECT_FALSE(isolateFile(text("their-link\\x"), "", true));
-    EXPECT_EQ(quarvel::platform::lastError(), ELOOP);
+    EXPECT_EQ(codeOf(isolateFile(text("their-link\\x"), "", true)), ELOOP);
     EXPECT_EQ(TempDrives::read(native("theirs/x")), "theirs");
     EXPECT_FALSE(std::filesystem::exists(native("theirs/new")));
 
@@ -220,10 +218,10 @@ TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartIsAFolderFailure) {
     TempDrives::write(native("f.txt"), "x");
     ASSERT_TRUE(isolateFile(path, "", true));
     const auto outcome = unisolateFile(path);
-    EXPECT_FALSE(outcome);
-    ASSERT_TRUE(outcome.failure);
-    EXPECT_EQ(outcome.failure->path, "");
-    EXPECT_EQ(outcome.failure->code, EINVAL);
+    ASSERT_FALSE(outcome);
+    ASSERT_TRUE(outcome.error().raised);
+    EXPECT_EQ(outcome.error().error.path, "");
+    EXPECT_EQ(outcome.error().error.code, EINVAL);
     EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
 
@@ -238,9 +236,9 @@ TEST_F(QuarantineTest, RestoreThroughAFileWhereItsFolderWasKeepsTheCopy) {
         std::filesystem::remove_all(native("d"));
         TempDrives::write(native(standing), "a file, not a folder");
         const auto outcome = unisolateFile(path);
-        EXPECT_FALSE(outcome);
-        EXPECT_FALSE(outcome.failure);
-        EXPECT_EQ(quarvel::platform::lastError(), ENOTDIR);
+        ASSERT_FALSE(outcome);
+        EXPECT_FALSE(outcome.error().raised);
+        EXPECT_EQ(outcome.error().error.code, ENOTDIR);
         EXPECT_EQ(TempDrives::read(native(standing)), "a file, not a folder");
         EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
         EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig"}}));
@@ -275,7 +273,7 @@ TEST_F(QuarantineTest, RecordsOfPendingRestoresRemoveOnlyTheirOwnTemporaries) {
     record("00000000000000a4", native("no/such")); // a folder gone
     TempDrives::write(records / "garbage", "no record");
 
-    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_EQ(TempDrives::read(readable), "plaintext") << "not a temporary of a restore's any more";
     std::set<std::string> kept;
@@ -286,13 +284,13 @@ TEST_F(QuarantineTest, RecordsOfPendingRestoresRemoveOnlyTheirOwnTemporaries) {
 
     // It appears after all (a file system that finishes a killed writer's creation late).
     const auto late = temporary("00000000000000a3", std::filesystem::perms::none);
-    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(late));
     EXPECT_FALSE(std::filesystem::exists(records)) << "the store as it was";
 }
 
 TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_TRUE(getIsolateFiles(drive).files.empty());
     EXPECT_FALSE(std::filesystem::exists(store())); // nothing written
 
     TempDrives::write(native("a.txt"), std::string(1234, 'a'));
@@ -307,7 +305,7 @@ TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
     TempDrives::write(store() / "old.desc", "ends in .desc"); // taken for an index file
     std::filesystem::create_directories(store() / (keyA + ".sub"));
 
-    auto files = getIsolateFiles(drive);
+    auto files = getIsolateFiles(drive).files;
     std::sort(files.begin(), files.end(),
               [](const auto& x, const auto& y) { return x.fileSize > y.fileSize; });
     ASSERT_EQ(files.size(), 2u);
@@ -328,8 +326,8 @@ TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
 TEST_F(QuarantineTest, ListingTakesTheLetterAlone) {
     TempDrives::write(native("a.txt"), "a");
     ASSERT_TRUE(isolateFile(text("a.txt"), "", false));
-    EXPECT_TRUE(getIsolateFiles(drive + ":").empty()); // C::\.KVXISOLateDrive
-    EXPECT_EQ(getIsolateFiles(drive).size(), 1u);
+    EXPECT_TRUE(getIsolateFiles(drive + ":").files.empty()); // C::\.KVXISOLateDrive
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 1u);
 }
 
 TEST_F(QuarantineTest, BothLetterCasesShareOneStoreAndIndex) {
@@ -339,8 +337,8 @@ TEST_F(QuarantineTest, BothLetterCasesShareOneStoreAndIndex) {
     ASSERT_TRUE(isolateFile(text("a"), "upper", true));
     ASSERT_TRUE(isolateFile(lower + ":\\b", "lower", true));
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{text("a"), "upper"}, {lower + ":\\b", "lower"}}));
-    EXPECT_EQ(getIsolateFiles(lower).size(), 2u);
-    EXPECT_EQ(getIsolateFiles(drive).size(), 2u);
+    EXPECT_EQ(getIsolateFiles(lower).files.size(), 2u);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 2u);
 }
 
 TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) {
@@ -357,7 +355,7 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     TempDrives::write(native("b.txt"), "b");
     EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
     EXPECT_EQ(TempDrives::read(native("b.txt")), "b");
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_TRUE(getIsolateFiles(drive).files.empty());
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(path) + ".isofile",
                                                    "fedcba9876543210.isofile"}));
     ASSERT_TRUE(unisolateFile(path)); // needs the digest only
@@ -378,8 +376,7 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
     forgetIndexes(); // as a new process finds the store
 
     TempDrives::write(native("b.txt"), "b");
-    EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
-    EXPECT_EQ(quarvel::platform::lastError(), EBADMSG);
+    EXPECT_EQ(codeOf(isolateFile(text("b.txt"), "", true)), EBADMSG);
     // Listed from the copy's own record where the file system keeps records; the copy without
     // one is neither listed nor deleted.
     const auto folder = quarvel::platform::ConfinedFolder::open(
@@ -387,7 +384,7 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
     ASSERT_TRUE(folder);
     const bool recordsKept =
         quarvel::platform::fileRecord(*folder, md5Text(text("a.txt")) + ".isofile").has_value();
-    const auto listed = getIsolateFiles(drive);
+    const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), recordsKept ? 1u : 0u);
     if (recordsKept) {
         EXPECT_EQ(listed[0].info, "kept info");
@@ -410,7 +407,7 @@ TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
         std::filesystem::create_symlink(target, indexFile());
         forgetIndexes(); // as a new process finds the store
 
-        const auto listed = getIsolateFiles(drive); // from the copy's record alone
+        const auto listed = getIsolateFiles(drive).files; // from the copy's record alone
         ASSERT_EQ(listed.size(), 1u);
         EXPECT_EQ(listed[0].path, text("a.txt"));
         TempDrives::write(native("b.txt"), "b");
@@ -434,7 +431,7 @@ TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
         EXPECT_EQ(storeNames(), names);
         EXPECT_EQ(TempDrives::read(indexFile()), index);
     }
-    ASSERT_EQ(getIsolateFiles(drive).size(), 1u);
+    ASSERT_EQ(getIsolateFiles(drive).files.size(), 1u);
     ASSERT_TRUE(unisolateFile(text("a.txt")));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
 }
@@ -449,8 +446,7 @@ TEST_F(QuarantineTest, NoRestoreWritesIntoAStore) {
     const std::string index = TempDrives::read(indexFile());
     std::filesystem::remove(native("d"));
     std::filesystem::create_directory_symlink(store(), native("d"));
-    EXPECT_FALSE(unisolateFile(path));
-    EXPECT_EQ(quarvel::platform::lastError(), EPERM);
+    EXPECT_EQ(codeOf(unisolateFile(path)), EPERM);
     EXPECT_EQ(TempDrives::read(indexFile()), index);
     EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
@@ -461,7 +457,7 @@ TEST_F(QuarantineTest, ListingDeletesAnOrphanItselfNotWhatItsNameSpells) {
     std::filesystem::create_directories(store() / "sub");
     TempDrives::write(store() / "sub\\..\\..\\outside", "planted");
     TempDrives::write(indexFile(), indexBytes({})); // an index read whole: orphans go
-    EXPECT_TRUE(getIsolateFiles(drive).empty());
+    EXPECT_TRUE(getIsolateFiles(drive).files.empty());
     EXPECT_EQ(TempDrives::read(native("outside")), "not in the store");
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", "sub"}));
 }
@@ -518,12 +514,12 @@ TEST_F(QuarantineTest, AnIndexThatGoesDeletesNoCopy) {
     }
     std::filesystem::remove(indexFile());
     forgetIndexes();
-    const std::size_t listed = getIsolateFiles(drive).size();
+    const std::size_t listed = getIsolateFiles(drive).files.size();
     EXPECT_TRUE(listed == 0 || listed == 2) << listed;
     TempDrives::write(native("c.txt"), "bytes of c.txt");
     ASSERT_TRUE(isolateFile(text("c.txt"), "", true));
-    EXPECT_EQ(getIsolateFiles(drive).size(), listed + 1);
-    EXPECT_EQ(getIsolateFiles(drive).size(), listed + 1);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), listed + 1);
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), listed + 1);
     for (const std::string name : {"a.txt", "b.txt", "c.txt"}) {
         ASSERT_TRUE(unisolateFile(text(name))) << name;
         EXPECT_EQ(TempDrives::read(native(name)), "bytes of " + name);
