@@ -1,5 +1,4 @@
 #include "platform/Directory.h"
-#include "platform/LastError.h"
 #include "support/TempDrives.h"
 
 #include <algorithm>

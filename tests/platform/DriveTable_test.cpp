@@ -1,6 +1,5 @@
 // The drive table of posix/: drive letters mapped to any folder through QUARVEL_DRIVES, both ways.
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "support/ScopedEnv.h"
 
 #include <cerrno>

@@ -1,7 +1,6 @@
 // Drive-form paths on both systems: what a text names, checked by reading real files through it
 // (posix/ maps a drive to a folder and resolves the text itself; Windows resolves it).
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/TextFile.h"
 #include "support/TempDrives.h"
 

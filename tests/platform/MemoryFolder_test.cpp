@@ -1,4 +1,3 @@
-#include "platform/LastError.h"
 #include "platform/MemoryFolder.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-using quarvel::platform::lastError;
 using quarvel::platform::memoryFolderWithRoom;
 using namespace quarvel::test;
 namespace fs = std::filesystem;

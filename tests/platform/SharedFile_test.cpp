@@ -1,4 +1,3 @@
-#include "platform/LastError.h"
 #include "platform/SharedFile.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDirTest.h"
