@@ -1,9 +1,9 @@
 #include "QuarantinePaths.h"
 
 #include "Console.h"
+#include "StoreRefusal.h"
 #include "platform/AsciiText.h"
 #include "platform/Drives.h"
-#include "util/StoreNames.h"
 
 #include <algorithm>
 #include <boost/system/system_error.hpp>
@@ -104,7 +104,7 @@ bool sourceStillThere(const std::string& pathText) {
 }
 
 std::string storeProblem(const std::string& path, const std::exception& error) {
-    const std::string store = util::storeFolder(path.substr(0, 1));
+    const std::string store = storeInUse(path.at(0));
     std::string reason = error.what();
     if (const auto* system = dynamic_cast<const boost::system::system_error*>(&error)) {
         reason = system->code().message();
