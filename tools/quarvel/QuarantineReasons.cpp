@@ -6,7 +6,6 @@
 #include "platform/AsciiText.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
 
