@@ -89,7 +89,10 @@ public:
     // Both return at once. scanFile reports once; scanFolder once per file under the folder
     // (index from 1 to total), or once with (0, "", folder, 0, 0) when there is nothing to scan.
     // Code 1: virus found, text the signature name; 0 clean; -1 databases not loaded; -2 stopped;
-    // others: the file could not be scanned. Callbacks run on the library's threads, several at
+    // others: the file could not be scanned. Among them 24 (the engine library's CL_EMAXSIZE,
+    // text getErrorMsg(24)): the file is larger than a size limit of the engine
+    // (QUARVEL_MAX_FILESIZE, QUARVEL_MAX_SCANSIZE, read by init; else the engine library's own),
+    // so it was not read; never reported as 0. Callbacks run on the library's threads, several at
     // once: guard what they share. Before any init neither does anything.
     static void scanFile(const std::string& path, const ScanCallback& callback);
     static void scanFolder(const std::string& folder, const FolderScanCallback& callback);

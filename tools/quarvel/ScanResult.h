@@ -16,7 +16,7 @@ enum class Verdict {
     infected, // status 1; the text is the signature name
     error,    // any other status: the file could not be scanned
     stopped,  // -2: the folder scan stopped before this file, which was not scanned
-    tooLarge, // status 0 for a file larger than the engine's size limit, which it did not read
+    tooLarge, // CL_EMAXSIZE: a file larger than the engine's size limit, which it did not read
 };
 
 // Where a result's code comes from.

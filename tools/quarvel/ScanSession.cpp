@@ -31,26 +31,23 @@ struct ScanSession::Shared {
 
     bool accepts(long id) const { return id == request && !requestDone; }
 
-    // What the library's status leaves unsaid: why a path could not be opened, and that a
-    // "clean" file was never read because it is over the engine's size limit.
+    // What the library's status leaves unsaid: why a path could not be opened, and which size
+    // limit kept the engine from reading a file (the library's CL_EMAXSIZE).
     ScanResult inspected(ScanResult result) const {
         if (result.source != CodeSource::library) {
             return result;
         }
         if (result.code == CL_EOPEN) {
             result.openError = openErrorOf(result.path);
-        } else if (result.verdict == Verdict::clean && sizeLimit.bytes != 0) {
+        } else if (result.code == CL_EMAXSIZE) {
             std::error_code error;
             const auto size =
                 std::filesystem::file_size(platform::toNativePath(result.path).value_or(""), error);
-            if (!error && size > sizeLimit.bytes) {
-                result.verdict = Verdict::tooLarge;
-                result.size = size;
-                result.limit = sizeLimit.bytes;
-                result.limitOption = sizeLimit.option;
-                result.text =
-                    "not scanned, larger than " + sizeText(sizeLimit.bytes); // not "No viruses detected"
-            }
+            result.verdict = Verdict::tooLarge;
+            result.size = error ? 0 : size;
+            result.limit = sizeLimit.bytes;
+            result.limitOption = sizeLimit.option;
+            result.text = "not scanned, larger than " + sizeText(sizeLimit.bytes);
         }
         return result;
     }

@@ -30,7 +30,7 @@ public:
     // Observers and the action are borrowed; they must outlive the session.
     void addObserver(ScanObserver& observer);
     void setAction(ScanAction& action);
-    // Files larger than this are reported as not scanned, whatever the library says of them.
+    // The limit named in the reports of files the library did not read for their size.
     void setSizeLimit(const SizeLimit& limit);
 
     // Scans each path in turn: scanFolder for a folder, scanFile for a file or a missing name in
