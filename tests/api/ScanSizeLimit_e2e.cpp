@@ -44,8 +44,7 @@ TEST(ScanSizeLimit, AFileOverEitherLimitIsReportedAsNotReadWhateverItHolds) {
         reload();
         EXPECT_EQ(scanFileAndWait(at), (std::vector<FileResult>{{1, bodyName(), at}}));
         EXPECT_EQ(scanFileAndWait(over), (std::vector<FileResult>{{kMaxSize, kMaxSizeText, over}}));
-        EXPECT_EQ(scanFileAndWait(cleanOver),
-                  (std::vector<FileResult>{{kMaxSize, kMaxSizeText, cleanOver}}));
+        EXPECT_EQ(scanFileAndWait(cleanOver), (std::vector<FileResult>{{kMaxSize, kMaxSizeText, cleanOver}}));
         // A folder scan reports the same, file by file.
         for (const FolderResult& result : scanFolderAndWait(dir.native())) {
             EXPECT_EQ(result.code, result.path == at ? 1 : kMaxSize) << result.path;

@@ -54,14 +54,17 @@ public:
 
     // Runs the host with the child case `which` and the drive table (C: the host's root unless
     // told otherwise); its exit status.
-    int run(const std::string& which, const fs::path& log, std::string drives = {}) const {
+    // `runner` goes before the command (setpriv ... to run it as another user).
+    int run(const std::string& which, const fs::path& log, std::string drives = {},
+            const std::string& runner = {}) const {
         if (drives.empty()) {
             drives = "C=" + m_root.string();
         }
         const quarvel::test::ScopedEnv table("QUARVEL_DRIVES", drives);
         const quarvel::test::ScopedEnv caseName(child_case, which);
         const quarvel::test::ScopedEnv logName(child_log, log.string());
-        const std::string command = "'" + m_exe.string() + "' --gtest_filter='HostChild.*' >/dev/null";
+        const std::string command =
+            runner + " '" + m_exe.string() + "' --gtest_filter='HostChild.*' >/dev/null";
         const fs::path ran = m_root / "child-ran";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(fs::exists(ran)) << "the host copy ran no case";
@@ -127,6 +130,40 @@ TEST(LibraryLog, UnwritableLogFolderDoesNotFailInit) {
     std::ofstream(host.folder() / "log") << "a file where the log folder would go";
     ASSERT_EQ(host.run("unwritable", host.folder() / "log" / "host.Quarvel.log"), 0);
     EXPECT_TRUE(fs::is_regular_file(host.folder() / "log"));
+}
+
+// A host in a folder its user cannot write, with a log/ beside it that the user can, logs there;
+// with no log/ to write, it logs in the user's state folder.
+TEST(LibraryLog, AWritableLogFolderBesideAHostItCannotWriteGetsTheLog) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the host as another user";
+    }
+    constexpr unsigned kUser = 65534;
+    Host host("host.exe");
+    const fs::path logFolder = host.folder() / "log";
+    fs::create_directories(logFolder);
+    ASSERT_EQ(::chown(logFolder.c_str(), kUser, kUser), 0);
+    // The user may enter and read everything but write only log/ (and the root, for child-ran).
+    fs::permissions(host.root(), fs::perms::all);
+    fs::permissions(host.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(host.folder() / "host.exe", fs::perms::all);
+    const fs::path state = host.root() / "state";
+    fs::create_directories(state);
+    ASSERT_EQ(::chown(state.c_str(), kUser, kUser), 0);
+    const quarvel::test::ScopedEnv stateHome("XDG_STATE_HOME", state.string());
+    const std::string asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+    const fs::path log = logFolder / "host.Quarvel.log";
+    ASSERT_EQ(host.run("created", log, {}, asUser), 0);
+    EXPECT_EQ(count(read_text(log), "Created-Time"), 1u);
+    EXPECT_FALSE(fs::exists(state / "quarvel"));
+
+    // log/ not the user's to write: the state folder.
+    fs::remove_all(logFolder);
+    fs::create_directories(logFolder);
+    ASSERT_EQ(host.run("created", state / "quarvel" / "host.Quarvel.log", {}, asUser), 0);
+    EXPECT_TRUE(fs::is_empty(logFolder));
 }
 
 // What runs inside a host copy.
