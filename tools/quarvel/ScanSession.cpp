@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "OpenReasons.h"
 #include "UserPath.h"
-#include "platform/Drives.h"
+#include "platform/FileStatus.h"
 #include "quarvel/Quarvel.h"
 
 #include <boost/system/system_error.hpp>
@@ -11,7 +11,6 @@
 #include <clamav.h>
 #include <condition_variable>
 #include <exception>
-#include <filesystem>
 #include <mutex>
 
 namespace quarvel::cli {
@@ -40,11 +39,9 @@ struct ScanSession::Shared {
         if (result.code == CL_EOPEN) {
             result.openError = openErrorOf(result.path);
         } else if (result.code == CL_EMAXSIZE) {
-            std::error_code error;
-            const auto size =
-                std::filesystem::file_size(platform::toNativePath(result.path).value_or(""), error);
+            const auto size = platform::fileSize(result.path);
             result.verdict = Verdict::tooLarge;
-            result.size = error ? 0 : size;
+            result.size = size && *size > 0 ? static_cast<std::uint64_t>(*size) : 0;
             result.limit = sizeLimit.bytes;
             result.limitOption = sizeLimit.option;
             result.text = "not scanned, larger than " + sizeText(sizeLimit.bytes);
