@@ -44,6 +44,8 @@
 using ScanCallback = std::function<void(int, std::string, std::string)>;
 // status code, text, path, index from 1, total
 using FolderScanCallback = std::function<void(int, std::string, std::string, long, long)>;
+// level (2 error, 4 warning, 16 a verbose note), text
+using EngineMessageCallback = std::function<void(int, std::string)>;
 
 // One quarantined file of a drive's store.
 struct MarnIsolateFile {
@@ -118,6 +120,15 @@ public:
 
     // The engine library's text for a status code; static text, never freed by the caller.
     static const char* getErrorMsg(int code);
+
+    // The engine library's own messages (why a database did not load, a warning about a file it
+    // read) never reach standard error: from the first init on, errors and warnings go to the
+    // library's log ("libclamav: " and the text, control characters as \xNN), and to this
+    // callback when the host sets one: the level and the engine library's text without its
+    // "LibClamAV Error: " prefix and line end. It runs on the thread the message comes from (init's
+    // while loading, a scan's worker), possibly several at once, and must not call init or uninit.
+    // May be called at any time, also before init; an empty function ends the calls.
+    static void setEngineMessageCallback(const EngineMessageCallback& callback);
 
     // Quarantine; no init needed. The store of drive C is C:\.KVXISOLateDrive. A store has one
     // owner: it is used only when it is a real folder of the process's effective user. On a drive

@@ -1,5 +1,6 @@
 #include "quarvel/Quarvel.h"
 
+#include "api/EngineMessageLog.h"
 #include "api/LibraryLog.h"
 #include "scan/CachedResult.h"
 #include "scan/ScanEngine.h"
@@ -19,6 +20,7 @@ std::atomic<bool> s_useVerdictCache = false;
 bool Quarvel::init() {
     if (s_engine == nullptr) {
         quarvel::api::openLibraryLog();
+        quarvel::api::routeEngineMessagesToLog(); // before the engine library starts
         s_engine = new quarvel::scan::ScanEngine();
         s_engine->useVerdictCache(s_useVerdictCache);
     }
@@ -60,4 +62,8 @@ bool Quarvel::isCachedResult() {
 
 const char* Quarvel::getErrorMsg(int code) {
     return cl_strerror(static_cast<cl_error_t>(code));
+}
+
+void Quarvel::setEngineMessageCallback(const EngineMessageCallback& callback) {
+    quarvel::api::setEngineMessageCallback(callback);
 }

@@ -4,14 +4,19 @@
 #include "support/TempDir.h"
 #include "support/TestSignatures.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -166,6 +171,52 @@ TEST(LibraryLog, AWritableLogFolderBesideAHostItCannotWriteGetsTheLog) {
     EXPECT_TRUE(fs::is_empty(logFolder));
 }
 
+// libclamav's own messages of a failed load reach the log and the host's callback, each as one
+// line at the error level, and nothing reaches standard error.
+TEST(LibraryLog, TheEngineLibrarysMessagesGoToTheLogAndTheHostNotToStandardError) {
+    Host host("host.exe");
+    quarvel::test::TempDir databases;
+    databases.write("broken.ndb", "not a signature\n");
+    const quarvel::test::ScopedEnv folder("QUARVEL_DATABASE", databases.native());
+    const fs::path log = host.folder() / "log" / "host.Quarvel.log";
+    ASSERT_EQ(host.run("engine-messages", log), 0);
+    const std::string text = read_text(log);
+    EXPECT_NE(text.find("][ERR]["), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("] libclamav: Can't load " + databases.native() + "/broken.ndb: Malformed database\n"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(count(text, "LibClamAV"), 0u) << text;
+}
+
+// Inside the host copy: what init makes libclamav say, as the host's callback and standard error
+// see it.
+void playEngineMessages() {
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> messages;
+    Quarvel::setEngineMessageCallback([&](int level, std::string message) {
+        const std::lock_guard lock(mutex);
+        messages.emplace_back(level, std::move(message));
+    });
+    const fs::path errors = fs::path(std::getenv(child_log)).parent_path().parent_path() / "stderr.txt";
+    ASSERT_NE(std::freopen(errors.c_str(), "w", stderr), nullptr);
+    EXPECT_FALSE(Quarvel::init());
+    std::fflush(stderr);
+    Quarvel::setEngineMessageCallback({});
+    EXPECT_EQ(read_text(errors), "");
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(messages.empty());
+    for (const auto& [level, message] : messages) {
+        EXPECT_EQ(level, 2) << message;
+        EXPECT_EQ(message.find("LibClamAV"), std::string::npos) << message;
+        EXPECT_NE(message.back(), '\n') << message;
+    }
+    EXPECT_NE(
+        std::find_if(messages.begin(), messages.end(),
+                     [](const auto& m) { return m.second.find("Malformed database") != std::string::npos; }),
+        messages.end());
+}
+
 // What runs inside a host copy.
 TEST(HostChild, Plays) {
     const char* which = std::getenv(child_case);
@@ -174,6 +225,10 @@ TEST(HostChild, Plays) {
     }
     const fs::path log = std::getenv(child_log);
     std::ofstream(log.parent_path().parent_path().parent_path() / "child-ran") << which;
+    if (std::string(which) == "engine-messages") {
+        playEngineMessages();
+        return;
+    }
     const bool loaded = Quarvel::init();
     if (std::string(which) == "unwritable") {
         EXPECT_TRUE(loaded) << "the engine loaded its database, whatever became of the log";
@@ -186,7 +241,12 @@ TEST(HostChild, Plays) {
     Quarvel::uninit();
     Quarvel::init();
     Quarvel::uninit();
-    EXPECT_EQ(read_text(log), first) << "later calls write nothing";
+    if (loaded) {
+        EXPECT_EQ(read_text(log), first) << "later calls write nothing";
+    } else {
+        // Each failed load adds what libclamav said of it, and nothing else.
+        EXPECT_EQ(count(read_text(log), "Created-Time"), 1u);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
+#include "EngineMessageRelay.h"
 #include "ExitStatus.h"
 #include "InterruptWatcher.h"
 #include "JsonReport.h"
@@ -121,11 +122,14 @@ int runScan(const Arguments& args) {
     });
 
     const WorkerDrain workers;
+    EngineMessageRelay engineMessages;
     Quarvel::useVerdictCache(!args.has(kNoCache));
     if (!Quarvel::init()) {
         reportLoadFailure();
+        engineMessages.release(); // what libclamav said of it, after the command's own words
         return kExitError;
     }
+    engineMessages.release();
     session.setSizeLimit(configuredSizeLimit()); // what the engine just loaded applies
     for (const std::string& typed : args.operands()) {
         // Its result line keeps the scan's format; the hint comes on a line of its own.
