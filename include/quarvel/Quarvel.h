@@ -91,6 +91,7 @@ public:
     // Both return at once. scanFile reports once; scanFolder once per file under the folder
     // (index from 1 to total), or once with (0, "", folder, 0, 0) when there is nothing to scan.
     // Code 1: virus found, text the signature name; 0 clean; -1 databases not loaded; -2 stopped;
+    // -3 left out by excludeFromFolderScans (below);
     // others: the file could not be scanned. Among them 24 (the engine library's CL_EMAXSIZE,
     // text getErrorMsg(24)): the file is larger than a size limit of the engine
     // (QUARVEL_MAX_FILESIZE, QUARVEL_MAX_SCANSIZE, read by init; else the engine library's own),
@@ -100,6 +101,18 @@ public:
     static void scanFolder(const std::string& folder, const FolderScanCallback& callback);
     // Ends the folder scans that are scanning, before their next file (code -2 for that file).
     static void stopScanFolder();
+
+    // What folder scans started after this call leave out: a folder (the one given included)
+    // whose path matches one of folderPatterns is not walked, a file whose path matches one of
+    // filePatterns is not read. The patterns are POSIX extended regular expressions (as grep -E
+    // reads them), searched anywhere in the path text as the scan reports it ("/cache$", "\.iso$").
+    // Each folder or file left out gets one callback of its own at its place in the walk, counted
+    // in the total: (-3, "excluded folder" or "excluded file", its path, index, total). False,
+    // with errno EINVAL and nothing changed, when a pattern is not a regular expression; two empty
+    // lists leave nothing out. scanFile scans what it is given. May be called at any time, also
+    // before init.
+    static bool excludeFromFolderScans(const std::vector<std::string>& folderPatterns,
+                                       const std::vector<std::string>& filePatterns);
 
     // Whether folder scans started after this call skip the files that an earlier folder scan
     // found clean and that have not changed since (off until turned on). Such a file is reported

@@ -3,10 +3,17 @@
 #include "api/EngineMessageLog.h"
 #include "api/LibraryLog.h"
 #include "scan/CachedResult.h"
+#include "scan/FolderScanExclusions.h"
+#include "scan/PathExclusions.h"
 #include "scan/ScanEngine.h"
 
 #include <atomic>
+#include <cerrno>
 #include <clamav.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +54,18 @@ void Quarvel::stopScanFolder() {
     if (s_engine != nullptr) {
         s_engine->requestStop();
     }
+}
+
+bool Quarvel::excludeFromFolderScans(const std::vector<std::string>& folderPatterns,
+                                     const std::vector<std::string>& filePatterns) {
+    auto exclusions = quarvel::scan::PathExclusions::make(folderPatterns, filePatterns);
+    if (!exclusions) {
+        errno = exclusions.error().code;
+        return false;
+    }
+    quarvel::scan::useFolderScanExclusions(
+        std::make_shared<const quarvel::scan::PathExclusions>(std::move(*exclusions)));
+    return true;
 }
 
 void Quarvel::useVerdictCache(bool use) {

@@ -22,8 +22,8 @@ struct EngineMessageRelay::State {
         if (level != 2 && level != 4) {
             return; // the verbose notes stay in the log
         }
-        const std::string line =
-            std::string("quarvel: ") + (level == 2 ? "libclamav error: " : "libclamav warning: ") + visible(text);
+        const std::string line = std::string("quarvel: ") +
+                                 (level == 2 ? "libclamav error: " : "libclamav warning: ") + visible(text);
         const std::lock_guard lock(mutex);
         if (!seen.insert(line).second) {
             return;

@@ -123,6 +123,9 @@ struct ScanSession::Shared {
             ++totals.tooLarge;
             totals.sizeLimit = result.limit;
             break;
+        case Verdict::excluded:
+            ++(result.excludedFolder ? totals.excludedFolders : totals.excludedFiles);
+            break;
         }
         for (ScanObserver* observer : observers) {
             observer->result(result);
@@ -214,6 +217,10 @@ void ScanSession::setSizeLimit(const SizeLimit& limit) {
     m_shared->sizeLimit = limit;
 }
 
+void ScanSession::setFileExclusions(std::shared_ptr<const scan::PathExclusions> exclusions) {
+    m_exclusions = std::move(exclusions);
+}
+
 void ScanSession::stop() {
     m_shared->stopRequested = true;
     Quarvel::stopScanFolder();
@@ -233,7 +240,12 @@ ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
             scan(paths[i], true);
             break;
         case PathKind::file:
-            scan(paths[i], false);
+            if (m_exclusions && m_exclusions->excludesFile(paths[i])) {
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->deliver(libraryResult(-3, "excluded file", paths[i]));
+            } else {
+                scan(paths[i], false);
+            }
             break;
         case PathKind::special: {
             const std::lock_guard lock(m_shared->mutex);
