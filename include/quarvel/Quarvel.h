@@ -165,11 +165,12 @@ public:
     // isolateFile and unisolateFile (below) return false with the reason in errno; when true,
     // errno is 0 or why deleteSource could not delete the file (isolateFile), or why the record
     // or the stored copy could not be removed
-    // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
-    // (relative, a network name), EPERM a path inside a store or a file the system does not let
-    // go, EISDIR a folder at the path, ENOTDIR (unisolateFile) a file where a folder of the path
-    // to restore should be (the copy is kept), EBADMSG (isolateFile) an index file that cannot be
-    // read (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
+    // (unisolateFile): ENOENT nothing to quarantine or restore (for isolateFile also a file where
+    // a folder of the path should be), EINVAL a path that no drive holds (relative, a network name,
+    // empty; told before anything is walked, by every quarantine operation), EPERM a path inside a store or a
+    // file the system does not let go, EISDIR a folder at the path, ENOTDIR (unisolateFile) a file where a
+    // folder of the path to restore should be (the copy is kept), EBADMSG (isolateFile) an index file that
+    // cannot be read (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
     // ENAMETOOLONG, ENOSPC, EACCES, ... from the system. A failed isolateFile leaves no store
     // folder it made (one that stays empty is removed).
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
@@ -178,10 +179,14 @@ public:
     // created when missing. Its results are told above isolateFile.
     static bool unisolateFile(const std::string& path);
     // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
-    // their order: the store is locked once, and each batch of copies costs one index save and one flush
+    // their order, each file judged as isolateFile judges it (a path it refuses fails alone, with
+    // the same errno): the store is locked once, and each batch of copies costs one index save and one flush
     // (concurrent flushes of the copies, which the file system joins) before any source of it is
-    // deleted. A file on another drive than the first file's fails with EXDEV. Raises like
-    // isolateFile, before any file is copied.
+    // deleted. A file on another drive than the first accepted file's fails with EXDEV. Requests
+    // that name one file (texts that differ only in the drive letter's case, '/' for '\', "." or
+    // ".." parts, and the same file there: C:\in\f2, c:\in\f2, C:\in\sub\..\f2) make one copy and
+    // one record, under the first one's path and the last one's info, and each gets its result.
+    // Raises like isolateFile, before any file is copied.
     static std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files,
                                                        bool deleteSource);
     // Deletes a quarantined file for good: the copy's own record, its index entry, then the
