@@ -86,7 +86,8 @@ platform::Result<std::string> isolateText(const std::string& path) {
     return text;
 }
 
-std::vector<MarnIsolateResult> isolateRequests(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
+std::vector<MarnIsolateResult> isolateRequests(const std::vector<MarnIsolateRequest>& files,
+                                               bool deleteSource,
                                                std::optional<quarantine::FolderFailure>* folderFailure) {
     std::vector<MarnIsolateResult> results(files.size());
     std::vector<MarnIsolateRequest> passed;
