@@ -1,7 +1,7 @@
+#include "api/IsolateRequests.h"
 #include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
-#include "quarantine/QuarantinePath.h"
 #include "quarantine/RepairStore.h"
 #include "quarvel/Quarvel.h"
 #include "util/FileSystemError.h"
@@ -46,33 +46,37 @@ template <class Result, class Kept> bool delivered(const Result& result, Kept ke
     return true;
 }
 
-// The drive form of a native path; any other text goes on as it is and fails as it always did
-// (a missing file ENOENT, a text without a drive EINVAL).
-std::string quarantineText(const std::string& path) {
-    return quarvel::quarantine::quarantinePath(path).value_or(path);
+// A path refused before anything is walked (IsolateRequests.h): false, its reason in errno.
+bool refused(const quarvel::platform::Error& error) {
+    tellErrno(error.code);
+    return false;
 }
 
 } // namespace
 
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
+    const auto text = quarvel::api::isolateText(path);
+    if (!text) {
+        return refused(text.error());
+    }
     // On success errno says why the source was not deleted (0: it was).
-    return delivered(quarvel::quarantine::isolateFile(quarantineText(path), info, deleteSource),
+    return delivered(quarvel::quarantine::isolateFile(*text, info, deleteSource),
                      [](const quarvel::quarantine::Isolated& done) { return done.sourceKept; });
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
+    const auto text = quarvel::api::quarantineText(path);
+    if (!text) {
+        return refused(text.error());
+    }
     // On success errno says why the record stays (0: it went).
-    return delivered(quarvel::quarantine::unisolateFile(quarantineText(path)),
+    return delivered(quarvel::quarantine::unisolateFile(*text),
                      [](const quarvel::quarantine::Restored& done) { return done.recordKept; });
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
                                                      bool deleteSource) {
-    std::vector<MarnIsolateRequest> inDriveForm = files;
-    for (MarnIsolateRequest& file : inDriveForm) {
-        file.path = quarantineText(file.path);
-    }
-    auto results = quarvel::quarantine::isolateFiles(inDriveForm, deleteSource);
+    auto results = quarvel::api::isolateRequests(files, deleteSource);
     if (!results) {
         raiseIfRaised(results.error());
         return {};
@@ -81,8 +85,12 @@ std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsola
 }
 
 bool Quarvel::purgeFile(const std::string& path) {
+    const auto text = quarvel::api::quarantineText(path);
+    if (!text) {
+        return refused(text.error());
+    }
     // When purged errno is 0, or why the copy stays for the next listing.
-    return delivered(quarvel::quarantine::purgeFile(quarantineText(path)),
+    return delivered(quarvel::quarantine::purgeFile(*text),
                      [](const quarvel::quarantine::Purged& done) { return done.copyKept; });
 }
 

@@ -28,6 +28,7 @@ Result<StandingEntry> standingEntry(std::string_view path) {
     StandingEntry entry;
     entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.folder = !entry.link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.regular = !entry.link && !entry.folder && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
     return entry;
 }
 
