@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         for (const auto& [key, entry] : storeOf(50000)) {
             writer.put(key, entry);
         }
-        require(writer.save(file), "writing the index file");
+        require(writer.save(file).has_value(), "writing the index file");
     }
     std::vector<double> load, text, save, current;
     for (int r = 0; r < rounds; ++r) {
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         load.push_back(millisecondsOf(
             [&] { require(index.load(file) == quarvel::quarantine::IndexFileState::loaded, "load"); }));
         text.push_back(millisecondsOf([&] { require(!index.toArchiveText().empty(), "text"); }));
-        save.push_back(millisecondsOf([&] { require(index.save(file), "save"); }));
+        save.push_back(millisecondsOf([&] { require(index.save(file).has_value(), "save"); }));
         current.push_back(millisecondsOf([&] { index.load(file); }));
     }
     std::printf(
