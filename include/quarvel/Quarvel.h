@@ -152,6 +152,9 @@ public:
     // to their own; getIsolateFiles lists both of a user's, and unisolateFile and purgeFile take a
     // file from whichever holds it. At the user's own name anything else is refused (EACCES for
     // another owner's, ELOOP for a link, ENOTDIR for a file there, which stays untouched).
+    // Each of isolateFile, every request of isolateFiles, unisolateFile, purgeFile and
+    // repairIsolateFiles writes one line to the library's log (opening it when no init has): the
+    // operation, the user, the path in drive form and native, the recorded text and the result.
     // Every stored copy carries its own record (its path, text, time and size, in an extended
     // attribute; an alternate data stream on Windows), so that a lost or damaged index loses no
     // file: the listing and repairIsolateFiles bring the entries back from the records. A file

@@ -29,7 +29,8 @@ platform::Result<std::string> isolateText(const std::string& path);
 // case, '/' for '\' and "." or ".." parts, and the same file there) make one copy under the
 // first one's text, with the last one's info as with calls in that order, and each gets that
 // copy's result.
-std::vector<MarnIsolateResult> isolateRequests(const std::vector<MarnIsolateRequest>& files, bool deleteSource,
+std::vector<MarnIsolateResult> isolateRequests(const std::vector<MarnIsolateRequest>& files,
+                                               bool deleteSource,
                                                std::optional<quarantine::FolderFailure>* folderFailure);
 
 } // namespace quarvel::api
