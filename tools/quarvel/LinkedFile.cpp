@@ -5,7 +5,6 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/Drives.h"
 #include "platform/FileOwner.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 
@@ -28,7 +27,7 @@ std::optional<LinkedFile> linkedFile(const std::string& pathText) {
     std::string refused;
     const auto entry = platform::ConfinedFolder::openEntry(*absolute, true, &refused);
     if (!entry) {
-        const int reason = platform::lastError();
+        const int reason = entry.error().code;
         if (reason == ELOOP && !refused.empty()) {
             const auto owner = platform::standingEntry(refused);
             return LinkedFile{{},

@@ -5,7 +5,6 @@
 #include "platform/Drives.h"
 #include "platform/FolderFiles.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 #include <cstring>

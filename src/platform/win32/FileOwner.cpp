@@ -3,7 +3,6 @@
 #include "platform/FileOwner.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/OwnerOnlyAccess.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
