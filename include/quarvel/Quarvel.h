@@ -181,6 +181,11 @@ public:
     // getIsolateFiles lists it), or the same file's native absolute path; folders on the way are
     // created when missing. Its results are told above isolateFile.
     static bool unisolateFile(const std::string& path);
+    // unisolateFile with the file put into another folder (drive form or native absolute; created
+    // when missing, as a restore creates folders) under its own name, to look at it elsewhere: the
+    // record and the stored copy go as after any restore, and a file of that name there is
+    // replaced. EINVAL for a folder that no drive holds; otherwise as unisolateFile.
+    static bool unisolateFileTo(const std::string& path, const std::string& folder);
     // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
     // their order, each file judged as isolateFile judges it (a path it refuses fails alone, with
     // the same errno): the store is locked once, and each batch of copies costs one index save and one flush

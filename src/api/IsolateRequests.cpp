@@ -74,6 +74,14 @@ platform::Result<std::string> quarantineText(const std::string& path) {
     return platform::failure(EINVAL, "drive", path);
 }
 
+platform::Result<std::string> restoreFolder(const std::string& folder) {
+    const auto text = quarantineText(folder);
+    if (!text) {
+        return text;
+    }
+    return platform::toNativePath(*text);
+}
+
 platform::Result<std::string> isolateText(const std::string& path) {
     auto text = quarantineText(path);
     if (!text) {

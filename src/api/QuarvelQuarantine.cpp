@@ -58,6 +58,16 @@ bool Quarvel::unisolateFile(const std::string& path) {
     return line.ended(delivered(quarvel::quarantine::unisolateFile(*text)));
 }
 
+bool Quarvel::unisolateFileTo(const std::string& path, const std::string& folder) {
+    const auto text = quarvel::api::quarantineText(path);
+    const auto into = quarvel::api::restoreFolder(folder);
+    quarvel::api::ActivityLine line("restore", text ? *text : path, "", "to " + (into ? *into : folder));
+    if (!text || !into) {
+        return line.ended(refused(text ? into.error() : text.error()));
+    }
+    return line.ended(delivered(quarvel::quarantine::unisolateFile(*text, *into)));
+}
+
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
                                                      bool deleteSource) {
     std::optional<quarvel::quarantine::FolderFailure> failure;
