@@ -207,14 +207,16 @@ TEST_F(QuarantineApi, OneFileNamedSeveralWaysInABatchIsIsolatedOnce) {
     EXPECT_EQ(listed[0].info, "third") << "the last text, as with calls in that order";
     EXPECT_EQ(storedCopies(), 1u);
     EXPECT_FALSE(fs::exists(root / "in" / "f2"));
+}
 
-    // Two names of one file that the text does not make one (a link beside it) stay two.
+// Two names of one file that the text does not make one (a link beside it) stay two.
+TEST_F(QuarantineApi, ALinkAndItsFileInABatchAreTwoFiles) {
     TempDir::writeFile(root / "in" / "g", "g");
     fs::create_symlink(root / "in" / "g", root / "in" / "link");
     const auto linked = Quarvel::isolateFiles({{text("in\\g"), ""}, {text("in\\link"), ""}}, false);
     EXPECT_TRUE(linked[0].isolated);
     EXPECT_TRUE(linked[1].isolated);
-    EXPECT_EQ(storedCopies(), 3u);
+    EXPECT_EQ(storedCopies(), 2u);
 }
 
 // Restored elsewhere: the file lands in the folder under its own name, its own path stays as it
