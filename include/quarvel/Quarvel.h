@@ -135,11 +135,13 @@ public:
     static const char* getErrorMsg(int code);
 
     // The engine library's own messages (why a database did not load, a warning about a file it
-    // read) never reach standard error: from the first init on, errors and warnings go to the
-    // library's log ("libclamav: " and the text, control characters as \xNN), and to this
-    // callback when the host sets one: the level and the engine library's text without its
-    // "LibClamAV Error: " prefix and line end. It runs on the thread the message comes from (init's
-    // while loading, a scan's worker), possibly several at once, and must not call init or uninit.
+    // read) never reach standard error: from the first init on, errors and warnings go to this
+    // callback when the host sets one, and those outside a scan (a database that did not load)
+    // to the library's log too ("libclamav: " and the text, control characters as \xNN), since
+    // scanning writes nothing there. The callback gets the level and the engine library's text
+    // without its "LibClamAV Error: " prefix and line end. It runs on the thread the message comes
+    // from (init's while loading, a scan's worker), possibly several at once, and must not call
+    // init or uninit.
     // May be called at any time, also before init; an empty function ends the calls.
     static void setEngineMessageCallback(const EngineMessageCallback& callback);
 
