@@ -1,3 +1,4 @@
+#include "api/ActivityLog.h"
 #include "api/IsolateRequests.h"
 #include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
@@ -8,6 +9,7 @@
 #include "util/StoreNames.h"
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -56,22 +58,36 @@ bool refused(const quarvel::platform::Error& error) {
 
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     const auto text = quarvel::api::isolateText(path);
+    quarvel::api::ActivityLine line("isolate", text ? *text : path, info,
+                                    deleteSource ? "delete source" : "");
     if (!text) {
-        return refused(text.error());
+        return line.ended(refused(text.error()));
     }
     // On success errno says why the source was not deleted (0: it was).
-    return delivered(quarvel::quarantine::isolateFile(*text, info, deleteSource),
-                     [](const quarvel::quarantine::Isolated& done) { return done.sourceKept; });
+    return line.ended(delivered(quarvel::quarantine::isolateFile(*text, info, deleteSource),
+                                [](const quarvel::quarantine::Isolated& done) { return done.sourceKept; }));
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
     const auto text = quarvel::api::quarantineText(path);
+    quarvel::api::ActivityLine line("restore", text ? *text : path, "");
     if (!text) {
-        return refused(text.error());
+        return line.ended(refused(text.error()));
     }
     // On success errno says why the record stays (0: it went).
-    return delivered(quarvel::quarantine::unisolateFile(*text),
-                     [](const quarvel::quarantine::Restored& done) { return done.recordKept; });
+    return line.ended(delivered(quarvel::quarantine::unisolateFile(*text),
+                                [](const quarvel::quarantine::Restored& done) { return done.recordKept; }));
+}
+
+bool Quarvel::unisolateFileTo(const std::string& path, const std::string& folder) {
+    const auto text = quarvel::api::quarantineText(path);
+    const auto into = quarvel::api::restoreFolder(folder);
+    quarvel::api::ActivityLine line("restore", text ? *text : path, "", "to " + (into ? *into : folder));
+    if (!text || !into) {
+        return line.ended(refused(text ? into.error() : text.error()));
+    }
+    return line.ended(delivered(quarvel::quarantine::unisolateFile(*text, *into),
+                                [](const quarvel::quarantine::Restored& done) { return done.recordKept; }));
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
@@ -86,12 +102,13 @@ std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsola
 
 bool Quarvel::purgeFile(const std::string& path) {
     const auto text = quarvel::api::quarantineText(path);
+    quarvel::api::ActivityLine line("purge", text ? *text : path, "");
     if (!text) {
-        return refused(text.error());
+        return line.ended(refused(text.error()));
     }
     // When purged errno is 0, or why the copy stays for the next listing.
-    return delivered(quarvel::quarantine::purgeFile(*text),
-                     [](const quarvel::quarantine::Purged& done) { return done.copyKept; });
+    return line.ended(delivered(quarvel::quarantine::purgeFile(*text),
+                                [](const quarvel::quarantine::Purged& done) { return done.copyKept; }));
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {
@@ -114,5 +131,13 @@ MarnRepairResult Quarvel::repairIsolateFiles(const std::string& drive) {
         result.damagedIndex = store + "\\" + outcome.damagedName;
     }
     tellErrno(result.error);
+    quarvel::api::logActivity({.operation = "repair",
+                               .path = drive,
+                               .info = {},
+                               .detail = "entries back " + std::to_string(result.entriesBack) +
+                                         ", copies without a record " +
+                                         std::to_string(result.withoutRecord.size()),
+                               .done = result.repaired,
+                               .error = result.error});
     return result;
 }

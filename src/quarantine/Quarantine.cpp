@@ -231,7 +231,8 @@ QuarantineResult<Isolated> isolateFile(const std::string& path, const std::strin
     return done;
 }
 
-QuarantineResult<Restored> unisolateFile(const std::string& path) {
+QuarantineResult<Restored> unisolateFile(const std::string& path,
+                                         const std::optional<std::string>& intoFolder) {
     std::lock_guard lock(quarantineLock());
     if (holdsNul(path)) {
         return platform::failure(EINVAL, "unisolateFile", path);
@@ -253,7 +254,10 @@ QuarantineResult<Restored> unisolateFile(const std::string& path) {
     if (folderText.empty()) {
         return folderFailed(folderText, EINVAL);
     }
-    const auto target = targetOf(resolved.native.path);
+    auto target = targetOf(resolved.native.path);
+    if (target && intoFolder) {
+        target->first = platform::NativePath(*intoFolder);
+    }
     if (!target) {
         return platform::failure(EISDIR, "unisolateFile", path);
     }
