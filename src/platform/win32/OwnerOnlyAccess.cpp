@@ -122,10 +122,18 @@ Result<void> OwnerOnlyAccess::keepFolder(HANDLE folder) const {
 }
 
 Result<bool> OwnerOnlyAccess::trustsOwnerOf(HANDLE entry) const {
+    return trustsOwner(entry, SE_FILE_OBJECT);
+}
+
+Result<bool> OwnerOnlyAccess::trustsOwnerOfObject(HANDLE object) const {
+    return trustsOwner(object, SE_KERNEL_OBJECT);
+}
+
+Result<bool> OwnerOnlyAccess::trustsOwner(HANDLE handle, SE_OBJECT_TYPE type) const {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR read = nullptr;
-    const DWORD status = ::GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                           nullptr, nullptr, &read);
+    const DWORD status =
+        ::GetSecurityInfo(handle, type, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &read);
     if (status != ERROR_SUCCESS) {
         return statusFailure(status, "GetSecurityInfo");
     }

@@ -5,6 +5,7 @@
 
 #include "platform/Result.h"
 
+#include <accctrl.h>
 #include <memory>
 #include <windows.h>
 
@@ -20,7 +21,7 @@ public:
     // The descriptor for the process's own user; the error when the token cannot be read.
     static Result<OwnerOnlyAccess> forProcessUser();
 
-    // For CreateDirectoryA: the folder is made with this descriptor.
+    // For CreateDirectoryA and CreateMutexA: the folder or object is made with this descriptor.
     SECURITY_ATTRIBUTES* attributes() noexcept { return &m_attributes; }
 
     // Checks the folder a handle (READ_CONTROL) stands for: EACCES when another account owns it,
@@ -32,9 +33,13 @@ public:
     // system's own accounts (LocalSystem, the Administrators group), the owners whose links are
     // followed. The error when its owner cannot be read.
     Result<bool> trustsOwnerOf(HANDLE entry) const;
+    // The same for a kernel object (READ_CONTROL): a named object of the global namespace that
+    // another account made first is not one of this user's.
+    Result<bool> trustsOwnerOfObject(HANDLE object) const;
 
 private:
     OwnerOnlyAccess() = default;
+    Result<bool> trustsOwner(HANDLE handle, SE_OBJECT_TYPE type) const;
     std::unique_ptr<void, LocalFreer> m_descriptor;
     PSID m_user = nullptr; // inside m_descriptor, as its owner
     SECURITY_ATTRIBUTES m_attributes{};
