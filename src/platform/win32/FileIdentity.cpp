@@ -70,6 +70,19 @@ Result<std::string> resolvedPath(std::string_view path) {
 
 namespace {
 
+bool markForDeletion(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Sets the attributes alone (a time of 0 stays as it is; so would attributes of 0, hence NORMAL).
+bool setAttributes(HANDLE file, DWORD attributes) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+    return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
 // A native path, or an entry of a folder opened already by the path the system gave the folder.
 Result<void> removeIfSame(const std::string& path, const FileIdentity& expected) {
     if (path.empty()) {
@@ -89,12 +102,35 @@ Result<void> removeIfSame(const std::string& path, const FileIdentity& expected)
     if (*identity != expected) {
         return failure(EBUSY, "SetFileInformationByHandle", path);
     }
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    if (!::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+    if (markForDeletion(file.get())) {
+        return {};
+    }
+    const DWORD refused = ::GetLastError();
+    FILE_BASIC_INFO basic{};
+    if (refused != ERROR_ACCESS_DENIED ||
+        !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0) {
+        ::SetLastError(refused);
         return win32::systemFailure("SetFileInformationByHandle", path);
     }
-    return {};
+    // A read-only file is not deleted as it is: the attribute of this very file is cleared through
+    // its handle first, and set again when it stays all the same.
+    const win32::Handle attributes(::ReOpenFile(file.get(), FILE_WRITE_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!attributes.valid()) {
+        return win32::systemFailure("ReOpenFile", path);
+    }
+    const DWORD readOnly = basic.FileAttributes;
+    if (!setAttributes(attributes.get(), readOnly & ~FILE_ATTRIBUTE_READONLY)) {
+        return win32::systemFailure("SetFileInformationByHandle", path);
+    }
+    if (markForDeletion(file.get())) {
+        return {};
+    }
+    auto stays = win32::systemFailure("SetFileInformationByHandle", path);
+    setAttributes(attributes.get(), readOnly);
+    return stays;
 }
 
 } // namespace
