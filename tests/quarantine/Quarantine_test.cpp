@@ -39,6 +39,17 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig.Test"}, {text("t\\b.txt"), ""}}));
 }
 
+// A read-only file goes as any other (Windows refuses to delete it as it is), and comes back.
+TEST_F(QuarantineTest, IsolateWithDeleteTakesAReadOnlyFile) {
+    TempDrives::write(native("ro.txt"), "read-only");
+    ASSERT_TRUE(quarvel::platform::setFileAttributes(text("ro.txt"), quarvel::platform::kAttributeReadOnly));
+    ASSERT_TRUE(isolateFile(text("ro.txt"), "", true));
+    EXPECT_EQ(quarvel::platform::lastError(), 0);
+    EXPECT_FALSE(std::filesystem::exists(native("ro.txt")));
+    ASSERT_TRUE(unisolateFile(text("ro.txt")));
+    EXPECT_EQ(TempDrives::read(native("ro.txt")), "read-only");
+}
+
 TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     std::filesystem::create_directories(native("folder"));
     EXPECT_FALSE(isolateFile(text("missing.txt"), "", true));
