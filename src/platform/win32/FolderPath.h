@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/Drives.h"
 #include "platform/Result.h"
 
 #include <optional>
@@ -23,10 +24,11 @@ inline std::string inFolder(const ConfinedFolder& folder, std::string_view name)
 // by a long form that no path text may use): the path with every link on it resolved.
 Result<std::string> resolvedNativePath(const std::string& path);
 
-// A name that is one entry of a folder: not empty, no separator, no NUL, not "." or "..".
+// A name that is one entry of a folder: not empty, no separator, no NUL, not "." or "..", and not
+// a device's name (which names no entry: toNativePath refuses it).
 inline bool isEntryName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
+           name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos && toNativePath(name);
 }
 
 } // namespace quarvel::platform::win32

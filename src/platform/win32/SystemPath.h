@@ -1,6 +1,6 @@
 // The text this system's file calls take for a path text: what toNativePath gives (EINVAL or
-// ENOENT for a text holding NUL or a network name), and ENOENT for an empty text, which names no
-// file.
+// ENOENT for a text holding NUL, a network name or a device's name), and ENOENT for an empty text,
+// which names no file.
 #pragma once
 
 #include "platform/Drives.h"
