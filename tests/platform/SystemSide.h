@@ -26,4 +26,8 @@ bool useSingleByteLocale();
 // a new file there has a temporary name beside its target until then.
 bool newFilesCanBeUnnamed();
 
+// A text-mode read of a shared file ends at a Ctrl-Z (0x1A), the Windows C runtime's old
+// end-of-file mark; the POSIX side reads on past it.
+bool textReadsEndAtCtrlZ();
+
 } // namespace quarvel::test

@@ -23,4 +23,8 @@ bool newFilesCanBeUnnamed() {
     return true;
 }
 
+bool textReadsEndAtCtrlZ() {
+    return false;
+}
+
 } // namespace quarvel::test

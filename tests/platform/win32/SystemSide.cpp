@@ -21,4 +21,8 @@ bool newFilesCanBeUnnamed() {
     return false;
 }
 
+bool textReadsEndAtCtrlZ() {
+    return true;
+}
+
 } // namespace quarvel::test
