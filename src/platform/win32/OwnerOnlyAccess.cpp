@@ -13,7 +13,8 @@ namespace {
 
 using LocalMemory = std::unique_ptr<void, LocalFreer>;
 
-// Every entry allows, and names the user; the list is the folder's own, not its parent's.
+// Every entry allows, and names the user or one of the system's own accounts; the list is the
+// folder's own, not its parent's.
 bool grantsUserAlone(PSECURITY_DESCRIPTOR descriptor, PACL list, PSID user) {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -27,8 +28,10 @@ bool grantsUserAlone(PSECURITY_DESCRIPTOR descriptor, PACL list, PSID user) {
             return false;
         }
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        PSID named = const_cast<DWORD*>(&allowed->SidStart);
         if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
-            !::EqualSid(const_cast<DWORD*>(&allowed->SidStart), user)) {
+            !(::EqualSid(named, user) || ::IsWellKnownSid(named, WinLocalSystemSid) ||
+              ::IsWellKnownSid(named, WinBuiltinAdministratorsSid))) {
             return false;
         }
     }
@@ -59,9 +62,13 @@ Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
         return systemFailure("ConvertSidToStringSidA");
     }
     const LocalMemory sid(text);
-    // Owner, then a protected list (P) of one entry: full access (FA), handed down to the
-    // folders (CI) and files (OI) made inside.
-    const std::string form = std::string("O:") + text + "D:P(A;OICI;FA;;;" + text + ")";
+    // Owner, then a protected list (P): full access (FA), handed down to the folders (CI) and
+    // files (OI) made inside, for the user, and for SYSTEM (SY) and the Administrators (BA) as on
+    // Windows' own per-user folders (the profile, AppData): the system's services (backup, the
+    // volume's shadow copies, the indexer) run as SYSTEM, and an administrator may take any
+    // folder over anyway, so leaving either out keeps no one away and only breaks them.
+    const std::string form =
+        std::string("O:") + text + "D:P(A;OICI;FA;;;" + text + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
                                                                 nullptr)) {

@@ -1,6 +1,7 @@
 // The access list that keeps a folder for the running user alone: owned by the process token's
-// user, full control for that user and no one else, handed down to what is made inside, and
-// protected from what the parent folder hands down.
+// user, full control for that user and for the system's own accounts (SYSTEM, the Administrators
+// group, as on the user's profile folders) and no one else, handed down to what is made inside,
+// and protected from what the parent folder hands down.
 #pragma once
 
 #include "platform/Result.h"
@@ -25,9 +26,9 @@ public:
     SECURITY_ATTRIBUTES* attributes() noexcept { return &m_attributes; }
 
     // Checks the folder a handle (READ_CONTROL) stands for: EACCES when another account owns it,
-    // nothing changed. The owner's folder whose access list grants anyone else anything, or takes
-    // entries from its parent, gets this one (the handle needs WRITE_DAC then). A list that
-    // cannot be read or set fails with the system's reason.
+    // nothing changed. The owner's folder whose access list grants anyone else (but the system's
+    // own accounts) anything, or takes entries from its parent, gets this one (the handle needs
+    // WRITE_DAC then). A list that cannot be read or set fails with the system's reason.
     Result<void> keepFolder(HANDLE folder) const;
     // Whether the entry a handle (READ_CONTROL) stands for is owned by this user or by the
     // system's own accounts (LocalSystem, the Administrators group), the owners whose links are
