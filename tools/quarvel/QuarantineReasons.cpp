@@ -6,7 +6,6 @@
 #include "platform/AsciiText.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
 
@@ -55,7 +54,7 @@ std::optional<std::string> refusedStore(const std::string& path, int error) {
 
 // The store of a path's drive that an isolate could not write into, and why.
 std::string storeNotWritten(const std::string& path, int error) {
-    const std::string store = util::storeFolder(path.substr(0, 1));
+    const std::string store = storeInUse(path.at(0));
     return "not quarantined: the quarantine folder " + store + " (" + nativeOf(store) +
            ") cannot be written: " + openFailureReason(error);
 }
