@@ -500,23 +500,27 @@ TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
               ownerOnly | fs::perms::group_read | fs::perms::others_read);
 }
 
-// Temporary names never push a path over the system's limit: what could be isolated restores.
+// Temporary names never push a path over the system's limit: what could be isolated restores, at
+// a path a temporary's name beside it would take past the limit, and at the limit itself.
 TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {
-    // Long folders, then a short name: a temporary name longer than it would not fit.
-    std::string rest;
     const std::size_t base = native("").string().size();
-    while (base + rest.size() + 400 < PATH_MAX) {
-        rest += std::string(190, 'd') + "\\";
+    for (const std::size_t length : {std::size_t{250}, std::size_t{PATH_MAX - 1}}) {
+        SCOPED_TRACE(length);
+        // Long folders, then a short name: a temporary name longer than it would not fit.
+        std::string rest;
+        while (base + rest.size() + 400 < length) {
+            rest += std::string(190, 'd') + "\\";
+        }
+        rest += std::string(length - base - rest.size() - 6, length == 250 ? 'f' : 'e') + "\\short";
+        const auto nativeFile = TempDrives::native(text(rest));
+        ASSERT_EQ(nativeFile.string().size(), length);
+        std::filesystem::create_directories(nativeFile.parent_path());
+        TempDrives::write(nativeFile, "deep");
+        ASSERT_TRUE(isolateFile(text(rest), "", true));
+        ASSERT_FALSE(std::filesystem::exists(nativeFile));
+        ASSERT_TRUE(unisolateFile(text(rest)));
+        EXPECT_EQ(TempDrives::read(nativeFile), "deep");
     }
-    rest += std::string(PATH_MAX - 1 - base - rest.size() - 6, 'e') + "\\short";
-    const auto nativeFile = TempDrives::native(text(rest));
-    ASSERT_EQ(nativeFile.string().size(), static_cast<std::size_t>(PATH_MAX - 1));
-    std::filesystem::create_directories(nativeFile.parent_path());
-    TempDrives::write(nativeFile, "deep");
-    ASSERT_TRUE(isolateFile(text(rest), "", true));
-    ASSERT_FALSE(std::filesystem::exists(nativeFile));
-    ASSERT_TRUE(unisolateFile(text(rest)));
-    EXPECT_EQ(TempDrives::read(nativeFile), "deep");
 }
 
 // Whether or not the file system keeps the copies' records (Wine's drives keep none): an index

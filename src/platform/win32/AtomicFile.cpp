@@ -1,11 +1,14 @@
 // The new file is written under a temporary name in the target's folder, created exclusively, and
-// moved over the target on commit (MoveFileExA replaces it, and a link standing there, whole).
-// The system has no unnamed files: a kill before commit leaves the temporary file behind.
+// moved over the target on commit (MoveFileExW replaces it, and a link standing there, whole).
+// The system has no unnamed files: a kill before commit leaves the temporary file behind. The
+// temporary is reached through the wide calls, in the long form where its path passes MAX_PATH:
+// its name is longer than many a target's, and a target that fits never fails for it.
 #include "platform/AtomicFile.h"
 
 #include "platform/Drives.h"
 #include "platform/Guid.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -83,18 +86,26 @@ void AtomicFile::create() {
             }
         }
         const std::string path = win32::inFolder(*m_folder, candidate);
-        win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+        const auto wide = win32::widePath(path);
+        if (!wide) {
+            m_openError = wide.error();
+            return;
+        }
+        win32::Handle file(::CreateFileW(wide->c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             if (::GetLastError() == ERROR_FILE_EXISTS) {
                 continue;
             }
-            m_openError = win32::systemFailure("CreateFileA", path);
+            m_openError = win32::systemFailure("CreateFileW", path);
             return;
         }
         m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
         if (!m_fd.valid()) {
-            ::DeleteFileA(path.c_str());
+            // Deleted through its own handle, which shares no deletion: by name it would stay.
+            FILE_DISPOSITION_INFO disposition{};
+            disposition.DeleteFile = TRUE;
+            ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
             m_openError = failure(EMFILE, "_open_osfhandle", path);
             return;
         }
@@ -112,20 +123,24 @@ Result<bool> AtomicFile::removeLeftover(const ConfinedFolder& folder, std::strin
         return failure(EINVAL, "DeleteFileA", name);
     }
     const std::string path = win32::inFolder(folder, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const auto wide = win32::widePath(path);
+    if (!wide) {
+        return wide.error();
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
             return false;
         }
-        return failure(win32::errnoOf(error), "GetFileAttributesA", path);
+        return failure(win32::errnoOf(error), "GetFileAttributesW", path);
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-        return failure(EEXIST, "GetFileAttributesA", path);
+        return failure(EEXIST, "GetFileAttributesW", path);
     }
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return win32::systemFailure("DeleteFileA", path);
+    ::SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::DeleteFileW(wide->c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return win32::systemFailure("DeleteFileW", path);
     }
     return true;
 }
@@ -151,9 +166,10 @@ Error AtomicFile::notOpen() const {
 void AtomicFile::discard() {
     m_fd.reset();
     if (!m_temporary.empty() && m_folder) {
-        const std::string path = win32::inFolder(*m_folder, m_temporary);
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(path.c_str());
+        if (const auto wide = win32::widePath(win32::inFolder(*m_folder, m_temporary))) {
+            ::SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(wide->c_str());
+        }
         m_temporary.clear();
     }
 }
@@ -172,8 +188,12 @@ Result<void> AtomicFile::setExactPermissions(unsigned permissions) {
     // The one permission this system keeps with a file: read-only, when its owner may not write.
     if ((permissions & 0200) == 0) {
         const std::string path = win32::inFolder(*m_folder, m_temporary);
-        if (!::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) {
-            return fail(win32::systemFailure("SetFileAttributesA", path));
+        const auto wide = win32::widePath(path);
+        if (!wide) {
+            return fail(wide.error());
+        }
+        if (!::SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_READONLY)) {
+            return fail(win32::systemFailure("SetFileAttributesW", path));
         }
     }
     return {};
@@ -238,12 +258,18 @@ Result<void> AtomicFile::commit(Durability durability) {
         discard();
         return error;
     }
-    const std::string from = win32::inFolder(*m_folder, m_temporary);
     const std::string to = win32::inFolder(*m_folder, m_name);
+    const auto wideFrom = win32::widePath(win32::inFolder(*m_folder, m_temporary));
+    const auto wideTo = win32::widePath(to);
+    if (!wideFrom || !wideTo) {
+        Error error = !wideFrom ? wideFrom.error() : wideTo.error();
+        discard();
+        return error;
+    }
     const DWORD flags =
         MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
-    if (!::MoveFileExA(from.c_str(), to.c_str(), flags)) {
-        Error error = win32::systemFailure("MoveFileExA", to);
+    if (!::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), flags)) {
+        Error error = win32::systemFailure("MoveFileExW", to);
         discard();
         return error;
     }
