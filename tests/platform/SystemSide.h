@@ -30,4 +30,8 @@ bool newFilesCanBeUnnamed();
 // end-of-file mark; the POSIX side reads on past it.
 bool textReadsEndAtCtrlZ();
 
+// A folder held open (ConfinedFolder) may be renamed meanwhile (POSIX); Windows holds it without
+// sharing deletion, so it can be neither renamed nor removed.
+bool heldFoldersCanBeRenamed();
+
 } // namespace quarvel::test

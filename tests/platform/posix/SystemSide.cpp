@@ -27,4 +27,8 @@ bool textReadsEndAtCtrlZ() {
     return false;
 }
 
+bool heldFoldersCanBeRenamed() {
+    return true;
+}
+
 } // namespace quarvel::test

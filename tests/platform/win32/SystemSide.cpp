@@ -25,4 +25,8 @@ bool textReadsEndAtCtrlZ() {
     return true;
 }
 
+bool heldFoldersCanBeRenamed() {
+    return false;
+}
+
 } // namespace quarvel::test
