@@ -1,5 +1,5 @@
 // The new file is written under a temporary name in the target's folder, created exclusively, and
-// moved over the target on commit (MoveFileExW replaces it, and a link standing there, whole).
+// moved over the target on commit (replacing it, and a link standing there, whole; FileReplace.h).
 // The system has no unnamed files: a kill before commit leaves the temporary file behind. The
 // temporary is reached through the wide calls, in the long form where its path passes MAX_PATH:
 // its name is longer than many a target's, and a target that fits never fails for it.
@@ -7,6 +7,7 @@
 
 #include "platform/Drives.h"
 #include "platform/Guid.h"
+#include "platform/win32/FileReplace.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
@@ -266,10 +267,9 @@ Result<void> AtomicFile::commit(Durability durability) {
         discard();
         return error;
     }
-    const DWORD flags =
-        MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
-    if (!::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), flags)) {
-        Error error = win32::systemFailure("MoveFileExW", to);
+    if (auto replaced = win32::replaceFile(*wideFrom, *wideTo, durability == Durability::flushed, to);
+        !replaced) {
+        Error error = std::move(replaced).error();
         discard();
         return error;
     }
