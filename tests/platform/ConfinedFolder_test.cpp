@@ -1,7 +1,7 @@
+#include "SystemSide.h"
 #include "platform/AtomicFile.h"
 #include "platform/ConfinedFolder.h"
 #include "support/TempDir.h"
-#include "SystemSide.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
