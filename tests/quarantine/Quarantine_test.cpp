@@ -500,6 +500,27 @@ TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
               ownerOnly | fs::perms::group_read | fs::perms::others_read);
 }
 
+// A file that only its owner may read (its mode here, its access list on Windows) is read by no
+// one else in the store, and comes back as private as it went, while one that others may read
+// comes back so too.
+TEST_F(QuarantineTest, AFileMadePrivateComesBackPrivate) {
+    TempDrives::write(native("private.txt"), "secret");
+    quarvel::test::makeFileOwnerOnly(native("private.txt"));
+    ASSERT_FALSE(quarvel::test::fileReadableByOthers(native("private.txt")));
+    TempDrives::write(native("open.txt"), "notes");
+    ASSERT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
+    for (const std::string name : {"private.txt", "open.txt"}) {
+        ASSERT_TRUE(isolateFile(text(name), "", true)) << name;
+    }
+    EXPECT_FALSE(quarvel::test::fileReadableByOthers(storedFile(text("private.txt"))));
+    for (const std::string name : {"private.txt", "open.txt"}) {
+        ASSERT_TRUE(unisolateFile(text(name))) << name;
+    }
+    EXPECT_EQ(TempDrives::read(native("private.txt")), "secret");
+    EXPECT_FALSE(quarvel::test::fileReadableByOthers(native("private.txt")));
+    EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
+}
+
 // Temporary names never push a path over the system's limit: what could be isolated restores, at
 // a path a temporary's name beside it would take past the limit, and at the limit itself.
 TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {

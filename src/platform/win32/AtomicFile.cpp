@@ -9,6 +9,7 @@
 #include "platform/Guid.h"
 #include "platform/win32/FileReplace.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/OwnerOnlyAccess.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -92,8 +93,8 @@ void AtomicFile::create() {
             m_openError = wide.error();
             return;
         }
-        win32::Handle file(::CreateFileW(wide->c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        win32::Handle file(::CreateFileW(wide->c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, FILE_SHARE_READ,
+                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             if (::GetLastError() == ERROR_FILE_EXISTS) {
                 continue;
@@ -196,6 +197,19 @@ Result<void> AtomicFile::setExactPermissions(unsigned permissions) {
         if (!::SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_READONLY)) {
             return fail(win32::systemFailure("SetFileAttributesW", path));
         }
+    }
+    return {};
+}
+
+Result<void> AtomicFile::setAccessList(const std::string& list) {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    if (list.empty()) {
+        return {};
+    }
+    if (auto set = win32::setAccessList(handleOf(m_fd.get()), list); !set) {
+        return fail(std::move(set).error());
     }
     return {};
 }

@@ -22,8 +22,8 @@ constexpr DWORD kPosixSemantics = 0x2;
 // sharing for deletion) goes on reading it.
 bool renameOverOpenFile(const std::wstring& from, const std::wstring& to) {
     const Handle file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid()) {
         return false;
     }
@@ -35,8 +35,8 @@ bool renameOverOpenFile(const std::wstring& from, const std::wstring& to) {
     info->RootDirectory = nullptr;
     info->FileNameLength = nameBytes;
     std::memcpy(info->FileName, to.data(), nameBytes);
-    return ::SetFileInformationByHandle(file.get(), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())) !=
-           0;
+    return ::SetFileInformationByHandle(file.get(), kFileRenameInfoEx, info,
+                                        static_cast<DWORD>(buffer.size())) != 0;
 }
 
 bool heldOpen(DWORD code) {
@@ -49,8 +49,9 @@ bool targetInUse(const std::wstring& to, DWORD code) {
     if (code == ERROR_SHARING_VIOLATION) {
         return true;
     }
-    const Handle target(::CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const Handle target(::CreateFileW(to.c_str(), DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!target.valid()) {
         return ::GetLastError() == ERROR_SHARING_VIOLATION;
     }

@@ -1,5 +1,6 @@
 // A folder opened already stands, on this side, for the path it was reached by (its handle keeps
-// it from being removed meanwhile): an entry of it is named by that path and the entry's name.
+// it from being renamed or removed meanwhile): an entry of it is named by that path and the
+// entry's name.
 #pragma once
 
 #include "platform/ConfinedFolder.h"

@@ -1,6 +1,7 @@
 #include "platform/InputFile.h"
 
 #include "platform/Drives.h"
+#include "platform/win32/OwnerOnlyAccess.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -56,6 +57,7 @@ InputFile::InputFile(std::string_view path) {
                               "GetFileType", path);
         return;
     }
+    m_accessList = win32::accessListOf(file.get());
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         m_openError = failure(EMFILE, "_open_osfhandle", path);

@@ -43,9 +43,8 @@ Error statusFailure(DWORD status, const char* step) {
     return failure(errnoOf(status), step);
 }
 
-} // namespace
-
-Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
+// The running user's SID as text.
+Result<std::string> processUserText() {
     HANDLE opened = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) {
         return systemFailure("OpenProcessToken");
@@ -62,6 +61,54 @@ Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
         return systemFailure("ConvertSidToStringSidA");
     }
     const LocalMemory sid(text);
+    return std::string(text);
+}
+
+} // namespace
+
+std::string accessListOf(HANDLE file) {
+    PSECURITY_DESCRIPTOR read = nullptr;
+    PACL list = nullptr;
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                          &read) != ERROR_SUCCESS) {
+        return {};
+    }
+    const LocalMemory held(read);
+    char* text = nullptr;
+    if (!::ConvertSecurityDescriptorToStringSecurityDescriptorA(read, SDDL_REVISION_1,
+                                                                DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return {};
+    }
+    const LocalMemory heldText(text);
+    return text;
+}
+
+Result<void> setAccessList(HANDLE file, const std::string& list) {
+    auto user = processUserText();
+    if (!user) {
+        return std::move(user).error();
+    }
+    // A list that lets everyone in (no list at all) takes no entry.
+    const std::string form =
+        list.find("NO_ACCESS_CONTROL") == std::string::npos ? list + "(A;;FA;;;" + *user + ")" : list;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        return systemFailure("ConvertStringSecurityDescriptorToSecurityDescriptorA");
+    }
+    const LocalMemory held(descriptor);
+    if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor)) {
+        return systemFailure("SetKernelObjectSecurity");
+    }
+    return {};
+}
+
+Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
+    auto user = processUserText();
+    if (!user) {
+        return std::move(user).error();
+    }
+    const std::string& text = *user;
     // Owner, then a protected list (P): full access (FA), handed down to the folders (CI) and
     // files (OI) made inside, for the user, and for SYSTEM (SY) and the Administrators (BA) as on
     // Windows' own per-user folders (the profile, AppData): the system's services (backup, the

@@ -8,9 +8,17 @@
 
 #include <accctrl.h>
 #include <memory>
+#include <string>
 #include <windows.h>
 
 namespace quarvel::platform::win32 {
+
+// A file's access list as a descriptor's text (SDDL, the list alone), read through a handle with
+// READ_CONTROL; empty when it cannot be read.
+std::string accessListOf(HANDLE file);
+// Gives a file (a handle with WRITE_DAC) the access list accessListOf read from another, with an
+// entry that lets the running user go on reading and writing it.
+Result<void> setAccessList(HANDLE file, const std::string& list);
 
 // Frees what the system allocated with LocalAlloc (descriptors, SID texts) when it goes.
 struct LocalFreer {
