@@ -44,6 +44,7 @@ Result<StandingEntry> standingEntry(std::string_view path) {
                         .link = S_ISLNK(status.st_mode),
                         .folder = S_ISDIR(status.st_mode),
                         .regular = S_ISREG(status.st_mode),
+                        .sticky = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0,
                         .linkTarget = {}};
     if (entry.link) {
         std::array<char, PATH_MAX> target{};
