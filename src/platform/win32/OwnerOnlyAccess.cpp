@@ -88,9 +88,12 @@ Result<void> setAccessList(HANDLE file, const std::string& list) {
     if (!user) {
         return std::move(user).error();
     }
-    // A list that lets everyone in (no list at all) takes no entry.
-    const std::string form =
-        list.find("NO_ACCESS_CONTROL") == std::string::npos ? list + "(A;;FA;;;" + *user + ")" : list;
+    // A list that lets everyone in (no list at all) takes no entry, nor one that has it already
+    // (a copy's copy).
+    const std::string entry = "(A;;FA;;;" + *user + ")";
+    const bool kept =
+        list.find("NO_ACCESS_CONTROL") != std::string::npos || list.find(entry) != std::string::npos;
+    const std::string form = kept ? list : list + entry;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
                                                                 nullptr)) {
