@@ -24,6 +24,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -74,26 +75,11 @@ public:
         auto holder = std::make_shared<MutexHolder>(std::move(mutexes));
         std::promise<DWORD> waited;
         auto result = waited.get_future();
-        holder->m_thread = std::thread([self = holder.get(), waitMs, waited = std::move(waited)]() mutable {
-            std::size_t taken = 0;
-            DWORD outcome = WAIT_OBJECT_0;
-            for (; taken < self->m_mutexes.size(); ++taken) {
-                outcome = ::WaitForSingleObject(self->m_mutexes[taken].get(), waitMs);
-                if (outcome != WAIT_OBJECT_0 && outcome != WAIT_ABANDONED) {
-                    break;
-                }
-            }
-            const bool held = taken == self->m_mutexes.size();
-            if (held) {
-                waited.set_value(WAIT_OBJECT_0);
-                self->m_given.get_future().wait();
-            } else {
-                waited.set_value(outcome == WAIT_FAILED ? ::GetLastError() : outcome);
-            }
-            while (taken > 0) {
-                ::ReleaseMutex(self->m_mutexes[--taken].get());
-            }
-        });
+        try {
+            holder->m_thread = start(holder.get(), waitMs, std::move(waited));
+        } catch (const std::system_error& error) { // no thread to be had
+            return failure(error.code().value(), "std::thread", path);
+        }
         const DWORD outcome = result.get();
         if (outcome == WAIT_OBJECT_0) {
             return holder;
@@ -116,6 +102,31 @@ public:
     }
 
 private:
+    // The holding thread: takes the mutexes in turn, says how that went, and holds them until the
+    // lock is given back.
+    static std::thread start(MutexHolder* self, DWORD waitMs, std::promise<DWORD> waited) {
+        return std::thread([self, waitMs, waited = std::move(waited)]() mutable {
+            std::size_t taken = 0;
+            DWORD outcome = WAIT_OBJECT_0;
+            for (; taken < self->m_mutexes.size(); ++taken) {
+                outcome = ::WaitForSingleObject(self->m_mutexes[taken].get(), waitMs);
+                if (outcome != WAIT_OBJECT_0 && outcome != WAIT_ABANDONED) {
+                    break;
+                }
+            }
+            const bool held = taken == self->m_mutexes.size();
+            if (held) {
+                waited.set_value(WAIT_OBJECT_0);
+                self->m_given.get_future().wait();
+            } else {
+                waited.set_value(outcome == WAIT_FAILED ? ::GetLastError() : outcome);
+            }
+            while (taken > 0) {
+                ::ReleaseMutex(self->m_mutexes[--taken].get());
+            }
+        });
+    }
+
     std::vector<win32::Handle> m_mutexes;
     std::promise<void> m_given;
     std::thread m_thread;
