@@ -36,10 +36,10 @@ public:
     void expectSequentialReading();
     // Who may read and write the file (the system's permission bits), for copies that keep them.
     unsigned permissions() const { return m_permissions; }
-    // Who may use the file where the system keeps that apart from the permission bits: on Windows
-    // its access list (as a descriptor's text), empty where it could not be read; always empty on
-    // POSIX, whose permissions() say it all.
-    const std::string& accessList() const { return m_accessList; }
+    // Who may use the file where the system keeps that apart from the permission bits, read when
+    // asked: on Windows its access list (as a descriptor's text), empty where it cannot be read or
+    // the file is not open; always empty on POSIX, whose permissions() say it all.
+    std::string accessList() const;
     unsigned owner() const { return m_owner; }
     unsigned group() const { return m_group; }
     // Modification time in ns since 1970.
@@ -55,7 +55,6 @@ private:
     Descriptor m_fd;
     Error m_openError{EBADF, "open", {}};
     unsigned m_permissions = 0;
-    std::string m_accessList;
     unsigned m_owner = 0;
     unsigned m_group = 0;
     std::int64_t m_modifiedNs = 0;

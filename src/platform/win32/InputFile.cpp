@@ -57,7 +57,6 @@ InputFile::InputFile(std::string_view path) {
                               "GetFileType", path);
         return;
     }
-    m_accessList = win32::accessListOf(file.get());
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         m_openError = failure(EMFILE, "_open_osfhandle", path);
@@ -94,6 +93,13 @@ Result<std::size_t> InputFile::read(void* data, std::size_t size) {
 } // namespace quarvel::platform
 
 namespace quarvel::platform {
+
+std::string InputFile::accessList() const {
+    if (!m_fd.valid()) {
+        return {};
+    }
+    return win32::accessListOf(reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get())));
+}
 
 InputFile::InputFile(const ConfinedFolder& folder, std::string_view name)
     : InputFile(inFolder(folder, name)) {}
