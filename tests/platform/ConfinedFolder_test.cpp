@@ -1,6 +1,7 @@
 #include "SystemSide.h"
 #include "platform/AtomicFile.h"
 #include "platform/ConfinedFolder.h"
+#include "platform/InputFile.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -41,4 +42,33 @@ TEST(ConfinedFolder, AHeldFolderIsTheOneWrittenInto) {
     if (!renameError) {
         EXPECT_FALSE(fs::exists(held / "f"));
     }
+}
+
+// A folder above the held one renamed and another put at its place (NTFS refuses that while the
+// folder is held; POSIX and Wine allow it): what is written into the held folder lands in it or
+// is refused, and what is read from it is its own, never the folder's now at the old path.
+TEST(ConfinedFolder, NothingGoesThroughAFolderPutAtItsPlace) {
+    namespace fs = std::filesystem;
+    quarvel::test::TempDir dir;
+    fs::create_directories(dir.path() / "p" / "held");
+    auto folder = ConfinedFolder::open((dir.path() / "p" / "held").string(), ConfinedFolder::Missing::fail);
+    ASSERT_TRUE(folder);
+    std::error_code renameError;
+    fs::rename(dir.path() / "p", dir.path() / "q", renameError);
+    if (renameError) {
+        GTEST_SKIP() << "the folder above a held one is not renamed here: " << renameError.message();
+    }
+    const fs::path impostor = dir.path() / "p" / "held";
+    fs::create_directories(impostor);
+    quarvel::test::TempDir::writeFile(impostor / "g", "not the held folder's");
+
+    const quarvel::platform::InputFile read(*folder, "g");
+    EXPECT_FALSE(read.isOpen());
+    AtomicFile file(std::move(*folder), "f");
+    if (file.isOpen()) {
+        ASSERT_TRUE(file.write("x", 1));
+        ASSERT_TRUE(file.commit(quarvel::platform::Durability::cached));
+        EXPECT_TRUE(fs::exists(dir.path() / "q" / "held" / "f"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(impostor), {}), 1); // g alone
 }

@@ -102,13 +102,17 @@ void AtomicFile::create() {
             m_openError = win32::systemFailure("CreateFileW", path);
             return;
         }
-        m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
+        // Made in the folder held, not in one put at its path since; and if it cannot be kept,
+        // deleted through its own handle, which shares no deletion: by name it would stay.
+        auto placed = win32::checkEntryOf(file.get(), *m_folder, path);
+        if (placed) {
+            m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
+        }
         if (!m_fd.valid()) {
-            // Deleted through its own handle, which shares no deletion: by name it would stay.
             FILE_DISPOSITION_INFO disposition{};
             disposition.DeleteFile = TRUE;
             ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
-            m_openError = failure(EMFILE, "_open_osfhandle", path);
+            m_openError = placed ? failure(EMFILE, "_open_osfhandle", path) : std::move(placed).error();
             return;
         }
         file.release();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <windows.h>
 
 namespace quarvel::platform::win32 {
 
@@ -20,6 +21,12 @@ inline std::string inFolder(const ConfinedFolder& folder, std::string_view name)
     }
     return path.append(name);
 }
+
+// Whether an entry just opened by its path in a folder held open (inFolder) was opened in that
+// very folder: ENOENT when the folder's path names another folder now, a folder above it having
+// been renamed and another put at its place (NTFS refuses that while the folder is held; Wine
+// does not).
+Result<void> checkEntryOf(HANDLE entry, const ConfinedFolder& folder, std::string_view path);
 
 // What resolvedPath gives for a path the system gave already (a folder opened, which may be named
 // by a long form that no path text may use): the path with every link on it resolved.
