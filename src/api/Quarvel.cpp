@@ -5,6 +5,7 @@
 #include "scan/ScanEngine.h"
 
 #include <atomic>
+#include <cerrno>
 #include <clamav.h>
 
 namespace {
@@ -44,6 +45,22 @@ void Quarvel::scanFolder(const std::string& folder, const FolderScanCallback& ca
 void Quarvel::stopScanFolder() {
     if (s_engine != nullptr) {
         s_engine->requestStop();
+    }
+}
+
+bool Quarvel::watchFolder(const std::string& folder, const ScanCallback& callback) {
+    if (s_engine == nullptr) {
+        errno = EAGAIN;
+        return false;
+    }
+    const auto started = s_engine->startFolderWatch(folder, callback);
+    errno = started ? 0 : started.error().code;
+    return started.has_value();
+}
+
+void Quarvel::stopWatchFolder() {
+    if (s_engine != nullptr) {
+        s_engine->stopFolderWatches();
     }
 }
 

@@ -1,13 +1,16 @@
 #include "scan/ScanEngine.h"
 
+#include "platform/Drives.h"
 #include "platform/MemoryFolder.h"
 #include "platform/ProcessorAffinity.h"
 #include "scan/EngineKey.h"
 #include "scan/EngineReference.h"
 #include "scan/FileScanTask.h"
 #include "scan/FolderScanTask.h"
+#include "scan/FolderWatchTask.h"
 #include "scan/ScanLimits.h"
 #include "scan/ScanOptions.h"
+#include "util/StoreNames.h"
 
 #include <boost/thread/thread.hpp>
 #include <clamav.h>
@@ -144,6 +147,34 @@ void ScanEngine::startFolderScan(const std::string& folder, const FolderScanCall
     }
     startDetached(FolderScanTask(this, EngineReference(m_engine), folder, callback,
                                  m_useCache ? m_engineKey : std::string()));
+}
+
+platform::Result<void> ScanEngine::startFolderWatch(const std::string& folder, const ScanCallback& callback) {
+    if (!m_loaded) {
+        return platform::failure(EAGAIN, "init", folder);
+    }
+    if (util::mentionsStore(folder)) {
+        return platform::failure(EPERM, "watch", folder); // a store is no place for new files
+    }
+    auto native = platform::toNativePath(folder);
+    if (!native) {
+        return std::move(native).error();
+    }
+    auto started = platform::FolderWatch::start(
+        *native, [](const std::string& below) { return util::mentionsStore(below); });
+    if (!started) {
+        return std::move(started).error();
+    }
+    auto watch = std::make_shared<platform::FolderWatch>(std::move(*started));
+    m_watches.add(watch);
+    try {
+        startDetached(
+            FolderWatchTask(&m_watches, EngineReference(m_engine), folder, *native, watch, callback));
+    } catch (...) {
+        m_watches.remove(watch);
+        throw;
+    }
+    return {};
 }
 
 } // namespace quarvel::scan

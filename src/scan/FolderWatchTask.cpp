@@ -1,0 +1,129 @@
+#include "scan/FolderWatchTask.h"
+
+#include "platform/Drives.h"
+#include "platform/FileStatus.h"
+#include "scan/CollectFiles.h"
+#include "scan/FolderWatches.h"
+#include "scan/ScanOneFile.h"
+
+#include <clamav.h>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace quarvel::scan {
+namespace {
+
+std::string reasonOf(const platform::Error& error) {
+    std::string reason = std::generic_category().message(error.code);
+    if (error.code == ENOSPC && platform::FolderWatch::watchLimitSetting()[0] != '\0') {
+        reason = std::string("the user's limit of watched folders is reached (") +
+                 platform::FolderWatch::watchLimitSetting() + " raises it)";
+    }
+    return reason;
+}
+
+} // namespace
+
+FolderWatchTask::FolderWatchTask(FolderWatches* watches, EngineReference engine, std::string folder,
+                                 std::string nativeFolder, std::shared_ptr<platform::FolderWatch> watch,
+                                 ScanCallback callback)
+    : m_watches(watches), m_engine(std::move(engine)), m_folder(std::move(folder)),
+      m_native(std::move(nativeFolder)), m_watch(std::move(watch)), m_callback(std::move(callback)) {}
+
+std::string FolderWatchTask::textOf(const std::string& native) const {
+    std::string text = m_folder;
+    std::string_view rest = std::string_view(native).substr(m_native.size());
+    while (!rest.empty()) {
+        const std::size_t separator = rest.find('/');
+        const std::string_view name = rest.substr(0, separator);
+        if (!name.empty()) {
+            text = platform::joinPath(text, name);
+        }
+        rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+    }
+    return text;
+}
+
+void FolderWatchTask::report(int code, const std::string& text, const std::string& path) {
+    if (m_callback) {
+        m_callback(code, text, path);
+    }
+}
+
+void FolderWatchTask::scanFile(const std::string& native, const std::string& text) {
+    // A file gone again before its turn (a download's part file renamed, a temporary removed)
+    // or one that is no regular file (a pipe closed after writing) has nothing to scan.
+    const auto kind = platform::pathKind(native);
+    if (kind && *kind != platform::PathKind::regularFile) {
+        return;
+    }
+    const ScanResult result = scanOneFile(m_engine.get(), native);
+    report(result.status, result.text, text);
+}
+
+void FolderWatchTask::scanTree(const std::string& native) {
+    for (const FoundFile& file : findFiles(textOf(native))) {
+        if (m_watch->stopped()) {
+            return;
+        }
+        if (file.unlistedFolder) {
+            report(CL_EOPEN, cl_strerror(CL_EOPEN), file.text);
+        } else {
+            scanFile(file.native, file.text);
+        }
+    }
+}
+
+void FolderWatchTask::run() noexcept {
+    const FolderWatches::OnWatchThread marked;
+    try {
+        for (;;) {
+            auto changes = m_watch->wait();
+            if (!changes) {
+                report(-4, "watch failed: " + reasonOf(changes.error()), m_folder);
+                break;
+            }
+            if (changes->empty()) {
+                report(-2, "watch stopped", m_folder);
+                break;
+            }
+            // A file named twice in one round (written twice, or found again by a listing) is
+            // scanned once.
+            std::set<std::string> done;
+            bool gone = false;
+            for (const platform::FolderChange& change : *changes) {
+                if (m_watch->stopped()) {
+                    break;
+                }
+                switch (change.kind) {
+                case platform::FolderChange::Kind::file:
+                    if (done.insert(change.path).second) {
+                        scanFile(change.path, textOf(change.path));
+                    }
+                    break;
+                case platform::FolderChange::Kind::folder:
+                case platform::FolderChange::Kind::rescan:
+                    scanTree(change.path);
+                    break;
+                case platform::FolderChange::Kind::unwatched:
+                    report(-3, "cannot watch: " + reasonOf(change.error), textOf(change.path));
+                    break;
+                case platform::FolderChange::Kind::gone:
+                    gone = true;
+                    break;
+                }
+            }
+            if (gone) {
+                report(-4, "watched folder is gone", m_folder);
+                break;
+            }
+        }
+    } catch (...) {
+        // The host's callback threw: this watch ends here and the host process goes on.
+    }
+    m_watches->remove(m_watch);
+}
+
+} // namespace quarvel::scan

@@ -1,0 +1,41 @@
+// What one folder-watch thread owns, and what it does: waits for the files that land under the
+// folder and scans each once it is closed, reporting it as a scan of one file does.
+#pragma once
+
+#include "platform/FolderWatch.h"
+#include "quarvel/Quarvel.h"
+#include "scan/EngineReference.h"
+
+#include <memory>
+#include <string>
+
+namespace quarvel::scan {
+
+class FolderWatches;
+
+class FolderWatchTask {
+public:
+    // The watch is registered with `watches` already; the task removes it when it ends.
+    FolderWatchTask(FolderWatches* watches, EngineReference engine, std::string folder, std::string nativeFolder,
+                    std::shared_ptr<platform::FolderWatch> watch, ScanCallback callback);
+
+    // Reports file after file until the watch is stopped or its folder is gone, then makes its
+    // last callback. A callback that throws ends the watch quietly.
+    void run() noexcept;
+
+private:
+    // The path text the host is given for a native path under the folder.
+    std::string textOf(const std::string& native) const;
+    void scanFile(const std::string& native, const std::string& text);
+    void scanTree(const std::string& native);
+    void report(int code, const std::string& text, const std::string& path);
+
+    FolderWatches* m_watches; // lives until the process ends
+    EngineReference m_engine;
+    std::string m_folder;
+    std::string m_native;
+    std::shared_ptr<platform::FolderWatch> m_watch;
+    ScanCallback m_callback;
+};
+
+} // namespace quarvel::scan
