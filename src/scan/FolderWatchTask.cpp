@@ -1,6 +1,7 @@
 #include "scan/FolderWatchTask.h"
 
 #include "platform/Drives.h"
+#include "platform/FileStamp.h"
 #include "platform/FileStatus.h"
 #include "scan/CollectFiles.h"
 #include "scan/FolderWatches.h"
@@ -59,7 +60,22 @@ void FolderWatchTask::scanFile(const std::string& native, const std::string& tex
     if (kind && *kind != platform::PathKind::regularFile) {
         return;
     }
+    // A file reported again unchanged (found by a folder's listing, then its close came) was
+    // scanned already; the stamp is taken before the scan, so a change during it is scanned again.
+    const auto stamp = platform::fileStamp(native);
+    if (stamp) {
+        const auto known = m_scanned.find(native);
+        if (known != m_scanned.end() && known->second == *stamp) {
+            return;
+        }
+    }
     const ScanResult result = scanOneFile(m_engine.get(), native);
+    if (stamp) {
+        if (m_scanned.size() >= kRemembered) {
+            m_scanned.clear();
+        }
+        m_scanned.insert_or_assign(native, *stamp);
+    }
     report(result.status, result.text, text);
 }
 

@@ -2,10 +2,13 @@
 // folder and scans each once it is closed, reporting it as a scan of one file does.
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "platform/FolderWatch.h"
 #include "quarvel/Quarvel.h"
 #include "scan/EngineReference.h"
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,8 +19,9 @@ class FolderWatches;
 class FolderWatchTask {
 public:
     // The watch is registered with `watches` already; the task removes it when it ends.
-    FolderWatchTask(FolderWatches* watches, EngineReference engine, std::string folder, std::string nativeFolder,
-                    std::shared_ptr<platform::FolderWatch> watch, ScanCallback callback);
+    FolderWatchTask(FolderWatches* watches, EngineReference engine, std::string folder,
+                    std::string nativeFolder, std::shared_ptr<platform::FolderWatch> watch,
+                    ScanCallback callback);
 
     // Reports file after file until the watch is stopped or its folder is gone, then makes its
     // last callback. A callback that throws ends the watch quietly.
@@ -36,6 +40,9 @@ private:
     std::string m_native;
     std::shared_ptr<platform::FolderWatch> m_watch;
     ScanCallback m_callback;
+    // The files scanned lately, as they stood when scanned; forgotten all at once when full.
+    static constexpr std::size_t kRemembered = 65536;
+    std::map<std::string, platform::FileStamp> m_scanned;
 };
 
 } // namespace quarvel::scan

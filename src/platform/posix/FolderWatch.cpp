@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -221,7 +221,8 @@ struct FolderWatch::State {
         if (overflow && !ended) {
             // Whatever the queue dropped is found by listing the whole tree again; folders made
             // meanwhile are watched now, those watched already keep their watch.
-            std::erase_if(changes, [](const FolderChange& change) { return change.kind == FolderChange::Kind::file; });
+            std::erase_if(changes,
+                          [](const FolderChange& change) { return change.kind == FolderChange::Kind::file; });
             if (const auto watched = watchTree(root, changes, kRootEvents); !watched) {
                 endWatch(changes);
                 return true;
@@ -230,7 +231,6 @@ struct FolderWatch::State {
         }
         return any;
     }
-
 };
 
 FolderWatch::FolderWatch(std::shared_ptr<State> state) noexcept : m_state(std::move(state)) {}
