@@ -3,8 +3,8 @@
 //
 // POSIX: SIGTERM is blocked in the starting thread, which the threads it starts afterwards
 // inherit, and taken by the listener's thread with sigwait (which takes no other signal); so
-// start the listener before any other thread starts, an InterruptListener's included. Windows has no such request for a console program: the listener there is
-// not listening(). One listener at a time.
+// start the listener before any other thread starts, an InterruptListener's included. Windows has no such
+// request for a console program: the listener there is not listening(). One listener at a time.
 #pragma once
 
 #include "platform/Result.h"

@@ -23,13 +23,15 @@
 namespace quarvel::cli {
 namespace {
 
-constexpr Option kJson{"--json", "", "one JSON object per line: one per file, clean ones too, then the summary"};
+constexpr Option kJson{"--json", "",
+                       "one JSON object per line: one per file, clean ones too, then the summary"};
 constexpr Option kMove{"--move", "",
                        "move every detection into the quarantine of its drive at once, with the\n"
                        "signature name as its text, as quarvel scan --move does"};
-constexpr Option kExcludeDir{"--exclude-dir", "REGEX",
-                             "leave out the files in folders whose path matches REGEX (an extended\n"
-                             "regular expression, matched anywhere in the path), and every folder under them"};
+constexpr Option kExcludeDir{
+    "--exclude-dir", "REGEX",
+    "leave out the files in folders whose path matches REGEX (an extended\n"
+    "regular expression, matched anywhere in the path), and every folder under them"};
 constexpr Option kOptions[] = {kJson, kMove, kExcludeDir};
 
 constexpr std::string_view kDescription =

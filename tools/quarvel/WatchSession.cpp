@@ -227,16 +227,16 @@ bool WatchSession::start(const std::vector<std::string>& folders) {
         bool started = false;
         int error = 0;
         try {
-            started = Quarvel::watchFolder(folder, [shared, folder](int code, std::string text,
-                                                                    std::string path) noexcept {
-                try {
-                    shared->result(folder, code, std::move(text), std::move(path));
-                } catch (const std::exception& failure) {
-                    shared->failed(failure.what());
-                } catch (...) {
-                    shared->failed("unknown failure");
-                }
-            });
+            started = Quarvel::watchFolder(
+                folder, [shared, folder](int code, std::string text, std::string path) noexcept {
+                    try {
+                        shared->result(folder, code, std::move(text), std::move(path));
+                    } catch (const std::exception& failure) {
+                        shared->failed(failure.what());
+                    } catch (...) {
+                        shared->failed("unknown failure");
+                    }
+                });
             error = errno;
         } catch (const std::exception&) {
             error = EAGAIN; // no thread for the watch
@@ -247,7 +247,8 @@ bool WatchSession::start(const std::vector<std::string>& folders) {
                 --m_shared->watching;
             }
             Quarvel::stopWatchFolder();
-            Console::instance().err("quarvel watch: " + visible(folder) + ": cannot watch: " + watchFailure(error));
+            Console::instance().err("quarvel watch: " + visible(folder) +
+                                    ": cannot watch: " + watchFailure(error));
             return false;
         }
         Console::instance().err("quarvel watch: watching " + visible(folder));

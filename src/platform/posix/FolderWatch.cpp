@@ -180,6 +180,9 @@ struct FolderWatch::State {
         const std::string path = joined(known->second, name);
         if ((mask & IN_ISDIR) != 0) {
             if ((mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+                if (skip && skip(path)) {
+                    return;
+                }
                 if (const auto watched = watchTree(path, changes); watched) {
                     changes.push_back({FolderChange::Kind::folder, path, {}});
                 } else if (!watched.error().notFound()) {
