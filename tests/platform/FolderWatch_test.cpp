@@ -33,7 +33,8 @@ public:
     // Waits (generously) until a change of the kind for the path has come.
     bool waitFor(Kind kind, const fs::path& path) {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return countLocked(kind, path) > 0; });
+        return m_changed.wait_for(lock, std::chrono::seconds(60),
+                                  [&] { return countLocked(kind, path) > 0; });
     }
     int count(Kind kind, const fs::path& path) {
         const std::lock_guard lock(m_mutex);
@@ -46,9 +47,10 @@ public:
 
 private:
     int countLocked(Kind kind, const fs::path& path) const {
-        return static_cast<int>(std::count_if(m_changes.begin(), m_changes.end(), [&](const FolderChange& change) {
-            return change.kind == kind && fs::path(change.path) == path;
-        }));
+        return static_cast<int>(
+            std::count_if(m_changes.begin(), m_changes.end(), [&](const FolderChange& change) {
+                return change.kind == kind && fs::path(change.path) == path;
+            }));
     }
 
     void collect() {

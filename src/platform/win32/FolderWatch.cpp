@@ -46,8 +46,8 @@ Standing standingOf(const std::string& path) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return Standing::folder;
     }
-    const win32::Handle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::Handle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid()) {
         return Standing::closed;
     }
@@ -90,8 +90,9 @@ struct FolderWatch::State {
     Result<void> startRead() {
         overlapped = OVERLAPPED{};
         overlapped.hEvent = changed.get();
-        if (!::ReadDirectoryChangesW(folder.get(), buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(DWORD)),
-                                     TRUE, kChanges, nullptr, &overlapped, nullptr)) {
+        if (!::ReadDirectoryChangesW(folder.get(), buffer.data(),
+                                     static_cast<DWORD>(buffer.size() * sizeof(DWORD)), TRUE, kChanges,
+                                     nullptr, &overlapped, nullptr)) {
             return win32::systemFailure("ReadDirectoryChangesW", root);
         }
         reading = true;
@@ -109,9 +110,11 @@ struct FolderWatch::State {
         for (;;) {
             const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(at);
             const std::string path = joined(
-                root, toMultibyte(std::wstring_view(record->FileName, record->FileNameLength / sizeof(WCHAR))));
-            if (!skipped(path) && (record->Action == FILE_ACTION_ADDED || record->Action == FILE_ACTION_MODIFIED ||
-                                   record->Action == FILE_ACTION_RENAMED_NEW_NAME)) {
+                root,
+                toMultibyte(std::wstring_view(record->FileName, record->FileNameLength / sizeof(WCHAR))));
+            if (!skipped(path) &&
+                (record->Action == FILE_ACTION_ADDED || record->Action == FILE_ACTION_MODIFIED ||
+                 record->Action == FILE_ACTION_RENAMED_NEW_NAME)) {
                 const Standing standing = standingOf(path);
                 if (standing == Standing::folder) {
                     if (record->Action != FILE_ACTION_MODIFIED && !(skip && skip(path))) {
@@ -169,9 +172,9 @@ Result<FolderWatch> FolderWatch::start(std::string_view folder, SkipFolder skip)
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return failure(ENOTDIR, "GetFileAttributesA", folder);
     }
-    state->folder.reset(::CreateFileA(state->root.c_str(), FILE_LIST_DIRECTORY,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+    state->folder.reset(::CreateFileA(
+        state->root.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     if (!state->folder.valid()) {
         return win32::systemFailure("CreateFileA", folder);
     }
@@ -191,7 +194,8 @@ Result<std::vector<FolderChange>> FolderWatch::wait() {
     std::vector<FolderChange> changes;
     while (!state.stopped && !state.ended) {
         const HANDLE events[2] = {state.changed.get(), state.stopEvent.get()};
-        const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, state.written.empty() ? INFINITE : kRetryMs);
+        const DWORD woke =
+            ::WaitForMultipleObjects(2, events, FALSE, state.written.empty() ? INFINITE : kRetryMs);
         if (woke == WAIT_OBJECT_0 + 1 || state.stopped) {
             break;
         }

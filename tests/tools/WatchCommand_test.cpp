@@ -1,0 +1,197 @@
+// quarvel watch as the real binary: files written, moved in and made in new folders while it
+// runs, a flood of files, the end by Ctrl-C or SIGTERM, and folders it cannot watch or loses.
+#include "CliTest.h"
+
+#include <csignal>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace quarvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class WatchCommand : public CliTest {
+protected:
+    // Starts the watch and waits until its folders are watched.
+    std::unique_ptr<CliProcess> watch(std::vector<std::string> args) {
+        args.insert(args.begin(), "watch");
+        auto cli = std::make_unique<CliProcess>(args);
+        EXPECT_TRUE(cli->waitForErr("quarvel watch: watching " + args.back())) << "the watch did not start";
+        return cli;
+    }
+
+    // JSON records from the command's output until one for the path has come.
+    static std::optional<nlohmann::json> recordFor(CliProcess& cli, const std::string& path) {
+        while (const auto line = cli.nextOutLine()) {
+            auto record = nlohmann::json::parse(*line);
+            if (record["path"] == path) {
+                return record;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(WatchCommand, MovesDetectionsWrittenMovedInAndInFoldersMadeLaterThenSumsUpAtCtrlC) {
+    const std::string watched = folder("Downloads");
+    auto cli = watch({"--move", watched});
+
+    const std::string written = file("Downloads/written.txt", kMarkerText);
+    const std::string elsewhere = file("elsewhere/moved.txt", kMarkerText);
+    const std::string moved = path("Downloads/moved.txt");
+    fs::rename(elsewhere, moved);
+    fs::create_directories(path("Downloads/new/deeper"));
+    const std::string nested = file("Downloads/new/deeper/nested.txt", kMarkerText);
+    file("Downloads/clean.txt", "clean\n");
+
+    std::set<std::string> movedLines;
+    while (movedLines.size() < 3) {
+        const auto line = cli->nextOutLine();
+        ASSERT_TRUE(line) << "not every detection was moved";
+        if (line->ends_with(": moved to quarantine")) {
+            movedLines.insert(line->substr(0, line->size() - std::string(": moved to quarantine").size()));
+        }
+    }
+    EXPECT_EQ(movedLines, (std::set<std::string>{written, moved, nested}));
+    for (const std::string& gone : {written, moved, nested}) {
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    }
+    EXPECT_TRUE(fs::exists(path("Downloads/clean.txt")));
+
+    cli->signal(SIGINT);
+    const auto run = cli->finish();
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Infected files: 3"));
+    EXPECT_THAT(run.out, HasSubstr("Moved to quarantine: 3"));
+    // Each file once: three detections and the clean file.
+    EXPECT_THAT(run.out, HasSubstr("Scanned files: 4"));
+}
+
+// A file still being written gives one result, after its close: a file closed later is reported
+// first.
+TEST_F(WatchCommand, AFileBeingWrittenGivesOneResultAfterItsClose) {
+    const std::string watched = folder("w");
+    auto cli = watch({"--json", watched});
+    const std::string growing = path("w/growing.txt");
+    std::ofstream writing(growing);
+    writing << "clean start\n" << std::flush;
+    const std::string marker = file("w/marker.txt");
+    const auto first = recordFor(*cli, marker);
+    ASSERT_TRUE(first);
+
+    writing << kMarkerText << std::flush;
+    writing.close();
+    const auto result = recordFor(*cli, growing);
+    ASSERT_TRUE(result);
+    EXPECT_EQ((*result)["status"], "infected");
+
+    cli->signal(SIGTERM);
+    const auto run = cli->finish();
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const auto summary = nlohmann::json::parse(linesOf(run.out).back());
+    EXPECT_EQ(summary["type"], "summary");
+    EXPECT_EQ(summary["scanned"], 2);
+    EXPECT_THAT(run.out, Not(HasSubstr("\"" + growing + "\",\"type\""))); // no second record
+}
+
+// 2,000 files dropped at once each get a result; the summary comes at SIGTERM.
+TEST_F(WatchCommand, ThousandsOfFilesDroppedAtOnceAllGetAResult) {
+    const std::string watched = folder("w");
+    auto cli = watch({"--json", watched});
+    constexpr int kFiles = 2000;
+    std::set<std::string> expected;
+    for (int i = 0; i < kFiles; ++i) {
+        expected.insert(file("w/f" + std::to_string(i), i == 1234 ? kMarkerText : "clean\n"));
+    }
+    std::set<std::string> seen;
+    while (seen.size() < expected.size()) {
+        const auto line = cli->nextOutLine();
+        ASSERT_TRUE(line) << seen.size() << " of " << kFiles << " files reported";
+        const auto record = nlohmann::json::parse(*line);
+        EXPECT_NE(record["status"], "error") << *line;
+        seen.insert(record["path"].get<std::string>());
+    }
+    EXPECT_EQ(seen, expected);
+    cli->signal(SIGTERM);
+    const auto run = cli->finish();
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const auto summary = nlohmann::json::parse(linesOf(run.out).back());
+    EXPECT_EQ(summary["infected"], 1);
+}
+
+TEST_F(WatchCommand, ExcludedFoldersAreLeftOut) {
+    const std::string watched = folder("w");
+    folder("w/cache");
+    auto cli = watch({"--json", "--exclude-dir", "/cache$", watched});
+    file("w/cache/hidden.txt", kMarkerText);
+    const std::string shown = file("w/shown.txt");
+    ASSERT_TRUE(recordFor(*cli, shown));
+    cli->signal(SIGINT);
+    const auto run = cli->finish();
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_THAT(run.out, Not(HasSubstr("hidden.txt")));
+}
+
+TEST_F(WatchCommand, AFolderThatCannotBeWatchedIsAClearError) {
+    const auto missing = runCli({"watch", path("missing")});
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_THAT(missing.err, HasSubstr(path("missing") + ": cannot watch: no such file"));
+
+    const auto badRegex = runCli({"watch", "--exclude-dir", "(", folder("w")});
+    EXPECT_EQ(badRegex.exitStatus, 2);
+    EXPECT_THAT(badRegex.err, HasSubstr("not a regular expression"));
+}
+
+// A watched folder that is removed ends its watch; with no folder left the command ends.
+TEST_F(WatchCommand, RemovingTheWatchedFolderEndsTheWatchWithASummary) {
+    const std::string watched = folder("w/inner");
+    auto cli = watch({watched});
+    fs::remove_all(path("w"));
+    const auto run = cli->finish();
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(watched + ": watched folder is gone ERROR"));
+    EXPECT_THAT(run.out, HasSubstr("SCAN SUMMARY"));
+}
+
+// With the system's queue made small, a flood overflows it: the folder is listed again and no
+// file is missed.
+TEST_F(WatchCommand, AnOverflowedQueueMissesNoFile) {
+    const char* setting = "/proc/sys/fs/inotify/max_queued_events";
+    int before = 0;
+    std::ifstream(setting) >> before;
+    std::ofstream(setting) << 16;
+    int now = 0;
+    std::ifstream(setting) >> now;
+    if (now != 16) {
+        GTEST_SKIP() << "cannot set " << setting << " (needs root)";
+    }
+    const std::string watched = folder("w");
+    std::unique_ptr<CliProcess> cli;
+    try {
+        cli = watch({"--json", watched});
+    } catch (...) {
+    }
+    std::ofstream(setting) << before; // the watch's queue keeps the size it was made with
+    ASSERT_TRUE(cli);
+    std::set<std::string> expected;
+    for (int i = 0; i < 500; ++i) {
+        expected.insert(file("w/f" + std::to_string(i)));
+    }
+    std::set<std::string> seen;
+    while (seen.size() < expected.size()) {
+        const auto line = cli->nextOutLine();
+        ASSERT_TRUE(line) << seen.size() << " files reported";
+        seen.insert(nlohmann::json::parse(*line)["path"].get<std::string>());
+    }
+    EXPECT_EQ(seen, expected);
+    cli->signal(SIGINT);
+    EXPECT_EQ(cli->finish().exitStatus, 0);
+}
+
+} // namespace
+} // namespace quarvel::test
