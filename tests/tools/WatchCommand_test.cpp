@@ -18,9 +18,10 @@ using ::testing::Not;
 class WatchCommand : public CliTest {
 protected:
     // Starts the watch and waits until its folders are watched.
+    // The temporary folder is drive Q, so that moves go to a store of its own.
     std::unique_ptr<CliProcess> watch(std::vector<std::string> args) {
         args.insert(args.begin(), "watch");
-        auto cli = std::make_unique<CliProcess>(args);
+        auto cli = std::make_unique<CliProcess>(args, withEnv("QUARVEL_DRIVES=Q=" + root().string()));
         EXPECT_TRUE(cli->waitForErr("quarvel watch: watching " + args.back())) << "the watch did not start";
         return cli;
     }
