@@ -111,9 +111,8 @@ TEST(WatchFolder, AFolderThatCannotBeWatchedIsRefusedWithoutACallback) {
     const struct {
         std::string folder;
         int error;
-    } cases[] = {{dir.native() + "/missing", ENOENT},
-                 {file, ENOTDIR},
-                 {dir.native() + "/.KVXISOLateDrive", EPERM}};
+    } cases[] = {
+        {dir.native() + "/missing", ENOENT}, {file, ENOTDIR}, {dir.native() + "/.KVXISOLateDrive", EPERM}};
     for (const auto& refused : cases) {
         errno = 0;
         EXPECT_FALSE(Quarvel::watchFolder(refused.folder, watch.callback())) << refused.folder;

@@ -40,6 +40,15 @@ public:
         const std::lock_guard lock(m_mutex);
         return countLocked(kind, path);
     }
+    // What came, for a failure's message.
+    std::string seen() {
+        const std::lock_guard lock(m_mutex);
+        std::string text;
+        for (const FolderChange& change : m_changes) {
+            text += std::to_string(static_cast<int>(change.kind)) + " " + change.path + "\n";
+        }
+        return text;
+    }
     bool ended() {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_ended; });
@@ -116,21 +125,26 @@ TEST(FolderWatch, AFileMovedInIsReported) {
 }
 
 // A tree made after the start is reported as a folder to list, and is watched down to its last
-// folder; so are the folders of a deep tree there from the start.
-TEST(FolderWatch, FoldersMadeLaterAndDeepTreesAreWatched) {
+// folder.
+TEST(FolderWatch, FoldersMadeLaterAreWatched) {
     const TempDir folder;
-    std::string deepStart = "deep";
-    for (int level = 0; level < 40; ++level) {
-        deepStart += "/d" + std::to_string(level);
-    }
-    folder.mkdir(deepStart);
     Collector changes(started(folder));
     fs::create_directories(folder.path() / "later/a/b/c");
     ASSERT_TRUE(changes.waitFor(Kind::folder, folder.path() / "later"));
     const std::string inside = folder.write("later/a/b/c/file.txt", "content\n");
-    EXPECT_TRUE(changes.waitFor(Kind::file, inside));
-    const std::string deepFile = folder.write(deepStart + "/file.txt", "content\n");
-    EXPECT_TRUE(changes.waitFor(Kind::file, deepFile));
+    EXPECT_TRUE(changes.waitFor(Kind::file, inside)) << changes.seen();
+}
+
+TEST(FolderWatch, ADeepTreeIsWatchedToItsLastFolder) {
+    const TempDir folder;
+    std::string deep = "deep";
+    for (int level = 0; level < 40; ++level) {
+        deep += "/d" + std::to_string(level);
+    }
+    folder.mkdir(deep);
+    Collector changes(started(folder));
+    const std::string deepFile = folder.write(deep + "/file.txt", "content\n");
+    EXPECT_TRUE(changes.waitFor(Kind::file, deepFile)) << changes.seen();
 }
 
 TEST(FolderWatch, SkippedFoldersAreNeitherWatchedNorReported) {
@@ -224,4 +238,21 @@ TEST(FolderWatch, AnOverflowAsksForARescanAndTheWatchGoesOn) {
     ASSERT_TRUE(changes.waitFor(Kind::rescan, folder.path()));
     const std::string later = folder.write("many/later.txt", "x");
     EXPECT_TRUE(changes.waitFor(Kind::file, later));
+}
+
+// Windows: changes that do not fit the buffer are dropped by the system, and the watch asks for a
+// rescan.
+TEST(FolderWatch, ABufferTooSmallForTheChangesAsksForARescan) {
+    if (FolderWatch::watchLimitSetting()[0] != '\0') {
+        GTEST_SKIP() << "here the system's queue overflows, not the buffer (AnOverflowAsksForARescan...)";
+    }
+    const TempDir folder;
+    FolderWatch::setBufferBytes(0); // the least the system takes
+    std::optional<FolderWatch> watch(started(folder));
+    FolderWatch::setBufferBytes(64 * 1024);
+    for (int i = 0; i < 200; ++i) {
+        folder.write("file-with-a-long-name-" + std::to_string(i) + ".txt", "x");
+    }
+    Collector changes(std::move(*watch));
+    EXPECT_TRUE(changes.waitFor(Kind::rescan, folder.path())) << changes.seen();
 }
