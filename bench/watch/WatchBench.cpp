@@ -8,6 +8,8 @@
 // 2. Flood: FLOOD files (2,000) written at once into the watched folder: how many got a result
 //    (all must) and the time from the first write to the last verdict, beside `QUARVEL scan
 //    --no-cache` of the same files afterwards (the binary given, as a user runs it).
+// 3. The same number of files in a folder moved into the watched one at once: all must get a
+//    result, and the time from the move to the last verdict.
 //
 // The signature databases are a small one the bench writes (QUARVEL_DATABASE); every file is
 // small and clean but one in a hundred, which holds the signature's text.
@@ -20,8 +22,11 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <quarvel/Quarvel.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,8 +139,11 @@ int main(int argc, char** argv) {
         std::vector<double> scanMs;
         for (int i = 0; i < files; ++i) {
             const fs::path file = watched / ("f" + std::to_string(i));
-            writeFile(file, content(i));
+            std::ofstream out(file, std::ios::binary);
+            out << content(i) << std::flush;
+            // Taken before the close: the watch's thread may run before this one gets back.
             const auto closed = Clock::now();
+            out.close();
             const auto verdict = watch.waitFor(file.string());
             if (!verdict) {
                 std::fprintf(stderr, "bench_watch: no verdict for %s\n", file.c_str());
@@ -158,10 +166,11 @@ int main(int argc, char** argv) {
         Quarvel::stopWatchFolder();
         const Spread watched_ = spreadOf(watchMs);
         const Spread plain = spreadOf(scanMs);
-        std::printf("close to verdict over %d files: watch median %.3f ms, worst %.3f ms; scanFile median %.3f "
-                    "ms, worst %.3f ms; ratio watch/scanFile median %.2f, worst %.2f\n",
-                    files, watched_.median, watched_.worst, plain.median, plain.worst, watched_.median / plain.median,
-                    watched_.worst / plain.worst);
+        std::printf(
+            "close to verdict over %d files: watch median %.3f ms, worst %.3f ms; scanFile median %.3f "
+            "ms, worst %.3f ms; ratio watch/scanFile median %.2f, worst %.2f\n",
+            files, watched_.median, watched_.worst, plain.median, plain.worst, watched_.median / plain.median,
+            watched_.worst / plain.worst);
     }
 
     // 2. A flood of files at once.
@@ -190,11 +199,41 @@ int main(int argc, char** argv) {
         const auto scanStart = Clock::now();
         const int scanStatus = std::system(command.c_str());
         const double scanS = std::chrono::duration<double>(Clock::now() - scanStart).count();
-        std::printf("flood of %d files: %zu with a result, %d missed; writing them took %.3f s, the last verdict "
-                    "came %.3f s after the first write; quarvel scan of the same files %.3f s (exit %d); "
-                    "ratio watch/scan %.2f\n",
-                    flood, got, flood - static_cast<int>(got), std::chrono::duration<double>(written - start).count(),
-                    watchS, scanS, WEXITSTATUS(scanStatus), watchS / scanS);
+        const double afterWriting = std::chrono::duration<double>(watch.last() - written).count();
+        std::printf(
+            "flood of %d files: %zu with a result, %d missed; writing them took %.3f s, the last verdict "
+            "came %.3f s after the first write (%.3f s after the last); quarvel scan --no-cache of the same "
+            "files %.3f s (exit %d); ratio watch/scan %.2f\n",
+            flood, got, flood - static_cast<int>(got), std::chrono::duration<double>(written - start).count(),
+            watchS, afterWriting, scanS, WEXITSTATUS(scanStatus), watchS / scanS);
+    }
+    // 3. The same number of files in a folder moved in at once: one listing of the new folder.
+    {
+        const fs::path watched = work / "moved-in";
+        const fs::path staged = work / "staged";
+        fs::create_directories(watched);
+        fs::create_directories(staged);
+        for (int i = 0; i < flood; ++i) {
+            writeFile(staged / ("f" + std::to_string(i)), content(i));
+        }
+        Verdicts watch;
+        if (!Quarvel::watchFolder(watched.string(), watch.callback())) {
+            std::perror("bench_watch: watchFolder");
+            return 2;
+        }
+        const auto start = Clock::now();
+        fs::rename(staged, watched / "staged");
+        const bool all = watch.waitForCount(static_cast<std::size_t>(flood));
+        const double watchS = std::chrono::duration<double>(watch.last() - start).count();
+        const std::size_t got = watch.count();
+        Quarvel::stopWatchFolder();
+        if (!all) {
+            status = 1;
+        }
+        std::printf(
+            "a folder of %d files moved in: %zu with a result, %d missed; the last verdict came %.3f s after "
+            "the move\n",
+            flood, got, flood - static_cast<int>(got), watchS);
     }
     Quarvel::uninit();
     fs::remove_all(work);
