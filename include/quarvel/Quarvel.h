@@ -44,6 +44,8 @@
 using ScanCallback = std::function<void(int, std::string, std::string)>;
 // status code, text, path, index from 1, total
 using FolderScanCallback = std::function<void(int, std::string, std::string, long, long)>;
+// level (2 error, 4 warning, 16 a verbose note), text
+using EngineMessageCallback = std::function<void(int, std::string)>;
 
 // One quarantined file of a drive's store.
 struct MarnIsolateFile {
@@ -89,7 +91,11 @@ public:
     // Both return at once. scanFile reports once; scanFolder once per file under the folder
     // (index from 1 to total), or once with (0, "", folder, 0, 0) when there is nothing to scan.
     // Code 1: virus found, text the signature name; 0 clean; -1 databases not loaded; -2 stopped;
-    // others: the file could not be scanned. Callbacks run on the library's threads, several at
+    // -3 left out by excludeFromFolderScans (below);
+    // others: the file could not be scanned. Among them 24 (the engine library's CL_EMAXSIZE,
+    // text getErrorMsg(24)): the file is larger than a size limit of the engine
+    // (QUARVEL_MAX_FILESIZE, QUARVEL_MAX_SCANSIZE, read by init; else the engine library's own),
+    // so it was not read; never reported as 0. Callbacks run on the library's threads, several at
     // once: guard what they share. Before any init neither does anything.
     static void scanFile(const std::string& path, const ScanCallback& callback);
     static void scanFolder(const std::string& folder, const FolderScanCallback& callback);
@@ -108,7 +114,9 @@ public:
     // watches (fs.inotify.max_user_instances). Store folders under it are not watched.
     // The callback runs on the watch's own thread, one call after another, with the folder scan's
     // codes for each file (1 virus found, 0 clean, others the file could not be scanned) and the
-    // file's path built from the folder text given; besides: -3 for a folder under the watch that
+    // file's path built from the folder text given; besides: -3 "excluded file" for a file that
+    // excludeFromFolderScans (below) leaves out, as it stood when the watch started (a folder it
+    // leaves out, below the one given, is not watched), and -5 for a folder under the watch that
     // cannot be watched (text "cannot watch: " and the reason, path that folder: the rest is still
     // watched). Each watch ends with one last callback, with the folder as the path: -2 "watch
     // stopped" after stopWatchFolder, -4 "watched folder is gone" when the folder was removed or
@@ -118,6 +126,18 @@ public:
     // Ends every watch, and returns once each has made its last callback (-2). Inside a watch's
     // callback it returns at once, and the watches end after that callback.
     static void stopWatchFolder();
+
+    // What folder scans started after this call leave out: a folder (the one given included)
+    // whose path matches one of folderPatterns is not walked, a file whose path matches one of
+    // filePatterns is not read. The patterns are POSIX extended regular expressions (as grep -E
+    // reads them), searched anywhere in the path text as the scan reports it ("/cache$", "\.iso$").
+    // Each folder or file left out gets one callback of its own at its place in the walk, counted
+    // in the total: (-3, "excluded folder" or "excluded file", its path, index, total). False,
+    // with errno EINVAL and nothing changed, when a pattern is not a regular expression; two empty
+    // lists leave nothing out. scanFile scans what it is given. May be called at any time, also
+    // before init.
+    static bool excludeFromFolderScans(const std::vector<std::string>& folderPatterns,
+                                       const std::vector<std::string>& filePatterns);
 
     // Whether folder scans started after this call skip the files that an earlier folder scan
     // found clean and that have not changed since (off until turned on). Such a file is reported
@@ -138,6 +158,15 @@ public:
 
     // The engine library's text for a status code; static text, never freed by the caller.
     static const char* getErrorMsg(int code);
+
+    // The engine library's own messages (why a database did not load, a warning about a file it
+    // read) never reach standard error: from the first init on, errors and warnings go to the
+    // library's log ("libclamav: " and the text, control characters as \xNN), and to this
+    // callback when the host sets one: the level and the engine library's text without its
+    // "LibClamAV Error: " prefix and line end. It runs on the thread the message comes from (init's
+    // while loading, a scan's worker), possibly several at once, and must not call init or uninit.
+    // May be called at any time, also before init; an empty function ends the calls.
+    static void setEngineMessageCallback(const EngineMessageCallback& callback);
 
     // Quarantine; no init needed. The store of drive C is C:\.KVXISOLateDrive. A store has one
     // owner: it is used only when it is a real folder of the process's effective user. On a drive
@@ -161,11 +190,12 @@ public:
     // isolateFile and unisolateFile (below) return false with the reason in errno; when true,
     // errno is 0 or why deleteSource could not delete the file (isolateFile), or why the record
     // or the stored copy could not be removed
-    // (unisolateFile): ENOENT nothing to quarantine or restore, EINVAL a path that no drive holds
-    // (relative, a network name), EPERM a path inside a store or a file the system does not let
-    // go, EISDIR a folder at the path, ENOTDIR (unisolateFile) a file where a folder of the path
-    // to restore should be (the copy is kept), EBADMSG (isolateFile) an index file that cannot be
-    // read (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
+    // (unisolateFile): ENOENT nothing to quarantine or restore (for isolateFile also a file where
+    // a folder of the path should be), EINVAL a path that no drive holds (relative, a network name,
+    // empty; told before anything is walked, by every quarantine operation), EPERM a path inside a store or a
+    // file the system does not let go, EISDIR a folder at the path, ENOTDIR (unisolateFile) a file where a
+    // folder of the path to restore should be (the copy is kept), EBADMSG (isolateFile) an index file that
+    // cannot be read (repairIsolateFiles rebuilds it), EIO (unisolateFile) an index file that cannot be read,
     // ENAMETOOLONG, ENOSPC, EACCES, ... from the system. A failed isolateFile leaves no store
     // folder it made (one that stays empty is removed).
     static bool isolateFile(const std::string& path, const std::string& info, bool deleteSource);
@@ -174,10 +204,14 @@ public:
     // created when missing. Its results are told above isolateFile.
     static bool unisolateFile(const std::string& path);
     // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
-    // their order: the store is locked once, and each batch of copies costs one index save and one flush
+    // their order, each file judged as isolateFile judges it (a path it refuses fails alone, with
+    // the same errno): the store is locked once, and each batch of copies costs one index save and one flush
     // (concurrent flushes of the copies, which the file system joins) before any source of it is
-    // deleted. A file on another drive than the first file's fails with EXDEV. Raises like
-    // isolateFile, before any file is copied.
+    // deleted. A file on another drive than the first accepted file's fails with EXDEV. Requests
+    // that name one file (texts that differ only in the drive letter's case, '/' for '\', "." or
+    // ".." parts, and the same file there: C:\in\f2, c:\in\f2, C:\in\sub\..\f2) make one copy and
+    // one record, under the first one's path and the last one's info, and each gets its result.
+    // Raises like isolateFile, before any file is copied.
     static std::vector<MarnIsolateResult> isolateFiles(const std::vector<MarnIsolateRequest>& files,
                                                        bool deleteSource);
     // Deletes a quarantined file for good: the copy's own record, its index entry, then the

@@ -1,12 +1,19 @@
 #include "quarvel/Quarvel.h"
 
+#include "api/EngineMessageLog.h"
 #include "api/LibraryLog.h"
 #include "scan/CachedResult.h"
+#include "scan/FolderScanExclusions.h"
+#include "scan/PathExclusions.h"
 #include "scan/ScanEngine.h"
 
 #include <atomic>
 #include <cerrno>
 #include <clamav.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +27,7 @@ std::atomic<bool> s_useVerdictCache = false;
 bool Quarvel::init() {
     if (s_engine == nullptr) {
         quarvel::api::openLibraryLog();
+        quarvel::api::routeEngineMessagesToLog(); // before the engine library starts
         s_engine = new quarvel::scan::ScanEngine();
         s_engine->useVerdictCache(s_useVerdictCache);
     }
@@ -64,6 +72,18 @@ void Quarvel::stopWatchFolder() {
     }
 }
 
+bool Quarvel::excludeFromFolderScans(const std::vector<std::string>& folderPatterns,
+                                     const std::vector<std::string>& filePatterns) {
+    auto exclusions = quarvel::scan::PathExclusions::make(folderPatterns, filePatterns);
+    if (!exclusions) {
+        errno = exclusions.error().code;
+        return false;
+    }
+    quarvel::scan::useFolderScanExclusions(
+        std::make_shared<const quarvel::scan::PathExclusions>(std::move(*exclusions)));
+    return true;
+}
+
 void Quarvel::useVerdictCache(bool use) {
     s_useVerdictCache = use;
     if (s_engine != nullptr) {
@@ -77,4 +97,8 @@ bool Quarvel::isCachedResult() {
 
 const char* Quarvel::getErrorMsg(int code) {
     return cl_strerror(static_cast<cl_error_t>(code));
+}
+
+void Quarvel::setEngineMessageCallback(const EngineMessageCallback& callback) {
+    quarvel::api::setEngineMessageCallback(callback);
 }

@@ -1,8 +1,8 @@
+#include "api/IsolateRequests.h"
 #include "platform/LastError.h"
 #include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
-#include "quarantine/QuarantinePath.h"
 #include "quarantine/RepairStore.h"
 #include "quarvel/Quarvel.h"
 #include "util/FileSystemError.h"
@@ -27,38 +27,46 @@ bool delivered(const quarvel::quarantine::Outcome& outcome) {
     return outcome.done;
 }
 
-// The drive form of a native path; any other text goes on as it is and fails as it always did
-// (a missing file ENOENT, a text without a drive EINVAL).
-std::string quarantineText(const std::string& path) {
-    return quarvel::quarantine::quarantinePath(path).value_or(path);
+// A path refused before anything is walked (IsolateRequests.h): false, its reason in errno.
+bool refused(const quarvel::platform::Error& error) {
+    errno = error.code;
+    return false;
 }
 
 } // namespace
 
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
+    const auto text = quarvel::api::isolateText(path);
+    if (!text) {
+        return refused(text.error());
+    }
     // On success errno says why the source was not deleted (0: it was).
-    return delivered(quarvel::quarantine::isolateFile(quarantineText(path), info, deleteSource));
+    return delivered(quarvel::quarantine::isolateFile(*text, info, deleteSource));
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
+    const auto text = quarvel::api::quarantineText(path);
+    if (!text) {
+        return refused(text.error());
+    }
     // On success errno says why the record stays (0: it went).
-    return delivered(quarvel::quarantine::unisolateFile(quarantineText(path)));
+    return delivered(quarvel::quarantine::unisolateFile(*text));
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
                                                      bool deleteSource) {
-    std::vector<MarnIsolateRequest> inDriveForm = files;
-    for (MarnIsolateRequest& file : inDriveForm) {
-        file.path = quarantineText(file.path);
-    }
     std::optional<quarvel::quarantine::FolderFailure> failure;
-    auto results = quarvel::quarantine::isolateFiles(inDriveForm, deleteSource, &failure);
+    auto results = quarvel::api::isolateRequests(files, deleteSource, &failure);
     raiseIfAny(failure);
     return results;
 }
 
 bool Quarvel::purgeFile(const std::string& path) {
-    const bool purged = quarvel::quarantine::purgeFile(quarantineText(path));
+    const auto text = quarvel::api::quarantineText(path);
+    if (!text) {
+        return refused(text.error());
+    }
+    const bool purged = quarvel::quarantine::purgeFile(*text);
     errno = quarvel::platform::lastError(); // when purged: 0, or why the copy stays for the next listing
     return purged;
 }

@@ -2,7 +2,6 @@
 
 #include "log/Log_File_Names.h"
 #include "platform/Directory.h"
-#include "platform/LastError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,6 @@
 
 #include "platform/AsciiText.h"
 #include "platform/FileCopy.h"
-#include "platform/LastError.h"
 #include "platform/WideText.h"
 
 #include <algorithm>
@@ -161,8 +160,8 @@ int Log_IO_FILE::backup_and_truncate(const char* target) {
         if (m_file) {
             static_cast<void>(m_file->flush()); // the copy holds every line written so far
         }
-        if (!quarvel::platform::copyFile(m_name, target)) {
-            return quarvel::platform::lastError();
+        if (const auto copied = quarvel::platform::copyFile(m_name, target); !copied) {
+            return copied.error().code;
         }
     }
     if (m_file) {

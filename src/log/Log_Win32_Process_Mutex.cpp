@@ -1,7 +1,5 @@
 #include "log/Log_Win32_Process_Mutex.h"
 
-#include "platform/LastError.h"
-
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -34,7 +32,6 @@ int Log_Win32_Process_Mutex::open(const char* name) {
     try {
         m_handle.emplace(name != nullptr ? std::string_view(m_name) : std::string_view());
     } catch (const std::bad_alloc&) {
-        quarvel::platform::setLastError(ENOMEM);
         return ENOMEM;
     }
     return 0;
@@ -47,7 +44,6 @@ int Log_Win32_Process_Mutex::close(int) {
 
 int Log_Win32_Process_Mutex::lock(int timeout_ms) {
     if (!m_handle) {
-        quarvel::platform::setLastError(EBADF);
         return EBADF;
     }
     // An abandoned lock is owned all the same, and a wait whose time ran out ends the wait like

@@ -4,11 +4,12 @@
 // and, where the file system has unnamed files, nothing else; a link standing at the target is
 // replaced, not followed. Elsewhere the file is written under a temporary name, created
 // exclusively. A large target that is replaced is freed off the caller's path once the
-// AtomicFile goes. Every failure sets lastError().
+// AtomicFile goes. Every step that fails gives the error.
 #pragma once
 
 #include "platform/ConfinedFolder.h"
 #include "platform/Descriptor.h"
+#include "platform/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +47,9 @@ public:
     // left in the folder are removed first. The caller sets the permissions (0600 otherwise).
     AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure = Exposure::asCreated);
     // Told the name of each temporary before it is made in the folder, so that a record of it can
-    // outlive a kill of the writer; a temporary is made only when it returns true (false: the
-    // file fails with the lastError() it left). Never told where the file has no name until placed.
-    using TemporaryNotice = std::function<bool(std::string_view temporaryName)>;
+    // outlive a kill of the writer; a temporary is made only when it is done (an error: the file
+    // fails with it). Never told where the file has no name until placed.
+    using TemporaryNotice = std::function<Result<void>(std::string_view temporaryName)>;
     AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure, TemporaryNotice notice);
     // Removes the temporary file unless it was committed.
     ~AtomicFile();
@@ -57,23 +58,22 @@ public:
 
     // Removes the temporary `name` of the folder that a killed writer left: only a name made as
     // temporaries are, standing for a regular file of the running user with no permission bits
-    // (as Exposure::noneUntilPlaced makes them) and no other name. True when it was removed
-    // (lastError() 0) or is not there (ENOENT); false, with lastError(), when something else
-    // stands there (EEXIST) or it cannot be removed.
-    static bool removeLeftover(const ConfinedFolder& folder, std::string_view name);
+    // (as Exposure::noneUntilPlaced makes them) and no other name. True when it was removed, false
+    // when it is not there; the error when something else stands there (EEXIST) or it cannot be
+    // removed.
+    static Result<bool> removeLeftover(const ConfinedFolder& folder, std::string_view name);
 
     bool isOpen() const { return m_fd.valid(); }
     // Gives the new file these permission bits (as InputFile::permissions reports them) in place
-    // of the defaults; its owner keeps reading and writing it. False on failure, after which
-    // commit fails.
-    bool setPermissions(unsigned permissions);
+    // of the defaults; its owner keeps reading and writing it. On failure commit fails too.
+    Result<void> setPermissions(unsigned permissions);
     // Gives the new file exactly these permission bits, owner's included (for a faithful copy).
-    bool setExactPermissions(unsigned permissions);
+    Result<void> setExactPermissions(unsigned permissions);
     // Gives the new file this modification time (ns since 1970).
-    bool setModificationTime(std::int64_t modifiedNs);
+    Result<void> setModificationTime(std::int64_t modifiedNs);
     // Gives the new file this owner and group when the process may give files away (root);
     // elsewhere the file stays the caller's and this does nothing.
-    bool setOwnerWherePermitted(unsigned user, unsigned group);
+    Result<void> setOwnerWherePermitted(unsigned user, unsigned group);
     // True when the file system keeps a birth time for the new file apart from its modification time.
     bool hasBirthTime() const;
     // For a file that will be committed flushed: hands what is written to the disk every few MiB
@@ -84,21 +84,22 @@ public:
     // that a rename over an existing file starts on some file systems. A kill between the two
     // leaves the older file under a temporary name.
     void replaceByExchange() { m_exchange = true; }
-    // Keeps a record with the new file (FileRecord.h), in place with it at commit. False, with
-    // lastError() ENOTSUP where the file system keeps no record, E2BIG where it keeps none this
-    // large, or the system's reason; the file itself can still be committed.
-    bool keepRecord(std::string_view record);
-    // Appends bytes; false on any error (a full disk included), after which commit fails.
-    bool write(const void* data, std::size_t size);
-    // Closes and renames over the target, flushing to disk first unless told otherwise. False on
-    // any failure, leaving the target as it was and no temporary file behind.
-    bool commit(Durability durability = Durability::flushed);
+    // Keeps a record with the new file (FileRecord.h), in place with it at commit. ENOTSUP where
+    // the file system keeps no record, E2BIG where it keeps none this large, or the system's
+    // reason; the file itself can still be committed.
+    Result<void> keepRecord(std::string_view record);
+    // Appends bytes; the error on any failure (a full disk included), after which commit fails.
+    Result<void> write(const void* data, std::size_t size);
+    // Closes and renames over the target, flushing to disk first unless told otherwise. The error
+    // on any failure, leaving the target as it was and no temporary file behind.
+    Result<void> commit(Durability durability = Durability::flushed);
 
 private:
     void create();
-    bool fail();
+    Error fail(Error error);
+    Error notOpen() const;
     void discard();
-    bool linkIntoPlace();
+    Result<void> linkIntoPlace();
     int replaceTarget();
     void removeLeftovers() const;
     void startWriteBack();
@@ -108,7 +109,8 @@ private:
     std::string m_name;      // the target's name in the folder
     std::string m_temporary; // the temporary name, when the file has one
     Descriptor m_fd;
-    int m_openError = 0;   // why the new file could not be created
+    Error m_openError;     // why the new file could not be created (code 0 while it is open)
+    Error m_failure;       // the first step that failed, for the steps after it
     Descriptor m_replaced; // the file the commit replaced, held until this object goes
     bool m_unnamed = false;
     bool m_failed = false;

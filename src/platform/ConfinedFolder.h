@@ -23,16 +23,16 @@ class ConfinedFolder {
 public:
     enum class Missing { fail, create };
 
-    // Opens the folder a native path names, creating missing folders when asked. Nothing, with
-    // lastError(), on failure: the path's own error when it has none, ELOOP for a link refused
+    // Opens the folder a native path names, creating missing folders when asked. The error on
+    // failure: the path's own error when it has none, ELOOP for a link refused
     // (refusedLink, when given, names it, or for too many links), ENOTDIR where a file stands in
     // the way, EINVAL for a path holding NUL, ENAMETOOLONG for a path the system could not name,
     // ENOENT (a relative path included), EACCES, ...
-    static std::optional<ConfinedFolder> open(const NativePath& folder, Missing missing,
-                                              std::string* refusedLink = nullptr);
+    static Result<ConfinedFolder> open(const NativePath& folder, Missing missing,
+                                       std::string* refusedLink = nullptr);
     // The same for a path text, converted here.
-    static std::optional<ConfinedFolder> open(std::string_view folder, Missing missing,
-                                              std::string* refusedLink = nullptr);
+    static Result<ConfinedFolder> open(std::string_view folder, Missing missing,
+                                       std::string* refusedLink = nullptr);
 
     ConfinedFolder(ConfinedFolder&& other) noexcept = default;
     ConfinedFolder& operator=(ConfinedFolder&& other) noexcept = default;
@@ -42,16 +42,16 @@ public:
     // that the name is what the path leads to; otherwise it is the link itself. The entry itself
     // may be missing. Fails like open, and with EISDIR for a path that ends in a folder (/, ., ..).
     struct Entry;
-    static std::optional<Entry> openEntry(const NativePath& path, bool followLink,
-                                          std::string* refusedLink = nullptr);
+    static Result<Entry> openEntry(const NativePath& path, bool followLink,
+                                   std::string* refusedLink = nullptr);
     // The same for a path text, converted here.
-    static std::optional<Entry> openEntry(std::string_view path, bool followLink,
-                                          std::string* refusedLink = nullptr);
+    static Result<Entry> openEntry(std::string_view path, bool followLink,
+                                   std::string* refusedLink = nullptr);
 
     // A folder in this one that the running user alone uses: opened without following a link
     // (ELOOP for one), a folder (ENOTDIR for anything else) owned by the process's effective user
     // (EACCES for another owner), group and others' access taken away. ENOENT when missing.
-    std::optional<ConfinedFolder> openOwnFolder(std::string_view name) const;
+    Result<ConfinedFolder> openOwnFolder(std::string_view name) const;
     // Creates a folder in this one for the running user alone (mode 0700). The error (EEXIST when
     // something stands there already) when it is not created.
     Result<void> createOwnFolder(std::string_view name) const;
@@ -62,7 +62,7 @@ public:
     // opened before reach it.
     bool isRemoved() const;
     // A second handle on the same folder, for an object that takes one of its own.
-    std::optional<ConfinedFolder> duplicate() const;
+    Result<ConfinedFolder> duplicate() const;
 
     // Takes ownership of a folder descriptor opened some other way (the platform layer's own);
     // its resolved path is unknown (empty).

@@ -11,8 +11,10 @@ namespace quarvel::platform {
 
 struct StandingEntry {
     unsigned owner = 0;
-    bool link = false;   // a symbolic link (linkTarget is where it points)
-    bool folder = false; // a real folder
+    bool link = false;    // a symbolic link (linkTarget is where it points)
+    bool folder = false;  // a real folder
+    bool regular = false; // a regular file
+    bool sticky = false;  // a folder whose entries only their owners may remove or replace
     std::string linkTarget;
 };
 

@@ -30,10 +30,17 @@ Result<std::string> readAll(InputFile& file) {
     return bytes;
 }
 
-bool writeWhole(AtomicFile& file, std::string_view text, FileAccess access) {
+Result<void> writeWhole(AtomicFile& file, std::string_view text, FileAccess access) {
     const std::string bytes = toTextMode(text);
-    return (access == FileAccess::everyone || file.setExactPermissions(0600)) &&
-           file.write(bytes.data(), bytes.size()) && file.commit();
+    if (access == FileAccess::ownerOnly) {
+        if (auto limited = file.setExactPermissions(0600); !limited) {
+            return limited;
+        }
+    }
+    if (auto written = file.write(bytes.data(), bytes.size()); !written) {
+        return written;
+    }
+    return file.commit();
 }
 
 } // namespace
@@ -60,16 +67,16 @@ Result<std::string> readTextFile(const ConfinedFolder& folder, std::string_view 
     return fromTextMode(*bytes);
 }
 
-bool writeTextFileAtomically(std::string_view path, std::string_view text, FileAccess access) {
+Result<void> writeTextFileAtomically(std::string_view path, std::string_view text, FileAccess access) {
     AtomicFile file(path);
     return writeWhole(file, text, access);
 }
 
-bool writeTextFileAtomically(const ConfinedFolder& folder, std::string_view name, std::string_view text,
-                             FileAccess access) {
+Result<void> writeTextFileAtomically(const ConfinedFolder& folder, std::string_view name,
+                                     std::string_view text, FileAccess access) {
     auto own = folder.duplicate();
     if (!own) {
-        return false;
+        return std::move(own).error();
     }
     AtomicFile file(std::move(*own), name);
     return writeWhole(file, text, access);

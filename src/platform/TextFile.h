@@ -25,11 +25,11 @@ enum class FileAccess {
 };
 
 // Writes a whole file in text mode through an AtomicFile: the old file stays whole until the new
-// one is complete. False on any failure.
-bool writeTextFileAtomically(std::string_view path, std::string_view text,
-                             FileAccess access = FileAccess::everyone);
+// one is complete. The error of the step that failed.
+Result<void> writeTextFileAtomically(std::string_view path, std::string_view text,
+                                     FileAccess access = FileAccess::everyone);
 // The same as the entry name of a folder opened already; a link standing there is replaced.
-bool writeTextFileAtomically(const ConfinedFolder& folder, std::string_view name, std::string_view text,
-                             FileAccess access = FileAccess::everyone);
+Result<void> writeTextFileAtomically(const ConfinedFolder& folder, std::string_view name,
+                                     std::string_view text, FileAccess access = FileAccess::everyone);
 
 } // namespace quarvel::platform

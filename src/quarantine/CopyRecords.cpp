@@ -18,11 +18,12 @@ bool keepCopyRecord(platform::AtomicFile& copy, const std::string& path, const s
                     std::int64_t size) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    if (copy.keepRecord(encodeCopyRecord({path, info, now.count(), size}))) {
+    const auto kept = copy.keepRecord(encodeCopyRecord({path, info, now.count(), size}));
+    if (kept) {
         return true;
     }
-    const int error = platform::lastError();
-    return error == ENOTSUP || error == E2BIG;
+    const int error = kept.error().code;
+    return error == ENOTSUP || error == E2BIG || platform::fail(error);
 }
 
 std::optional<MarnIsolateModel> recordedEntry(const platform::ConfinedFolder& store, const std::string& name,

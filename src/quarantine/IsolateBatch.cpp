@@ -68,8 +68,8 @@ void commitAll(std::vector<PendingCopy>& pending, platform::Durability durabilit
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next++) < pending.size();) {
-            if (!pending[i].copy->commit(durability)) {
-                pending[i].commitError = platform::lastError();
+            if (const auto committed = pending[i].copy->commit(durability); !committed) {
+                pending[i].commitError = committed.error().code;
             }
         }
     };
@@ -98,7 +98,7 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         const std::string& key = accepted->path.key;
         auto copyFolder = store.folder.duplicate();
         if (!copyFolder) {
-            results[file] = failure(platform::lastError());
+            results[file] = failure(copyFolder.error().code);
             continue;
         }
         auto copy = std::make_unique<platform::AtomicFile>(std::move(*copyFolder), accepted->path.storedName);

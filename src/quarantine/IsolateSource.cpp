@@ -16,7 +16,7 @@ std::optional<IsolateSource> openIsolateSource(const StoredPath& path) {
     }
     auto named = platform::ConfinedFolder::openEntry(path.native.path, false);
     if (!named) {
-        return std::nullopt;
+        return platform::fail(named.error().code, std::optional<IsolateSource>());
     }
     IsolateSource source{std::move(*named), nullptr, {}, false};
     source.input = std::make_unique<platform::InputFile>(source.named.folder, source.named.name);
@@ -24,7 +24,7 @@ std::optional<IsolateSource> openIsolateSource(const StoredPath& path) {
     if (!source.input->isOpen() && source.input->openError().code == ELOOP) {
         const auto target = platform::ConfinedFolder::openEntry(path.native.path, true);
         if (!target) {
-            return std::nullopt;
+            return platform::fail(target.error().code, std::optional<IsolateSource>());
         }
         source.input = std::make_unique<platform::InputFile>(target->folder, target->name);
         source.resolved = target->resolvedPath();

@@ -48,7 +48,9 @@ bool writeKeptCopies(const platform::ConfinedFolder& store, const KeptCopies& na
     for (const std::string& name : names) {
         text += std::to_string(name.size()) + " " + name + "\n";
     }
-    return platform::writeTextFileAtomically(store, kFileName, text, platform::FileAccess::ownerOnly);
+    const auto written =
+        platform::writeTextFileAtomically(store, kFileName, text, platform::FileAccess::ownerOnly);
+    return written || platform::fail(written.error().code);
 }
 
 } // namespace quarvel::quarantine

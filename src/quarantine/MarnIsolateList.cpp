@@ -129,8 +129,10 @@ bool MarnIsolateList::save(const platform::ConfinedFolder& folder, const std::st
         return false;
     }
     // Which files were quarantined, and why, is the owner's business alone.
-    if (!platform::writeTextFileAtomically(folder, name, text, platform::FileAccess::ownerOnly)) {
-        return false;
+    if (const auto written =
+            platform::writeTextFileAtomically(folder, name, text, platform::FileAccess::ownerOnly);
+        !written) {
+        return platform::fail(written.error().code);
     }
     const auto stamp = platform::fileStamp(folder, name);
     std::lock_guard lock(m_lock);
@@ -141,7 +143,7 @@ bool MarnIsolateList::save(const platform::ConfinedFolder& folder, const std::st
 IndexFileState MarnIsolateList::load(const std::string& file) {
     const auto entry = platform::ConfinedFolder::openEntry(file, false);
     if (!entry) {
-        if (!platform::isNotFound(platform::lastError())) {
+        if (!entry.error().notFound()) {
             return IndexFileState::unreadable;
         }
         std::lock_guard lock(m_lock);

@@ -72,13 +72,14 @@ bool finish(const Record& record, std::int64_t recordedMs) {
     const auto folder = platform::ConfinedFolder::open(platform::NativePath(record.folder),
                                                        platform::ConfinedFolder::Missing::fail);
     if (!folder) {
-        const int error = platform::lastError();
+        const int error = folder.error().code;
         return error == ENOENT || error == ENOTDIR;
     }
-    if (!platform::AtomicFile::removeLeftover(*folder, record.temporaryName)) {
-        return platform::lastError() == EEXIST;
+    const auto removed = platform::AtomicFile::removeLeftover(*folder, record.temporaryName);
+    if (!removed) {
+        return removed.error().code == EEXIST;
     }
-    if (platform::lastError() != ENOENT) {
+    if (*removed) {
         return true;
     }
     const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -128,35 +129,39 @@ PendingRestore::~PendingRestore() {
 
 bool PendingRestore::record(std::string_view temporaryName) {
     auto records = m_store.openOwnFolder(kRecordsFolder);
-    if (!records && platform::lastError() == ENOENT) {
+    if (!records && records.error().code == ENOENT) {
         const auto created = m_store.createOwnFolder(kRecordsFolder);
         if (created || created.error().code == EEXIST) {
             records = m_store.openOwnFolder(kRecordsFolder);
         } else {
-            static_cast<void>(platform::fail(created.error().code));
+            return platform::fail(created.error().code);
         }
     }
     if (!records) {
-        return false;
+        return platform::fail(records.error().code);
     }
     const std::string name = recordNameOf(temporaryName);
     platform::AtomicFile file(std::move(*records), name);
     const std::string text = std::string(temporaryName) + "\n" + m_folder;
-    if (!file.write(text.data(), text.size()) || !file.commit(platform::Durability::flushed)) {
-        return false;
+    if (auto written = file.write(text.data(), text.size()); !written) {
+        return platform::fail(written.error().code);
+    }
+    if (auto committed = file.commit(platform::Durability::flushed); !committed) {
+        return platform::fail(committed.error().code);
     }
     m_records.push_back(name);
     return true;
 }
 
 void finishPendingRestores(const platform::ConfinedFolder& store) {
-    auto records = store.openOwnFolder(kRecordsFolder);
-    if (!records) {
-        return; // none (ENOENT), or not to be trusted: nothing in it is acted on
-    }
     const int kept = platform::lastError();
-    removeRecords(*records);
-    records.reset();
+    {
+        const auto records = store.openOwnFolder(kRecordsFolder);
+        if (!records) {
+            return; // none (ENOENT), or not to be trusted: nothing in it is acted on
+        }
+        removeRecords(*records);
+    } // closed before its folder is removed
     // Unless a record stays for a later operation.
     static_cast<void>(platform::removeEmptyFolder(store, kRecordsFolder));
     platform::setLastError(kept);

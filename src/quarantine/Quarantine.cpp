@@ -183,6 +183,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     // copy's birth time; where the file system keeps none, its modification time is that time.
     auto copyFolder = store->folder.duplicate();
     if (!copyFolder) {
+        platform::setLastError(copyFolder.error().code);
         return {};
     }
     platform::AtomicFile copy(std::move(*copyFolder), stored.storedName);
@@ -215,8 +216,10 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
         return failWith(error);
     }
     // A copy whose source is deleted next goes to the disk first.
-    if (!copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached)) {
-        const int error = platform::lastError();
+    if (const auto committed =
+            copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached);
+        !committed) {
+        const int error = committed.error().code;
         undoEntry();
         index.save(store->folder,
                    kIndexName); // if this fails too, the next listing drops the entry without a copy
@@ -278,7 +281,8 @@ Outcome unisolateFile(const std::string& path) {
     // file lands in the folders its path names and nowhere else, the ones the isolate read from.
     auto folder = platform::ConfinedFolder::open(target->first, platform::ConfinedFolder::Missing::create);
     if (!folder) {
-        const int error = platform::lastError();
+        const int error = folder.error().code;
+        platform::setLastError(error);
         // A link the restore does not follow, a path no folder has, a file standing where a
         // folder of the path was: nothing to create, the copy and its entry stay.
         if (error == ELOOP || error == EINVAL || error == ENAMETOOLONG || error == ENOTDIR) {
@@ -295,12 +299,20 @@ Outcome unisolateFile(const std::string& path) {
     // Where it needs a temporary name, each is recorded in the store before it is made, and the
     // record goes after it: a kill leaves it to the next operation on the store to remove.
     PendingRestore pending(store->folder, folder->resolvedPath());
-    platform::AtomicFile restored(
-        std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced,
-        [&pending](std::string_view temporary) { return pending.record(temporary); });
+    platform::AtomicFile restored(std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced,
+                                  [&pending](std::string_view temporary) -> platform::Result<void> {
+                                      if (pending.record(temporary)) {
+                                          return {};
+                                      }
+                                      return platform::failure(platform::lastError(), "record", temporary);
+                                  });
     restored.flushWhileWriting();
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
-    if (!copied || !restored.commit(platform::Durability::flushed)) {
+    if (!copied) {
+        return {};
+    }
+    if (const auto committed = restored.commit(platform::Durability::flushed); !committed) {
+        platform::setLastError(committed.error().code);
         return {};
     }
     // The restore stands whatever follows; why its record or copy could not be removed is left in

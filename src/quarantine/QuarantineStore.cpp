@@ -89,7 +89,7 @@ OpenedStore openNamedStore(const std::string& drive, const platform::NativePath&
     // The drive's root by the walk's rules: no other user's link on the way decides where it is.
     const auto root = platform::ConfinedFolder::open(rootPath, platform::ConfinedFolder::Missing::fail);
     if (!root) {
-        const int error = platform::lastError();
+        const int error = root.error().code;
         if (isStoreRefusal(error) || error == EINVAL || (use == StoreUse::existing && error == ENOENT)) {
             return refuse(error);
         }
@@ -97,7 +97,7 @@ OpenedStore openNamedStore(const std::string& drive, const platform::NativePath&
     }
     auto store = root->openOwnFolder(name);
     bool created = false;
-    if (!store && platform::lastError() == ENOENT && use == StoreUse::create) {
+    if (!store && store.error().code == ENOENT && use == StoreUse::create) {
         const auto made = root->createOwnFolder(name);
         created = made.has_value();
         if (!created && made.error().code != EEXIST) {
@@ -112,13 +112,13 @@ OpenedStore openNamedStore(const std::string& drive, const platform::NativePath&
         }
     }
     if (!store) {
-        const int error = platform::lastError();
+        const int error = store.error().code;
         if (isStoreRefusal(error) || error == ENOENT) {
             return refuse(error);
         }
         return folderFailed(folder, error, false);
     }
-    return {std::move(store), std::nullopt, created, name};
+    return {std::move(*store), std::nullopt, created, name};
 }
 
 void removeStoreIfEmpty(const platform::NativePath& rootPath, const std::string& name) {

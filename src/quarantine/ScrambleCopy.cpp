@@ -68,9 +68,13 @@ std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, p
     if (!input.isOpen()) {
         return platform::fail(input.openError().code, std::nullopt);
     }
-    if (!output.isOpen() || !output.setPermissions(input.permissions()) ||
-        (keep.owner && !output.setOwnerWherePermitted(input.owner(), input.group()))) {
-        return std::nullopt;
+    if (auto limited = output.setPermissions(input.permissions()); !limited) {
+        return platform::fail(limited.error().code, std::nullopt);
+    }
+    if (keep.owner) {
+        if (auto owned = output.setOwnerWherePermitted(input.owner(), input.group()); !owned) {
+            return platform::fail(owned.error().code, std::nullopt);
+        }
     }
     input.expectSequentialReading();
     // The key ends at its first zero character.
@@ -86,14 +90,16 @@ std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, p
             break;
         }
         scramble(chunk, *got, offset, keyText);
-        if (!output.write(chunk.data(), *got)) {
-            return std::nullopt;
+        if (auto written = output.write(chunk.data(), *got); !written) {
+            return platform::fail(written.error().code, std::nullopt);
         }
         offset += *got;
     }
     // Last: writing moves the modification time on.
-    if (keep.modificationTime && !output.setModificationTime(input.modifiedNs())) {
-        return std::nullopt;
+    if (keep.modificationTime) {
+        if (auto timed = output.setModificationTime(input.modifiedNs()); !timed) {
+            return platform::fail(timed.error().code, std::nullopt);
+        }
     }
     return input.identity();
 }
@@ -107,7 +113,11 @@ bool scrambleCopy(const std::string& source, const std::string& target, const st
     if (durability == platform::Durability::flushed) {
         output.flushWhileWriting();
     }
-    return scrambleInto(source, output, key).has_value() && output.commit(durability);
+    if (!scrambleInto(source, output, key)) {
+        return false;
+    }
+    const auto committed = output.commit(durability);
+    return committed || platform::fail(committed.error().code);
 }
 
 } // namespace quarvel::quarantine

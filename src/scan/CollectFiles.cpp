@@ -14,7 +14,8 @@ namespace {
 
 class FileWalk {
 public:
-    explicit FileWalk(std::vector<FoundFile>& found) : m_found(found) {}
+    FileWalk(std::vector<FoundFile>& found, const PathExclusions& exclusions)
+        : m_found(found), m_exclusions(exclusions) {}
 
     void walk(const std::string& text, const std::string& native) {
         if (util::mentionsStore(text)) {
@@ -26,6 +27,10 @@ public:
             return;
         }
         if (*kind != platform::PathKind::folder) {
+            return;
+        }
+        if (m_exclusions.excludesFolder(text)) {
+            m_found.push_back({.text = text, .native = native, .excludedFolder = true});
             return;
         }
         const auto identity = platform::fileIdentity(native);
@@ -42,7 +47,9 @@ public:
             // Links are followed. An entry whose type cannot be read (a link loop, say) is
             // neither file nor folder; the rest of the folder is still walked.
             if (entry.regular) {
-                m_found.push_back({entryText, entryNative});
+                m_found.push_back({.text = entryText,
+                                   .native = entryNative,
+                                   .excludedFile = m_exclusions.excludesFile(entryText)});
             } else if (entry.folder) {
                 walk(entryText, entryNative);
             }
@@ -54,22 +61,23 @@ public:
 
 private:
     std::vector<FoundFile>& m_found;
+    const PathExclusions& m_exclusions;
     std::set<platform::FileIdentity> m_entered;
 };
 
 } // namespace
 
-std::vector<FoundFile> findFiles(const std::string& path) {
+std::vector<FoundFile> findFiles(const std::string& path, const PathExclusions& exclusions) {
     std::vector<FoundFile> found;
     if (const auto native = platform::toNativePath(path)) {
-        FileWalk(found).walk(path, *native);
+        FileWalk(found, exclusions).walk(path, *native);
     }
     return found;
 }
 
 void collectFiles(std::vector<std::string>& files, const std::string& path) {
     for (FoundFile& file : findFiles(path)) {
-        if (!file.unlistedFolder) {
+        if (file.scanned()) {
             files.push_back(std::move(file.text));
         }
     }

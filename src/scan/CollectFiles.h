@@ -1,6 +1,8 @@
 // The list of files a folder scan goes through.
 #pragma once
 
+#include "scan/PathExclusions.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@ struct FoundFile {
     std::string text;
     std::string native;
     bool unlistedFolder = false;
+    // Left out by the scan's exclusions: a folder not walked, or a file not to be scanned.
+    bool excludedFolder = false;
+    bool excludedFile = false;
+
+    bool scanned() const { return !unlistedFolder && !excludedFolder && !excludedFile; }
 };
 
 // Every regular file under a path, depth first in the order the file system lists entries;
@@ -21,8 +28,10 @@ struct FoundFile {
 // ancestor cannot repeat the tree. Folders whose path text contains ".KVXISOLateDrive" (the
 // quarantine stores) are skipped with all they hold. A folder that cannot be listed, or whose
 // listing fails part way, keeps what was found before, gives one entry of its own (marked
-// unlistedFolder, at its place after what it gave) and the walk goes on with its parent.
-std::vector<FoundFile> findFiles(const std::string& path);
+// unlistedFolder, at its place after what it gave) and the walk goes on with its parent. A folder
+// (the one given included) or file the exclusions leave out is an entry of its own too, at its
+// place, and nothing below such a folder is walked.
+std::vector<FoundFile> findFiles(const std::string& path, const PathExclusions& exclusions = {});
 
 // The same walk, appending the path texts of the files (not of the folders it could not list).
 void collectFiles(std::vector<std::string>& files, const std::string& path);

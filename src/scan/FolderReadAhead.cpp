@@ -61,7 +61,7 @@ void FolderReadAhead::askAhead(std::size_t index) {
            (m_window.empty() || m_bytesAhead < kMaxBytes)) {
         const std::uint64_t room = m_window.empty() ? kMaxBytes : kMaxBytes - m_bytesAhead;
         const FoundFile& file = m_files[m_next];
-        const bool skipped = file.unlistedFolder || (m_needsReading && !m_needsReading(file));
+        const bool skipped = !file.scanned() || (m_needsReading && !m_needsReading(file));
         const std::int64_t asked = skipped ? 0 : platform::readAhead(file.native, room).value_or(0);
         if (asked > 0) {
             m_window.push_back({m_next, static_cast<std::uint64_t>(asked)});

@@ -4,6 +4,7 @@
 #include "scan/CleanVerdictScan.h"
 #include "scan/CollectFiles.h"
 #include "scan/FolderReadAhead.h"
+#include "scan/FolderScanExclusions.h"
 #include "scan/ScanEngine.h"
 #include "scan/ScanOneFile.h"
 
@@ -15,11 +16,12 @@ namespace quarvel::scan {
 FolderScanTask::FolderScanTask(ScanEngine* owner, EngineReference engine, std::string folder,
                                FolderScanCallback callback, std::string engineKey)
     : m_owner(owner), m_engine(std::move(engine)), m_folder(std::move(folder)),
-      m_callback(std::move(callback)), m_engineKey(std::move(engineKey)) {}
+      m_callback(std::move(callback)), m_engineKey(std::move(engineKey)),
+      m_exclusions(folderScanExclusions()) {}
 
 void FolderScanTask::run() noexcept {
     try {
-        const std::vector<FoundFile> files = findFiles(m_folder);
+        const std::vector<FoundFile> files = findFiles(m_folder, *m_exclusions);
         if (files.empty()) {
             if (m_callback) {
                 m_callback(0, "", m_folder, 0, 0);
@@ -41,6 +43,13 @@ void FolderScanTask::run() noexcept {
                     m_callback(-2, "stoped scan file", file.text, index, total);
                 }
                 return;
+            }
+            if (file.excludedFolder || file.excludedFile) {
+                if (m_callback) {
+                    m_callback(-3, file.excludedFolder ? "excluded folder" : "excluded file", file.text,
+                               index, total);
+                }
+                continue;
             }
             readAhead.beforeScanning(static_cast<std::size_t>(index - 1));
             // A folder that could not be listed is reported as any path that cannot be opened.

@@ -3,7 +3,9 @@
 
 #include "quarvel/Quarvel.h"
 #include "scan/EngineReference.h"
+#include "scan/PathExclusions.h"
 
+#include <memory>
 #include <string>
 
 namespace quarvel::scan {
@@ -14,6 +16,7 @@ class FolderScanTask {
 public:
     // engineKey: what the engine's verdicts depend on (EngineKey.h), for a scan that uses the
     // user's cache of clean verdicts; empty for one that reads every file.
+    // The exclusions are the process's setting when the task is made (FolderScanExclusions.h).
     FolderScanTask(ScanEngine* owner, EngineReference engine, std::string folder, FolderScanCallback callback,
                    std::string engineKey = {});
 
@@ -27,6 +30,7 @@ private:
     std::string m_folder;
     FolderScanCallback m_callback;
     std::string m_engineKey;
+    std::shared_ptr<const PathExclusions> m_exclusions;
 };
 
 } // namespace quarvel::scan

@@ -7,6 +7,7 @@
 #include "scan/FolderWatches.h"
 #include "scan/ScanOneFile.h"
 
+#include <algorithm>
 #include <clamav.h>
 #include <set>
 #include <string_view>
@@ -27,15 +28,10 @@ std::string reasonOf(const platform::Error& error) {
 
 } // namespace
 
-FolderWatchTask::FolderWatchTask(FolderWatches* watches, EngineReference engine, std::string folder,
-                                 std::string nativeFolder, std::shared_ptr<platform::FolderWatch> watch,
-                                 ScanCallback callback)
-    : m_watches(watches), m_engine(std::move(engine)), m_folder(std::move(folder)),
-      m_native(std::move(nativeFolder)), m_watch(std::move(watch)), m_callback(std::move(callback)) {}
-
-std::string FolderWatchTask::textOf(const std::string& native) const {
-    std::string text = m_folder;
-    std::string_view rest = std::string_view(native).substr(m_native.size());
+std::string watchedPathText(const std::string& folder, const std::string& nativeFolder,
+                            const std::string& native) {
+    std::string text = folder;
+    std::string_view rest = std::string_view(native).substr(std::min(nativeFolder.size(), native.size()));
     while (!rest.empty()) {
         const std::size_t separator = rest.find('/');
         const std::string_view name = rest.substr(0, separator);
@@ -47,6 +43,17 @@ std::string FolderWatchTask::textOf(const std::string& native) const {
     return text;
 }
 
+FolderWatchTask::FolderWatchTask(FolderWatches* watches, EngineReference engine, std::string folder,
+                                 std::string nativeFolder, std::shared_ptr<platform::FolderWatch> watch,
+                                 ScanCallback callback, std::shared_ptr<const PathExclusions> exclusions)
+    : m_watches(watches), m_engine(std::move(engine)), m_folder(std::move(folder)),
+      m_native(std::move(nativeFolder)), m_watch(std::move(watch)), m_callback(std::move(callback)),
+      m_exclusions(std::move(exclusions)) {}
+
+std::string FolderWatchTask::textOf(const std::string& native) const {
+    return watchedPathText(m_folder, m_native, native);
+}
+
 void FolderWatchTask::report(int code, const std::string& text, const std::string& path) {
     if (m_callback) {
         m_callback(code, text, path);
@@ -54,6 +61,10 @@ void FolderWatchTask::report(int code, const std::string& text, const std::strin
 }
 
 void FolderWatchTask::scanFile(const std::string& native, const std::string& text) {
+    if (m_exclusions->excludesFile(text)) {
+        report(-3, "excluded file", text);
+        return;
+    }
     // A file gone again before its turn (a download's part file renamed, a temporary removed)
     // or one that is no regular file (a pipe closed after writing) has nothing to scan.
     const auto kind = platform::pathKind(native);
@@ -80,11 +91,13 @@ void FolderWatchTask::scanFile(const std::string& native, const std::string& tex
 }
 
 void FolderWatchTask::scanTree(const std::string& native) {
-    for (const FoundFile& file : findFiles(textOf(native))) {
+    for (const FoundFile& file : findFiles(textOf(native), *m_exclusions)) {
         if (m_watch->stopped()) {
             return;
         }
-        if (file.unlistedFolder) {
+        if (file.excludedFolder || file.excludedFile) {
+            report(-3, file.excludedFolder ? "excluded folder" : "excluded file", file.text);
+        } else if (file.unlistedFolder) {
             report(CL_EOPEN, cl_strerror(CL_EOPEN), file.text);
         } else {
             scanFile(file.native, file.text);
@@ -124,7 +137,7 @@ void FolderWatchTask::run() noexcept {
                     scanTree(change.path);
                     break;
                 case platform::FolderChange::Kind::unwatched:
-                    report(-3, "cannot watch: " + reasonOf(change.error), textOf(change.path));
+                    report(-5, "cannot watch: " + reasonOf(change.error), textOf(change.path));
                     break;
                 case platform::FolderChange::Kind::gone:
                     gone = true;

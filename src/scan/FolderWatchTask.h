@@ -6,6 +6,7 @@
 #include "platform/FolderWatch.h"
 #include "quarvel/Quarvel.h"
 #include "scan/EngineReference.h"
+#include "scan/PathExclusions.h"
 
 #include <cstddef>
 #include <map>
@@ -16,12 +17,19 @@ namespace quarvel::scan {
 
 class FolderWatches;
 
+// The path text reported for a native path under a watched folder: the host's folder text with
+// the names below the native folder joined to it as folder scans join them.
+std::string watchedPathText(const std::string& folder, const std::string& nativeFolder,
+                            const std::string& native);
+
 class FolderWatchTask {
 public:
     // The watch is registered with `watches` already; the task removes it when it ends.
+    // Files the exclusions leave out are reported as left out, not scanned (the folders they
+    // leave out are not watched at all).
     FolderWatchTask(FolderWatches* watches, EngineReference engine, std::string folder,
                     std::string nativeFolder, std::shared_ptr<platform::FolderWatch> watch,
-                    ScanCallback callback);
+                    ScanCallback callback, std::shared_ptr<const PathExclusions> exclusions);
 
     // Reports file after file until the watch is stopped or its folder is gone, then makes its
     // last callback. A callback that throws ends the watch quietly.
@@ -40,6 +48,7 @@ private:
     std::string m_native;
     std::shared_ptr<platform::FolderWatch> m_watch;
     ScanCallback m_callback;
+    std::shared_ptr<const PathExclusions> m_exclusions;
     // The files scanned lately, as they stood when scanned; forgotten all at once when full.
     static constexpr std::size_t kRemembered = 65536;
     std::map<std::string, platform::FileStamp> m_scanned;

@@ -6,6 +6,7 @@
 #include "scan/EngineKey.h"
 #include "scan/EngineReference.h"
 #include "scan/FileScanTask.h"
+#include "scan/FolderScanExclusions.h"
 #include "scan/FolderScanTask.h"
 #include "scan/FolderWatchTask.h"
 #include "scan/ScanLimits.h"
@@ -160,16 +161,22 @@ platform::Result<void> ScanEngine::startFolderWatch(const std::string& folder, c
     if (!native) {
         return std::move(native).error();
     }
-    auto started = platform::FolderWatch::start(
-        *native, [](const std::string& below) { return util::mentionsStore(below); });
+    // Stores, and folders below the watched one that the folder scans' exclusions leave out, are
+    // not watched.
+    auto exclusions = folderScanExclusions();
+    auto started =
+        platform::FolderWatch::start(*native, [exclusions, folder, root = *native](const std::string& below) {
+            return util::mentionsStore(below) ||
+                   exclusions->excludesFolder(watchedPathText(folder, root, below));
+        });
     if (!started) {
         return std::move(started).error();
     }
     auto watch = std::make_shared<platform::FolderWatch>(std::move(*started));
     m_watches.add(watch);
     try {
-        startDetached(
-            FolderWatchTask(&m_watches, EngineReference(m_engine), folder, *native, watch, callback));
+        startDetached(FolderWatchTask(&m_watches, EngineReference(m_engine), folder, *native, watch, callback,
+                                      std::move(exclusions)));
     } catch (...) {
         m_watches.remove(watch);
         throw;

@@ -1,6 +1,9 @@
 // The engine's size limits, which the environment may raise or lower:
-//   QUARVEL_MAX_FILESIZE   files larger than this are not scanned (the engine reports them clean)
-//   QUARVEL_MAX_SCANSIZE   at most this much data is scanned of one file, archives unpacked
+//   QUARVEL_MAX_FILESIZE   files larger than this are not scanned
+//   QUARVEL_MAX_SCANSIZE   at most this much data is scanned of one file, archives unpacked; a
+//                          file larger than this is not scanned at all
+// The engine library calls a file it left unread for a limit clean; the scan reports it with the
+// engine library's own code for an exceeded size instead (see leavesUnread).
 // Each is a number of bytes with an optional K, M or G (times 1024 each), as in 150M; 0 lifts
 // the limit. Unset, malformed or empty, the engine library's own default holds. They are read
 // when the databases are loaded.
@@ -28,6 +31,11 @@ void applyScanLimits(cl_engine* engine);
 struct ScanLimits {
     std::uint64_t maxFileSize = 0; // 0: no limit
     std::uint64_t maxScanSize = 0; // 0: no limit
+
+    // Whether the engine leaves a file of this size unread: one larger than either limit.
+    bool leavesUnread(std::uint64_t size) const {
+        return (maxFileSize != 0 && size > maxFileSize) || (maxScanSize != 0 && size > maxScanSize);
+    }
 };
 
 // The limits an engine holds (the engine library may have cut a value down to what it supports).

@@ -1,6 +1,8 @@
 #include "scan/ScanOneFile.h"
 
 #include "platform/InputFile.h"
+#include "platform/InputFileStamp.h"
+#include "scan/ScanLimits.h"
 #include "scan/ScanOptions.h"
 
 namespace quarvel::scan {
@@ -19,11 +21,17 @@ ScanResult scanOpenFile(const cl_engine* engine, const platform::InputFile& file
     if (nativePath.empty() || !file.isOpen()) {
         return {CL_EOPEN, cl_strerror(CL_EOPEN)};
     }
+    // The size the engine library judges the file by, taken as it starts reading.
+    const auto stamp = platform::fileStamp(file);
     const char* virusName = nullptr;
     unsigned long scanned = 0;
     cl_scan_options options = kScanOptions; // the engine library takes a mutable record
-    const cl_error_t status =
+    cl_error_t status =
         cl_scandesc(file.descriptor(), nativePath.c_str(), &virusName, &scanned, engine, &options);
+    if (status == CL_CLEAN && virusName == nullptr && stamp && stamp->size >= 0 &&
+        scanLimitsOf(engine).leavesUnread(static_cast<std::uint64_t>(stamp->size))) {
+        status = CL_EMAXSIZE; // left unread, so not known to be clean
+    }
     return {static_cast<int>(status), virusName != nullptr ? virusName : cl_strerror(status)};
 }
 

@@ -16,7 +16,9 @@ struct ScanResult {
 
 // Scans the file at a native path. A path that names nothing (nativePath empty because its
 // drive does not exist) or names no regular file is reported as a file that cannot be opened,
-// at once and without the engine library.
+// at once and without the engine library. A file larger than a size limit of the engine, which
+// the engine library does not read and calls clean, is reported as CL_EMAXSIZE with the engine
+// library's text for it: never as clean.
 ScanResult scanOneFile(const cl_engine* engine, const std::string& nativePath);
 // The same for the file opened already from that path (read from its start).
 ScanResult scanOpenFile(const cl_engine* engine, const platform::InputFile& file,

@@ -3,7 +3,6 @@
 #include "platform/FileStatus.h"
 #include "platform/FileTimes.h"
 #include "platform/FolderTree.h"
-#include "platform/LastError.h"
 #include "util/FileSystemError.h"
 
 namespace quarvel::util {

@@ -64,9 +64,16 @@ TEST_F(QuarantineApi, APathThatNoDriveHoldsIsRefusedWithEinval) {
     const quarvel::test::ScopedEnv confined("QUARVEL_DRIVES", std::string(1, letter) + "=" +
                                                                   (root / "inside").string() +
                                                                   ";Z=" + (root / "inside").string());
-    for (const std::string& path :
-         {(root / "outside" / "f").string(), std::string("relative/f"), std::string()}) {
+    // Refused before anything is walked: the relative ones name files that are there.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root / "inside");
+    for (const std::string& path : {(root / "outside" / "f").string(), std::string("f"), std::string("./f"),
+                                    std::string("\\\\server\\share\\f"), std::string()}) {
         SCOPED_TRACE(path);
+        errno = 0;
+        EXPECT_FALSE(Quarvel::isolateFile(path, "", false));
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(Quarvel::isolateFiles({{path, ""}}, false).front().error, EINVAL);
         errno = 0;
         EXPECT_FALSE(Quarvel::unisolateFile(path));
         EXPECT_EQ(errno, EINVAL);
@@ -74,6 +81,7 @@ TEST_F(QuarantineApi, APathThatNoDriveHoldsIsRefusedWithEinval) {
         EXPECT_FALSE(Quarvel::purgeFile(path));
         EXPECT_EQ(errno, EINVAL);
     }
+    fs::current_path(cwd);
     errno = 0;
     EXPECT_FALSE(Quarvel::isolateFile((root / "outside" / "f").string(), "", true));
     EXPECT_EQ(errno, EINVAL);
@@ -146,4 +154,67 @@ TEST_F(QuarantineApi, IsolateFilesGivesEachFileItsResultAndErrno) {
     EXPECT_EQ(listedPaths(), (std::vector<std::string>{text("a.txt"), text("b.txt")}));
     ASSERT_TRUE(Quarvel::unisolateFile(text("b.txt")));
     EXPECT_EQ(TempDir::read(root / "b.txt"), "b");
+}
+
+// A batch judges each file as isolateFile does: the same errno for the same path, a first
+// request that no drive holds failing alone.
+TEST_F(QuarantineApi, IsolateFilesAndIsolateFileGiveTheSameErrno) {
+    TempDir::writeFile(root / "in" / "file.txt", "f");
+    fs::create_directories(root / "folder");
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {text("missing.txt"), ENOENT},
+        {text("in\\file.txt\\below"), ENOENT}, // a file where a folder should be: nothing there
+        {text("nowhere\\x"), ENOENT},
+        {text("folder"), EISDIR},
+        {"in\\file.txt", EINVAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        errno = 0;
+        EXPECT_FALSE(Quarvel::isolateFile(c.path, "", true));
+        EXPECT_EQ(errno, c.error);
+        const auto batch = Quarvel::isolateFiles({{c.path, ""}, {text("in\\file.txt"), ""}}, false);
+        EXPECT_FALSE(batch[0].isolated);
+        EXPECT_EQ(batch[0].error, c.error);
+        EXPECT_TRUE(batch[1].isolated) << "the file after it is isolated all the same";
+    }
+    EXPECT_FALSE(fs::exists(root / ".KVXISOLateDrive" / "missing.txt"));
+}
+
+// One file named three ways in one batch is one record and one copy; each request has a result.
+TEST_F(QuarantineApi, OneFileNamedSeveralWaysInABatchIsIsolatedOnce) {
+    TempDir::writeFile(root / "in" / "f2", "payload");
+    fs::create_directories(root / "in" / "sub");
+    std::string lower = text("in\\f2");
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    const auto results = Quarvel::isolateFiles({{"in\\f1", "no drive"},
+                                                {text("in\\f2"), "first"},
+                                                {lower, "second"},
+                                                {text("in\\sub\\..\\f2"), "third"}},
+                                               true);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].error, EINVAL);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_TRUE(results[i].isolated) << i;
+        EXPECT_EQ(results[i].error, 0) << i;
+    }
+    const auto listed = Quarvel::getIsolateFiles(std::string(1, letter));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, text("in\\f2"));
+    EXPECT_EQ(listed[0].info, "third") << "the last text, as with calls in that order";
+    EXPECT_EQ(storedCopies(), 1u);
+    EXPECT_FALSE(fs::exists(root / "in" / "f2"));
+}
+
+// Two names of one file that the text does not make one (a link beside it) stay two.
+TEST_F(QuarantineApi, ALinkAndItsFileInABatchAreTwoFiles) {
+    TempDir::writeFile(root / "in" / "g", "g");
+    fs::create_symlink(root / "in" / "g", root / "in" / "link");
+    const auto linked = Quarvel::isolateFiles({{text("in\\g"), ""}, {text("in\\link"), ""}}, false);
+    EXPECT_TRUE(linked[0].isolated);
+    EXPECT_TRUE(linked[1].isolated);
+    EXPECT_EQ(storedCopies(), 2u);
 }

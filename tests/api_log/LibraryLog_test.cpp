@@ -4,14 +4,19 @@
 #include "support/TempDir.h"
 #include "support/TestSignatures.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,14 +59,17 @@ public:
 
     // Runs the host with the child case `which` and the drive table (C: the host's root unless
     // told otherwise); its exit status.
-    int run(const std::string& which, const fs::path& log, std::string drives = {}) const {
+    // `runner` goes before the command (setpriv ... to run it as another user).
+    int run(const std::string& which, const fs::path& log, std::string drives = {},
+            const std::string& runner = {}) const {
         if (drives.empty()) {
             drives = "C=" + m_root.string();
         }
         const quarvel::test::ScopedEnv table("QUARVEL_DRIVES", drives);
         const quarvel::test::ScopedEnv caseName(child_case, which);
         const quarvel::test::ScopedEnv logName(child_log, log.string());
-        const std::string command = "'" + m_exe.string() + "' --gtest_filter='HostChild.*' >/dev/null";
+        const std::string command =
+            runner + " '" + m_exe.string() + "' --gtest_filter='HostChild.*' >/dev/null";
         const fs::path ran = m_root / "child-ran";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(fs::exists(ran)) << "the host copy ran no case";
@@ -129,6 +137,86 @@ TEST(LibraryLog, UnwritableLogFolderDoesNotFailInit) {
     EXPECT_TRUE(fs::is_regular_file(host.folder() / "log"));
 }
 
+// A host in a folder its user cannot write, with a log/ beside it that the user can, logs there;
+// with no log/ to write, it logs in the user's state folder.
+TEST(LibraryLog, AWritableLogFolderBesideAHostItCannotWriteGetsTheLog) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the host as another user";
+    }
+    constexpr unsigned kUser = 65534;
+    Host host("host.exe");
+    const fs::path logFolder = host.folder() / "log";
+    fs::create_directories(logFolder);
+    ASSERT_EQ(::chown(logFolder.c_str(), kUser, kUser), 0);
+    // The user may enter and read everything but write only log/ (and the root, for child-ran).
+    fs::permissions(host.root(), fs::perms::all);
+    fs::permissions(host.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(host.folder() / "host.exe", fs::perms::all);
+    const fs::path state = host.root() / "state";
+    fs::create_directories(state);
+    ASSERT_EQ(::chown(state.c_str(), kUser, kUser), 0);
+    const quarvel::test::ScopedEnv stateHome("XDG_STATE_HOME", state.string());
+    const std::string asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+    const fs::path log = logFolder / "host.Quarvel.log";
+    ASSERT_EQ(host.run("created", log, {}, asUser), 0);
+    EXPECT_EQ(count(read_text(log), "Created-Time"), 1u);
+    EXPECT_FALSE(fs::exists(state / "quarvel"));
+
+    // log/ not the user's to write: the state folder.
+    fs::remove_all(logFolder);
+    fs::create_directories(logFolder);
+    ASSERT_EQ(host.run("created", state / "quarvel" / "host.Quarvel.log", {}, asUser), 0);
+    EXPECT_TRUE(fs::is_empty(logFolder));
+}
+
+// libclamav's own messages of a failed load reach the log and the host's callback, each as one
+// line at the error level, and nothing reaches standard error.
+TEST(LibraryLog, TheEngineLibrarysMessagesGoToTheLogAndTheHostNotToStandardError) {
+    Host host("host.exe");
+    quarvel::test::TempDir databases;
+    databases.write("broken.ndb", "not a signature\n");
+    const quarvel::test::ScopedEnv folder("QUARVEL_DATABASE", databases.native());
+    const fs::path log = host.folder() / "log" / "host.Quarvel.log";
+    ASSERT_EQ(host.run("engine-messages", log), 0);
+    const std::string text = read_text(log);
+    EXPECT_NE(text.find("][ERR]["), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("] libclamav: Can't load " + databases.native() + "/broken.ndb: Malformed database\n"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(count(text, "LibClamAV"), 0u) << text;
+}
+
+// Inside the host copy: what init makes libclamav say, as the host's callback and standard error
+// see it.
+void playEngineMessages() {
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> messages;
+    Quarvel::setEngineMessageCallback([&](int level, std::string message) {
+        const std::lock_guard lock(mutex);
+        messages.emplace_back(level, std::move(message));
+    });
+    const fs::path errors = fs::path(std::getenv(child_log)).parent_path().parent_path() / "stderr.txt";
+    ASSERT_NE(std::freopen(errors.c_str(), "w", stderr), nullptr);
+    EXPECT_FALSE(Quarvel::init());
+    std::fflush(stderr);
+    Quarvel::setEngineMessageCallback({});
+    EXPECT_EQ(read_text(errors), "");
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(messages.empty());
+    for (const auto& [level, message] : messages) {
+        EXPECT_EQ(level, 2) << message;
+        EXPECT_EQ(message.find("LibClamAV"), std::string::npos) << message;
+        EXPECT_NE(message.back(), '\n') << message;
+    }
+    EXPECT_NE(
+        std::find_if(messages.begin(), messages.end(),
+                     [](const auto& m) { return m.second.find("Malformed database") != std::string::npos; }),
+        messages.end());
+}
+
 // What runs inside a host copy.
 TEST(HostChild, Plays) {
     const char* which = std::getenv(child_case);
@@ -137,6 +225,10 @@ TEST(HostChild, Plays) {
     }
     const fs::path log = std::getenv(child_log);
     std::ofstream(log.parent_path().parent_path().parent_path() / "child-ran") << which;
+    if (std::string(which) == "engine-messages") {
+        playEngineMessages();
+        return;
+    }
     const bool loaded = Quarvel::init();
     if (std::string(which) == "unwritable") {
         EXPECT_TRUE(loaded) << "the engine loaded its database, whatever became of the log";
@@ -149,7 +241,12 @@ TEST(HostChild, Plays) {
     Quarvel::uninit();
     Quarvel::init();
     Quarvel::uninit();
-    EXPECT_EQ(read_text(log), first) << "later calls write nothing";
+    if (loaded) {
+        EXPECT_EQ(read_text(log), first) << "later calls write nothing";
+    } else {
+        // Each failed load adds what libclamav said of it, and nothing else.
+        EXPECT_EQ(count(read_text(log), "Created-Time"), 1u);
+    }
 }
 
 } // namespace

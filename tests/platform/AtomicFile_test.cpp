@@ -1,6 +1,5 @@
 #include "SystemSide.h"
 #include "platform/AtomicFile.h"
-#include "platform/LastError.h"
 #include "support/TempDrives.h"
 
 #include <algorithm>
@@ -77,12 +76,15 @@ TEST(AtomicFile, ATargetThatCannotBeCreatedFailsEveryStep) {
     for (const std::string& target : {std::string("Q:\\no\\drive"), TempDrives::text(c, "missing\\f")}) {
         AtomicFile file(target);
         ASSERT_FALSE(file.isOpen()) << target;
-        EXPECT_FALSE(file.setModificationTime(0));
-        EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << target << " (times)";
-        EXPECT_FALSE(file.write("x", 1));
-        EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << target << " (write)";
-        EXPECT_FALSE(file.commit());
-        EXPECT_EQ(quarvel::platform::lastError(), ENOENT) << target << " (commit)";
+        const auto timed = file.setModificationTime(0);
+        ASSERT_FALSE(timed) << target;
+        EXPECT_EQ(timed.error().code, ENOENT) << target << " (times)";
+        const auto written = file.write("x", 1);
+        ASSERT_FALSE(written) << target;
+        EXPECT_EQ(written.error().code, ENOENT) << target << " (write)";
+        const auto committed = file.commit();
+        ASSERT_FALSE(committed) << target;
+        EXPECT_EQ(committed.error().code, ENOENT) << target << " (commit)";
     }
 }
 
@@ -170,7 +172,7 @@ TEST(AtomicFile, ReplacingByExchangeLeavesOnlyTheTarget) {
             if (std::filesystem::is_regular_file(target)) {
                 EXPECT_TRUE(TempDrives::read(target) != "new") << item.what << ": replaced before commit";
             }
-            EXPECT_EQ(file.commit(), item.replaced) << item.what;
+            EXPECT_EQ(file.commit().has_value(), item.replaced) << item.what;
         }
         expectDescriptorsBackTo(descriptors);
         EXPECT_EQ(namesIn(drives.folder(c)), item.names) << item.what;

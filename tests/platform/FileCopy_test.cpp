@@ -1,6 +1,5 @@
 #include "platform/FileAttributes.h"
 #include "platform/FileCopy.h"
-#include "platform/LastError.h"
 #include "support/ScopedEnv.h"
 #include "support/SystemCalls.h"
 #include "support/TempDirTest.h"
@@ -15,9 +14,13 @@
 
 namespace fs = std::filesystem;
 using quarvel::platform::copyFile;
-using quarvel::platform::lastError;
 
 namespace {
+
+// The error number a copy failed with, 0 when it was made.
+int codeOf(const quarvel::platform::Result<void>& copied) {
+    return copied ? 0 : copied.error().code;
+}
 
 class FileCopyTest : public quarvel::test::TempDirTest {
 protected:
@@ -40,7 +43,7 @@ TEST_F(FileCopyTest, CopiesToANewTarget) {
     }
     put(path("src"), content);
     fs::permissions(path("src"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
+    ASSERT_EQ(codeOf(copyFile(path("src"), path("dst"))), 0);
     EXPECT_EQ(bytes(path("dst")), content);
     EXPECT_EQ(fs::status(path("dst")).permissions(), fs::status(path("src")).permissions());
     EXPECT_EQ(entries(), 2u) << "no temporary file left behind";
@@ -49,7 +52,7 @@ TEST_F(FileCopyTest, CopiesToANewTarget) {
 TEST_F(FileCopyTest, AReadOnlySourceGivesAReadOnlyCopy) {
     put(path("src"), "frozen");
     fs::permissions(path("src"), fs::perms::owner_read | fs::perms::group_read);
-    ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
+    ASSERT_EQ(codeOf(copyFile(path("src"), path("dst"))), 0);
     EXPECT_EQ(fs::status(path("dst")).permissions(), fs::status(path("src")).permissions());
     EXPECT_EQ(fs::status(path("dst")).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_EQ(bytes(path("dst")), "frozen");
@@ -89,8 +92,7 @@ TEST_F(FileCopyTest, FailuresLeaveTheTargetAsItWas) {
     };
     const quarvel::test::ScopedEnv noDrives("QUARVEL_DRIVES", std::nullopt);
     for (const Case& c : cases) {
-        EXPECT_FALSE(copyFile(c.source, c.target)) << c.source << " -> " << c.target;
-        EXPECT_EQ(lastError(), c.error) << c.source << " -> " << c.target;
+        EXPECT_EQ(codeOf(copyFile(c.source, c.target)), c.error) << c.source << " -> " << c.target;
     }
     EXPECT_EQ(bytes(path("dst")), "old");
     EXPECT_TRUE(fs::is_empty(m_dir / "folder"));
@@ -102,8 +104,7 @@ TEST_F(FileCopyTest, DriveFormPaths) {
     const char c = drives.add();
     TempDrives::write(drives.folder(c) / "src", "drive");
     const std::string lower(1, static_cast<char>(c - 'A' + 'a'));
-    const bool copied = copyFile(TempDrives::text(c, "src"), lower + ":/dst");
-    ASSERT_TRUE(copied) << lastError();
+    ASSERT_EQ(codeOf(copyFile(TempDrives::text(c, "src"), lower + ":/dst")), 0);
     EXPECT_EQ(TempDrives::read(drives.folder(c) / "dst"), "drive");
 }
 
@@ -113,8 +114,7 @@ TEST_F(FileCopyTest, CopyOntoTheSameFileUnderAnotherNameFails) {
     fs::create_hard_link(path("src"), path("hard"));
     const auto links = fs::hard_link_count(path("src"));
     for (const std::string& target : {path("sub/../src"), path("hard")}) {
-        EXPECT_FALSE(copyFile(path("src"), target)) << target;
-        EXPECT_EQ(lastError(), EINVAL) << target;
+        EXPECT_EQ(codeOf(copyFile(path("src"), target)), EINVAL) << target;
     }
     EXPECT_EQ(fs::hard_link_count(path("src")), links) << "the file itself is still the one at both names";
     EXPECT_EQ(bytes(path("src")), "only copy");
@@ -126,12 +126,12 @@ TEST_F(FileCopyTest, TheCopyKeepsTheSourcesModificationTime) {
     setModificationTime(path("src"), 1640000000, 123456700); // in 100 ns steps, which every system keeps
     setModificationTime(path("dst"), 1640000000 + 86400, 0);
     const auto lastLine = modificationTime(path("src"));
-    ASSERT_TRUE(copyFile(path("src"), path("dst"))) << lastError();
+    ASSERT_EQ(codeOf(copyFile(path("src"), path("dst"))), 0);
     EXPECT_EQ(modificationTime(path("dst")), lastLine) << "onto an existing target";
 
     // A new target, from a read-only source whose copy is read-only too.
     fs::permissions(path("src"), fs::perms::owner_read);
-    ASSERT_TRUE(copyFile(path("src"), path("new"))) << lastError();
+    ASSERT_EQ(codeOf(copyFile(path("src"), path("new"))), 0);
     EXPECT_EQ(modificationTime(path("new")), lastLine);
     EXPECT_EQ(modificationTime(path("src")), lastLine) << "the source is left alone";
 }
@@ -156,7 +156,7 @@ TEST_F(FileCopyTest, TheCopyHasTheSourcesAttributes) {
         if (row.source) {
             ASSERT_TRUE(setFileAttributes(source, *row.source));
         }
-        ASSERT_TRUE(copyFile(source, target)) << lastError();
+        ASSERT_EQ(codeOf(copyFile(source, target)), 0);
         EXPECT_EQ(fileAttributes(target), row.copy) << target;
         EXPECT_EQ(fileAttributes(source), row.source.value_or(kAttributeArchive)) << source;
     }

@@ -2,7 +2,6 @@
 // keeps records, and everywhere else refused as not kept (ENOTSUP), never half there.
 #include "platform/AtomicFile.h"
 #include "platform/FileRecord.h"
-#include "platform/LastError.h"
 #include "support/TempDrives.h"
 
 #include <cerrno>
@@ -11,7 +10,6 @@
 using quarvel::platform::AtomicFile;
 using quarvel::platform::ConfinedFolder;
 using quarvel::platform::fileRecord;
-using quarvel::platform::lastError;
 using quarvel::platform::removeFileRecord;
 
 TEST(FileRecord, AKeptRecordComesBackWithItsFileAndGoesWhenRemoved) {
@@ -24,11 +22,11 @@ TEST(FileRecord, AKeptRecordComesBackWithItsFileAndGoesWhenRemoved) {
     {
         AtomicFile file(*folder->duplicate(), "copy");
         ASSERT_TRUE(file.write("bytes", 5));
-        kept = file.keepRecord(record);
-        const int error = lastError();
+        const auto keeping = file.keepRecord(record);
+        kept = keeping.has_value();
         ASSERT_TRUE(file.commit());
         if (!kept) {
-            EXPECT_EQ(error, ENOTSUP);
+            EXPECT_EQ(keeping.error().code, ENOTSUP);
         }
     }
     TempDrives::write(drives.folder(c) / "bare", "bare");

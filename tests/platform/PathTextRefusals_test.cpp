@@ -13,7 +13,6 @@
 #include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
 #include "platform/FolderTree.h"
-#include "platform/LastError.h"
 #include "platform/SharedFile.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
@@ -43,9 +42,6 @@ std::set<std::string> namesIn(const fs::path& folder) {
 // The error number a call failed with, 0 when it succeeded.
 template <class T> int codeOf(const Result<T>& result) {
     return result ? 0 : result.error().code;
-}
-int codeOf(bool done) {
-    return done ? 0 : lastError();
 }
 // A call that says only whether it found something: -1 when it did not.
 int quietCode(bool found) {
@@ -116,16 +112,15 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         {"SharedFile::open a", [](const std::string& t) { return codeOf(SharedFile::open(t, "a")); }},
         {"ConfinedFolder::open",
          [](const std::string& t) {
-             return codeOf(ConfinedFolder::open(t, ConfinedFolder::Missing::create).has_value());
+             return codeOf(ConfinedFolder::open(t, ConfinedFolder::Missing::create));
          }},
         {"ConfinedFolder::openEntry",
-         [](const std::string& t) { return codeOf(ConfinedFolder::openEntry(t, true).has_value()); }},
+         [](const std::string& t) { return codeOf(ConfinedFolder::openEntry(t, true)); }},
     };
 
     for (const auto& text : texts) {
         for (const auto& call : calls) {
             SCOPED_TRACE(std::string(call.name) + " on " + text.what);
-            setLastError(0);
             const int code = call.call(text.text);
             if (call.goneIsDone && text.error == ENOENT) {
                 EXPECT_EQ(code, 0);

@@ -88,8 +88,9 @@ TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
 
     for (const char* rest : {"their-link", "their-link\\new\\deeper"}) {
         std::string refused;
-        EXPECT_FALSE(ConfinedFolder::open(text(rest), ConfinedFolder::Missing::create, &refused)) << rest;
-        EXPECT_EQ(quarvel::platform::lastError(), ELOOP) << rest;
+        const auto folder = ConfinedFolder::open(text(rest), ConfinedFolder::Missing::create, &refused);
+        ASSERT_FALSE(folder) << rest;
+        EXPECT_EQ(folder.error().code, ELOOP) << rest;
         EXPECT_EQ(std::filesystem::path(refused), native("their-link")) << rest;
     }
     std::string refused;

@@ -22,14 +22,14 @@ TEST(Cli, UsageHelpAndBadArguments) {
         {{"--help"},
          0,
          "\n  scan [--json] [--move] [--no-cache] [--database DIR] [--max-filesize SIZE] [--max-scansize "
-         "SIZE] [--] "
+         "SIZE] [--exclude-dir REGEX] [--exclude REGEX] [--] "
          "PATH...\n",
          ""},
         {{"-h"}, 0, "\n  status [--json] [--] CODE\n", ""},
         {{"help", "scan"},
          0,
          "Usage: quarvel scan [--json] [--move] [--no-cache] [--database DIR] [--max-filesize SIZE] "
-         "[--max-scansize SIZE] "
+         "[--max-scansize SIZE] [--exclude-dir REGEX] [--exclude REGEX] "
          "[--] PATH...",
          ""},
         {{"scan", "--help"}, 0, "Exit status: 0 nothing found, 1 something found, 2 an error", ""},

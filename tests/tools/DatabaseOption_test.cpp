@@ -4,6 +4,8 @@
 #include "support/Md5.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <boost/algorithm/string/split.hpp>
 #include <clamav.h>
 #include <gmock/gmock.h>
 
@@ -12,6 +14,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class DatabaseOption : public ::testing::Test {
 protected:
@@ -76,6 +79,27 @@ TEST_F(DatabaseOption, VersionNamesTheFolderAndAMissingOneIsExplained) {
                 HasSubstr("cannot load the signature databases from " + missing + ": it does not exist"));
     EXPECT_THAT(run.err, HasSubstr("--database"));
     EXPECT_THAT(run.out, IsEmpty());
+}
+
+// What libclamav says of a folder it cannot load comes after the command's own message, as the
+// command's own lines, each once; nothing of it raw.
+TEST_F(DatabaseOption, LibclamavsWordsFollowTheCommandsOwnMessage) {
+    const std::string broken = m_dir.native() + "/broken";
+    m_dir.write("broken/bad.ndb", "not a signature\n");
+    const auto run = runCli({"scan", "--database", broken, m_clean}, options());
+    EXPECT_EQ(run.exitStatus, 2);
+    std::vector<std::string> lines;
+    boost::split(lines, run.err, [](char c) { return c == '\n'; });
+    lines.pop_back(); // after the last line end
+    ASSERT_FALSE(lines.empty()) << run.err;
+    EXPECT_THAT(lines.front(), HasSubstr("quarvel: cannot load the signature databases from " + broken));
+    EXPECT_THAT(run.err, Not(HasSubstr("LibClamAV")));
+    const std::string said =
+        "quarvel: libclamav error: Can't load " + broken + "/bad.ndb: Malformed database";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << run.err;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
 }
 
 } // namespace

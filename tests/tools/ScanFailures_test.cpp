@@ -164,6 +164,7 @@ TEST_F(ScanFailures, AFileOverTheSizeLimitIsNotScannedAndSaysSo) {
     run = runCli({"scan", "--json", path("tree")});
     const auto result = resultFor(run, big);
     EXPECT_EQ(result["status"], "not_scanned");
+    EXPECT_EQ(result["code"], 24); // the library's code for it, the engine library's CL_EMAXSIZE
     EXPECT_EQ(result["size_limit"], 100 << 20);
     EXPECT_EQ(result["size"], (150L << 20) + std::string(kMarkerText).size());
     EXPECT_THAT(result["text"].get<std::string>(), Not(HasSubstr("No viruses")));

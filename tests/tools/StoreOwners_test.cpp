@@ -328,6 +328,20 @@ TEST_F(StoreOwners, ARestoreWhoseRecordStaysSaysSoAndFails) {
     EXPECT_EQ(readFile(native), "quarantined\n");
 }
 
+// With the drive's store another user's, a message about the store names the user's own one.
+TEST_F(StoreOwners, AStoreThatCannotBeWrittenIsTheUsersOwnByName) {
+    ASSERT_EQ(runCli({"isolate", ownFile(kFirst, "a.txt", "first\n")}, as(kFirst)).exitStatus, 0);
+    const auto native = ownFile(kSecond, "b.txt", "second\n");
+    ASSERT_EQ(runCli({"isolate", native}, as(kSecond)).exitStatus, 0);
+    const std::filesystem::path own = std::filesystem::path(m_drive) / ".KVXISOLateDrive-65533";
+    ASSERT_EQ(::chmod(own.c_str(), 0500), 0);
+    const auto run = runCli({"isolate", ownFile(kSecond, "c.txt", "third\n")}, as(kSecond));
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err,
+                HasSubstr("the quarantine folder S:\\.KVXISOLateDrive-65533 (" + own.string() + ")"));
+    EXPECT_THAT(run.err, Not(HasSubstr("S:\\.KVXISOLateDrive (")));
+}
+
 // One store, two processes: the command says it waits rather than hang silently.
 TEST_F(StoreOwners, ACommandWaitingForTheStoreSaysSo) {
     const auto first = file("shared/a.txt", "a");

@@ -125,17 +125,26 @@ TEST_F(WatchCommand, ThousandsOfFilesDroppedAtOnceAllGetAResult) {
     EXPECT_EQ(summary["infected"], 1);
 }
 
-TEST_F(WatchCommand, ExcludedFoldersAreLeftOut) {
+// Folders left out are not watched; files left out are reported so and not scanned.
+TEST_F(WatchCommand, ExcludedFoldersAndFilesAreLeftOut) {
     const std::string watched = folder("w");
     folder("w/cache");
-    auto cli = watch({"--json", "--exclude-dir", "/cache$", watched});
+    auto cli = watch({"--json", "--exclude-dir", "/cache$", "--exclude", "\\.part$", watched});
     file("w/cache/hidden.txt", kMarkerText);
+    fs::create_directories(path("w/later/cache"));
+    file("w/later/cache/hidden.txt", kMarkerText);
+    const auto partial = recordFor(*cli, file("w/download.part", kMarkerText));
+    ASSERT_TRUE(partial);
+    EXPECT_EQ((*partial)["status"], "excluded");
     const std::string shown = file("w/shown.txt");
     ASSERT_TRUE(recordFor(*cli, shown));
     cli->signal(SIGINT);
     const auto run = cli->finish();
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_THAT(run.out, Not(HasSubstr("hidden.txt")));
+    const auto summary = nlohmann::json::parse(linesOf(run.out).back());
+    EXPECT_EQ(summary["excluded_files"], 1);
+    EXPECT_EQ(summary["infected"], 0);
 }
 
 TEST_F(WatchCommand, AFolderThatCannotBeWatchedIsAClearError) {
@@ -145,7 +154,7 @@ TEST_F(WatchCommand, AFolderThatCannotBeWatchedIsAClearError) {
 
     const auto badRegex = runCli({"watch", "--exclude-dir", "(", folder("w")});
     EXPECT_EQ(badRegex.exitStatus, 2);
-    EXPECT_THAT(badRegex.err, HasSubstr("not a regular expression"));
+    EXPECT_THAT(badRegex.err, HasSubstr("--exclude-dir: '(' is not a regular expression"));
 }
 
 // A watched folder that is removed ends its watch; with no folder left the command ends.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace quarvel::cli {
 namespace {
@@ -86,6 +87,16 @@ std::optional<std::string> Arguments::value(const Option& option) const {
     return found->second;
 }
 
+std::vector<std::string> Arguments::values(const Option& option) const {
+    const auto found = m_values.find(known(option));
+    return found == m_values.end() ? std::vector<std::string>{} : found->second;
+}
+
+void Arguments::give(const std::string& name, std::string value) {
+    m_given[name] = value;
+    m_values[name].push_back(std::move(value));
+}
+
 std::optional<Arguments> Arguments::parse(const Command& command, std::span<const std::string> args) {
     Arguments parsed(command);
     bool operandsOnly = false;
@@ -117,9 +128,9 @@ std::optional<Arguments> Arguments::parse(const Command& command, std::span<cons
             }
             parsed.m_given[name].clear();
         } else if (equals != std::string::npos) {
-            parsed.m_given[name] = arg.substr(equals + 1);
+            parsed.give(name, arg.substr(equals + 1));
         } else if (i + 1 < args.size() && !isAnotherOption(command, args[i + 1])) {
-            parsed.m_given[name] = args[++i];
+            parsed.give(name, args[++i]);
         } else {
             usageError(command, name + " needs a " + std::string(option->value));
             return std::nullopt;

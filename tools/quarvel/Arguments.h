@@ -29,6 +29,8 @@ public:
     bool has(const Option& option) const { return m_given.contains(known(option)); }
     // The value of the option's last occurrence.
     std::optional<std::string> value(const Option& option) const;
+    // The values of every occurrence, in order (for an option that may be repeated).
+    std::vector<std::string> values(const Option& option) const;
     const std::vector<std::string>& operands() const { return m_operands; }
 
 private:
@@ -36,7 +38,10 @@ private:
     std::string_view known(const Option& option) const;
 
     const Command* m_command;
+    void give(const std::string& name, std::string value);
+
     std::map<std::string, std::string, std::less<>> m_given; // option name -> its value ("" for a flag)
+    std::map<std::string, std::vector<std::string>, std::less<>> m_values; // every value given
     std::vector<std::string> m_operands;
     bool m_help = false;
 };

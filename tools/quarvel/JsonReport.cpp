@@ -19,6 +19,8 @@ const char* statusName(Verdict verdict) {
         return "stopped";
     case Verdict::tooLarge:
         return "not_scanned";
+    case Verdict::excluded:
+        return "excluded";
     }
     return "error";
 }
@@ -60,6 +62,9 @@ void JsonReport::result(const ScanResult& result) {
     if (result.cached) {
         object["cached"] = true;
     }
+    if (result.verdict == Verdict::excluded) {
+        object["excluded"] = result.excludedFolder ? "folder" : "file";
+    }
     if (result.verdict == Verdict::tooLarge) {
         object["size"] = result.size;
         object["size_limit"] = result.limit;
@@ -81,7 +86,9 @@ void JsonReport::finished(const ScanTotals& totals) {
                 {"not_scanned", totals.notScanned},
                 {"paths_skipped", totals.pathsSkipped},
                 {"too_large", totals.tooLarge},
-                {"cached", totals.cached}};
+                {"cached", totals.cached},
+                {"excluded_folders", totals.excludedFolders},
+                {"excluded_files", totals.excludedFiles}};
     if (totals.tooLarge > 0) {
         object["size_limit"] = totals.sizeLimit;
     }

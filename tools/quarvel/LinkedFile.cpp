@@ -1,13 +1,12 @@
 #include "LinkedFile.h"
 
 #include "OpenReasons.h"
+#include "platform/AbsolutePath.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/Drives.h"
 #include "platform/FileOwner.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
-#include <filesystem>
 
 namespace quarvel::cli {
 
@@ -16,20 +15,19 @@ std::optional<LinkedFile> linkedFile(const std::string& pathText) {
     if (!native) {
         return std::nullopt;
     }
-    std::error_code error;
-    const std::string absolute = std::filesystem::absolute(*native, error).lexically_normal().string();
-    if (error) {
+    const auto absolute = platform::absolutePath(*native);
+    if (!absolute) {
         return std::nullopt;
     }
-    const auto standing = platform::standingEntry(absolute);
+    const auto standing = platform::standingEntry(*absolute);
     if (!standing || !standing->link) {
         return std::nullopt; // no link: the library says what stands there
     }
     // Folder by folder, the links at the end followed by the same rules as those on the way.
     std::string refused;
-    const auto entry = platform::ConfinedFolder::openEntry(absolute, true, &refused);
+    const auto entry = platform::ConfinedFolder::openEntry(*absolute, true, &refused);
     if (!entry) {
-        const int reason = platform::lastError();
+        const int reason = entry.error().code;
         if (reason == ELOOP && !refused.empty()) {
             const auto owner = platform::standingEntry(refused);
             return LinkedFile{{},

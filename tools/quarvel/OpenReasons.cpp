@@ -1,13 +1,13 @@
 #include "OpenReasons.h"
 
 #include "platform/AsciiText.h"
+#include "platform/Directory.h"
 #include "platform/Drives.h"
+#include "platform/FolderFiles.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace quarvel::cli {
 
@@ -47,10 +47,10 @@ int openErrorOf(const std::string& pathText) {
     if (!native) {
         return ENOENT; // a drive that is not mapped
     }
-    std::error_code error;
-    if (std::filesystem::is_directory(*native, error)) {
-        const std::filesystem::directory_iterator listing(*native, error);
-        return error.value();
+    if (platform::isDirectory(*native)) {
+        std::vector<platform::FolderFile> entries;
+        const auto listed = platform::listFolderFiles(*native, entries);
+        return listed ? 0 : listed.error().code;
     }
     const platform::InputFile file(*native);
     return file.isOpen() ? 0 : file.openError().code;

@@ -17,6 +17,7 @@
 #include "VisibleText.h"
 #include "platform/AsciiText.h"
 #include "platform/Drives.h"
+#include "platform/FileStatus.h"
 #include "quarvel/Quarvel.h"
 
 #include <algorithm>
@@ -216,9 +217,8 @@ std::optional<Scope> scopeOf(const std::string& typed) {
         return std::nullopt;
     }
     const std::string native = nativeOf(*path);
-    std::error_code error;
-    const auto standing = std::filesystem::status(native, error);
-    if (std::filesystem::exists(standing) && !std::filesystem::is_directory(standing)) {
+    const auto kind = platform::pathKind(native);
+    if (kind && (*kind == platform::PathKind::regularFile || *kind == platform::PathKind::other)) {
         Console::instance().err("quarvel purge: '" + typed +
                                 "' is a file, not a folder (quarvel purge PATH purges one file)");
         return std::nullopt;

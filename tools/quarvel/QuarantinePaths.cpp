@@ -1,13 +1,14 @@
 #include "QuarantinePaths.h"
 
 #include "Console.h"
+#include "StoreRefusal.h"
+#include "platform/AbsolutePath.h"
 #include "platform/AsciiText.h"
+#include "platform/Directory.h"
 #include "platform/Drives.h"
-#include "util/StoreNames.h"
 
 #include <algorithm>
 #include <boost/system/system_error.hpp>
-#include <filesystem>
 
 namespace quarvel::cli {
 
@@ -22,12 +23,11 @@ std::optional<std::string> libraryPath(const std::string& typed) {
     if (typed.empty()) {
         return std::nullopt;
     }
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(typed, error);
-    if (error) {
+    const auto absolute = platform::absolutePath(typed);
+    if (!absolute) {
         return std::nullopt;
     }
-    return platform::toDriveForm(absolute.lexically_normal().string());
+    return platform::toDriveForm(*absolute);
 }
 
 bool restorable(const std::string& libraryPath) {
@@ -56,8 +56,7 @@ std::optional<char> typedDrive(const std::string& typed) {
     if (letterOnly || letterForm) {
         return platform::asciiUpper(typed[0]); // drive letters are ASCII whatever the locale
     }
-    std::error_code error;
-    if (platform::isDriveForm(typed) || !std::filesystem::is_directory(typed, error)) {
+    if (platform::isDriveForm(typed) || !platform::isDirectory(typed)) {
         return std::nullopt; // a path, not a drive, or no folder at all
     }
     const auto path = libraryPath(typed);
@@ -99,12 +98,11 @@ std::string nativeOf(const std::string& pathText) {
 }
 
 bool sourceStillThere(const std::string& pathText) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(nativeOf(pathText), error));
+    return platform::pathExists(nativeOf(pathText));
 }
 
 std::string storeProblem(const std::string& path, const std::exception& error) {
-    const std::string store = util::storeFolder(path.substr(0, 1));
+    const std::string store = storeInUse(path.at(0));
     std::string reason = error.what();
     if (const auto* system = dynamic_cast<const boost::system::system_error*>(&error)) {
         reason = system->code().message();

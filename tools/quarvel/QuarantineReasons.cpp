@@ -5,8 +5,10 @@
 #include "StoreRefusal.h"
 #include "platform/AsciiText.h"
 #include "platform/ConfinedFolder.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileOwner.h"
+#include "platform/FileStatus.h"
 #include "platform/InputFile.h"
-#include "platform/LastError.h"
 #include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
 
@@ -55,7 +57,7 @@ std::optional<std::string> refusedStore(const std::string& path, int error) {
 
 // The store of a path's drive that an isolate could not write into, and why.
 std::string storeNotWritten(const std::string& path, int error) {
-    const std::string store = util::storeFolder(path.substr(0, 1));
+    const std::string store = storeInUse(path.at(0));
     return "not quarantined: the quarantine folder " + store + " (" + nativeOf(store) +
            ") cannot be written: " + openFailureReason(error);
 }
@@ -93,9 +95,8 @@ std::optional<std::string> fileInTheWay(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(nativeOf(path)).parent_path();
     for (const auto& part : folder) {
         reached /= part;
-        std::error_code error;
-        const auto status = std::filesystem::status(reached, error);
-        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        const auto kind = platform::pathKind(reached.string());
+        if (kind && (*kind == platform::PathKind::regularFile || *kind == platform::PathKind::other)) {
             return reached.string();
         }
     }
@@ -104,10 +105,9 @@ std::optional<std::string> fileInTheWay(const std::string& path) {
 
 // Whether the folder of a path lets only a file's owner remove or replace it (the sticky bit).
 bool inStickyFolder(const std::string& path) {
-    std::error_code error;
-    const auto folder = std::filesystem::path(nativeOf(path)).parent_path();
-    return (std::filesystem::status(folder, error).permissions() & std::filesystem::perms::sticky_bit) !=
-           std::filesystem::perms::none;
+    const std::string folder = std::filesystem::path(nativeOf(path)).parent_path().string();
+    const auto standing = platform::standingEntry(platform::resolvedPath(folder).value_or(folder));
+    return standing && standing->sticky;
 }
 
 } // namespace
@@ -174,11 +174,8 @@ std::string restoreFailure(const std::string& path, int error, const std::string
                    "the "
                    "quarantined copy is kept";
         }
-        if (std::error_code ignored;
-            util::isInsideStore(std::filesystem::weakly_canonical(
-                                    std::filesystem::path(nativeOf(path)).parent_path(), ignored)
-                                    .string() +
-                                "/x")) {
+        if (const std::string folder = std::filesystem::path(nativeOf(path)).parent_path().string();
+            util::isInsideStore(platform::resolvedPath(folder).value_or(folder) + "/x")) {
             return "its folder is inside a quarantine folder; the quarantined copy is kept";
         }
         return "not restored: " + systemText(error) + "; the quarantined copy is kept";

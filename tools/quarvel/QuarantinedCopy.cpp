@@ -2,12 +2,11 @@
 
 #include "LocalTimeText.h"
 #include "VisibleText.h"
-#include "platform/Drives.h"
+#include "platform/FileOwner.h"
 #include "quarvel/Quarvel.h"
 #include "util/StoreNames.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace quarvel::cli {
 namespace {
@@ -15,9 +14,8 @@ namespace {
 // Whether the store file that the library keeps for the path text is there: the one test that
 // restoring makes.
 bool storedCopyExists(const std::string& libraryPath) {
-    const auto native = platform::toNativePath(util::storedFileName(libraryPath));
-    std::error_code error;
-    return native && std::filesystem::is_regular_file(std::filesystem::symlink_status(*native, error));
+    const auto standing = platform::standingEntry(util::storedFileName(libraryPath));
+    return standing && standing->regular;
 }
 
 } // namespace

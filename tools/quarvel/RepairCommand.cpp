@@ -10,7 +10,6 @@
 #include "StoreRefusal.h"
 #include "StoreWait.h"
 #include "quarvel/Quarvel.h"
-#include "util/StoreNames.h"
 
 #include <cerrno>
 
@@ -115,7 +114,7 @@ int runRepair(const Arguments& args) {
         }
         return kExitClean;
     }
-    const std::string store = util::storeFolder(letter);
+    const std::string store = storeInUse(letter.at(0));
     reportError(letter, result.error,
                 "the quarantine " + shown(store) + " is not repaired: " + openFailureReason(result.error) +
                     "; no stored copy was touched",

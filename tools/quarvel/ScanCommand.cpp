@@ -1,8 +1,10 @@
 // quarvel scan [--json] [--move] [--no-cache] [--database DIR] [--max-filesize SIZE] [--max-scansize SIZE]
+// [--exclude-dir REGEX] [--exclude REGEX]
 // PATH...: scans files and folders (folders with everything under them) and reports as clamscan does.
 #include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
+#include "EngineMessageRelay.h"
 #include "ExitStatus.h"
 #include "InterruptWatcher.h"
 #include "JsonReport.h"
@@ -17,7 +19,9 @@
 #include "WorkerDrain.h"
 #include "platform/Environment.h"
 #include "quarvel/Quarvel.h"
+#include "scan/PathExclusions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -46,7 +50,14 @@ constexpr Option kNoCache{"--no-cache", "",
                           "read every file; by default a folder scan skips the files an earlier folder scan\n"
                           "found clean that have not changed since (same databases, options and limits),\n"
                           "kept in $XDG_CACHE_HOME/quarvel (~/.cache/quarvel)"};
-constexpr Option kOptions[] = {kJson, kMove, kNoCache, kDatabase, kMaxFileSize, kMaxScanSize};
+constexpr Option kExcludeDir{"--exclude-dir", "REGEX",
+                             "do not walk folders whose path matches REGEX (POSIX extended, as grep -E,\n"
+                             "found anywhere in the path: '/node_modules$'); may be given again"};
+constexpr Option kExclude{"--exclude", "REGEX",
+                          "do not scan files whose path matches REGEX (POSIX extended, found anywhere\n"
+                          "in the path: '\\.iso$'); may be given again"};
+constexpr Option kOptions[] = {kJson,        kMove,        kNoCache,    kDatabase,
+                               kMaxFileSize, kMaxScanSize, kExcludeDir, kExclude};
 
 constexpr std::string_view kDescription =
     "PATH is a file or a folder, native (/home/me/x) or in drive form (C:\\Users\\me\\x).\n"
@@ -88,6 +99,17 @@ int runScan(const Arguments& args) {
     if (!setSizeLimits(args.value(kMaxFileSize), args.value(kMaxScanSize))) {
         return kExitError;
     }
+    const auto exclusions = scan::PathExclusions::make(args.values(kExcludeDir), args.values(kExclude));
+    if (!exclusions) {
+        const std::string& pattern = exclusions.error().path;
+        const auto folders = args.values(kExcludeDir);
+        const bool folder = std::ranges::find(folders, pattern) != folders.end();
+        Console::instance().err("quarvel scan: " + std::string(folder ? kExcludeDir.name : kExclude.name) +
+                                ": '" + visible(pattern) +
+                                "' is not a regular expression (POSIX extended, as grep -E)");
+        return kExitError;
+    }
+    static_cast<void>(Quarvel::excludeFromFolderScans(args.values(kExcludeDir), args.values(kExclude)));
     const bool json = args.has(kJson);
     const bool move = args.has(kMove);
     const auto started = std::chrono::steady_clock::now();
@@ -102,6 +124,7 @@ int runScan(const Arguments& args) {
         observers.push_back(std::make_unique<ProgressBar>());
     }
     ScanSession session;
+    session.setFileExclusions(std::make_shared<const scan::PathExclusions>(*exclusions));
     for (const auto& observer : observers) {
         session.addObserver(*observer);
     }
@@ -121,11 +144,14 @@ int runScan(const Arguments& args) {
     });
 
     const WorkerDrain workers;
+    EngineMessageRelay engineMessages;
     Quarvel::useVerdictCache(!args.has(kNoCache));
     if (!Quarvel::init()) {
         reportLoadFailure();
+        engineMessages.release(); // what libclamav said of it, after the command's own words
         return kExitError;
     }
+    engineMessages.release();
     session.setSizeLimit(configuredSizeLimit()); // what the engine just loaded applies
     for (const std::string& typed : args.operands()) {
         // Its result line keeps the scan's format; the hint comes on a line of its own.

@@ -14,6 +14,7 @@ ScanResult libraryResult(int code, std::string text, std::string path, long inde
     result.path = std::move(path);
     result.index = index;
     result.total = total;
+    result.excludedFolder = result.verdict == Verdict::excluded && result.text == "excluded folder";
     return result;
 }
 
@@ -32,6 +33,8 @@ Verdict verdictOf(int code) {
         return Verdict::infected;
     case -2:
         return Verdict::stopped;
+    case -3:
+        return Verdict::excluded;
     default:
         return Verdict::error;
     }

@@ -16,7 +16,8 @@ enum class Verdict {
     infected, // status 1; the text is the signature name
     error,    // any other status: the file could not be scanned
     stopped,  // -2: the folder scan stopped before this file, which was not scanned
-    tooLarge, // status 0 for a file larger than the engine's size limit, which it did not read
+    tooLarge, // CL_EMAXSIZE: a file larger than the engine's size limit, which it did not read
+    excluded, // -3: a folder or file left out by --exclude-dir or --exclude, not scanned
 };
 
 // Where a result's code comes from.
@@ -45,6 +46,7 @@ struct ScanResult {
     CodeSource source = CodeSource::library;
     // For the library's open error: the system's error behind it (0 when unknown).
     int openError = 0;
+    bool excludedFolder = false; // excluded: a folder, not a file
     // For a file too large to scan: its size and the limit.
     std::uint64_t size = 0;
     std::uint64_t limit = 0;
@@ -66,13 +68,15 @@ struct ScanTotals {
     long infected = 0; // files with a detection
     long errors = 0;   // files or paths that could not be scanned
     bool stopped = false;
-    long notScanned = 0;    // files of a stopped folder scan left out
-    long pathsSkipped = 0;  // paths of the command line not started after a stop
-    bool moveAsked = false; // scan --move
-    long moved = 0;         // detections moved to quarantine
-    long notMoved = 0;      // detections that could not be moved (each an error too)
-    long tooLarge = 0;      // files larger than the size limit, not scanned
-    long cached = 0;        // of the files scanned, those unchanged since an earlier clean scan
+    long notScanned = 0;      // files of a stopped folder scan left out
+    long pathsSkipped = 0;    // paths of the command line not started after a stop
+    bool moveAsked = false;   // scan --move
+    long moved = 0;           // detections moved to quarantine
+    long notMoved = 0;        // detections that could not be moved (each an error too)
+    long tooLarge = 0;        // files larger than the size limit, not scanned
+    long cached = 0;          // of the files scanned, those unchanged since an earlier clean scan
+    long excludedFolders = 0; // left out by --exclude-dir, with everything in them
+    long excludedFiles = 0;   // left out by --exclude
     std::uint64_t sizeLimit = 0;
     std::chrono::duration<double> elapsed{};
 };

@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "OpenReasons.h"
 #include "UserPath.h"
-#include "platform/Drives.h"
+#include "platform/FileStatus.h"
 #include "quarvel/Quarvel.h"
 
 #include <boost/system/system_error.hpp>
@@ -11,7 +11,6 @@
 #include <clamav.h>
 #include <condition_variable>
 #include <exception>
-#include <filesystem>
 #include <mutex>
 
 namespace quarvel::cli {
@@ -31,26 +30,21 @@ struct ScanSession::Shared {
 
     bool accepts(long id) const { return id == request && !requestDone; }
 
-    // What the library's status leaves unsaid: why a path could not be opened, and that a
-    // "clean" file was never read because it is over the engine's size limit.
+    // What the library's status leaves unsaid: why a path could not be opened, and which size
+    // limit kept the engine from reading a file (the library's CL_EMAXSIZE).
     ScanResult inspected(ScanResult result) const {
         if (result.source != CodeSource::library) {
             return result;
         }
         if (result.code == CL_EOPEN) {
             result.openError = openErrorOf(result.path);
-        } else if (result.verdict == Verdict::clean && sizeLimit.bytes != 0) {
-            std::error_code error;
-            const auto size =
-                std::filesystem::file_size(platform::toNativePath(result.path).value_or(""), error);
-            if (!error && size > sizeLimit.bytes) {
-                result.verdict = Verdict::tooLarge;
-                result.size = size;
-                result.limit = sizeLimit.bytes;
-                result.limitOption = sizeLimit.option;
-                result.text =
-                    "not scanned, larger than " + sizeText(sizeLimit.bytes); // not "No viruses detected"
-            }
+        } else if (result.code == CL_EMAXSIZE) {
+            const auto size = platform::fileSize(result.path);
+            result.verdict = Verdict::tooLarge;
+            result.size = size && *size > 0 ? static_cast<std::uint64_t>(*size) : 0;
+            result.limit = sizeLimit.bytes;
+            result.limitOption = sizeLimit.option;
+            result.text = "not scanned, larger than " + sizeText(sizeLimit.bytes);
         }
         return result;
     }
@@ -128,6 +122,9 @@ struct ScanSession::Shared {
         case Verdict::tooLarge:
             ++totals.tooLarge;
             totals.sizeLimit = result.limit;
+            break;
+        case Verdict::excluded:
+            ++(result.excludedFolder ? totals.excludedFolders : totals.excludedFiles);
             break;
         }
         for (ScanObserver* observer : observers) {
@@ -220,6 +217,10 @@ void ScanSession::setSizeLimit(const SizeLimit& limit) {
     m_shared->sizeLimit = limit;
 }
 
+void ScanSession::setFileExclusions(std::shared_ptr<const scan::PathExclusions> exclusions) {
+    m_exclusions = std::move(exclusions);
+}
+
 void ScanSession::stop() {
     m_shared->stopRequested = true;
     Quarvel::stopScanFolder();
@@ -239,7 +240,12 @@ ScanTotals ScanSession::run(const std::vector<std::string>& paths) {
             scan(paths[i], true);
             break;
         case PathKind::file:
-            scan(paths[i], false);
+            if (m_exclusions && m_exclusions->excludesFile(paths[i])) {
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->deliver(libraryResult(-3, "excluded file", paths[i]));
+            } else {
+                scan(paths[i], false);
+            }
             break;
         case PathKind::special: {
             const std::lock_guard lock(m_shared->mutex);

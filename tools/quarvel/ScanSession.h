@@ -12,6 +12,7 @@
 
 #include "ScanObserver.h"
 #include "SizeLimit.h"
+#include "scan/PathExclusions.h"
 
 #include <atomic>
 #include <memory>
@@ -30,8 +31,11 @@ public:
     // Observers and the action are borrowed; they must outlive the session.
     void addObserver(ScanObserver& observer);
     void setAction(ScanAction& action);
-    // Files larger than this are reported as not scanned, whatever the library says of them.
+    // The limit named in the reports of files the library did not read for their size.
     void setSizeLimit(const SizeLimit& limit);
+    // The --exclude patterns, for the files named on the command line (the library applies them,
+    // and --exclude-dir, to what its folder scans find).
+    void setFileExclusions(std::shared_ptr<const scan::PathExclusions> exclusions);
 
     // Scans each path in turn: scanFolder for a folder, scanFile for a file or a missing name in
     // a folder that exists (the library reports it as an error); a device or pipe, and a folder
@@ -50,6 +54,8 @@ public:
 private:
     struct Shared;
     void scan(const std::string& path, bool folder);
+
+    std::shared_ptr<const scan::PathExclusions> m_exclusions;
 
     std::shared_ptr<Shared> m_shared;
     std::atomic<bool> m_running{false};

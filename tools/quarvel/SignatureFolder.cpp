@@ -1,11 +1,15 @@
 #include "SignatureFolder.h"
 
+#include "platform/Directory.h"
+#include "platform/FolderFiles.h"
+
 #include <algorithm>
 #include <array>
 #include <clamav.h>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace quarvel::cli {
 namespace {
@@ -16,9 +20,13 @@ constexpr std::array<std::string_view, 36> kDatabaseExtensions{
     ".ndb", ".ndu", ".ldb", ".ldu", ".idb", ".sdb", ".zmd", ".rmd",  ".cdb", ".cat",  ".crb",  ".pdb",
     ".gdb", ".wdb", ".cbc", ".ftm", ".fp",  ".sfp", ".ign", ".ign2", ".yar", ".yara", ".pwdb", ".imp"};
 
-bool looksLikeDatabase(const std::filesystem::path& file) {
-    const std::string extension = file.extension().string();
-    return std::ranges::find(kDatabaseExtensions, extension) != kDatabaseExtensions.end();
+// A name's extension as the loader reads it: from its last '.', which may not be its first letter.
+bool looksLikeDatabase(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return false;
+    }
+    return std::ranges::find(kDatabaseExtensions, name.substr(dot)) != kDatabaseExtensions.end();
 }
 
 } // namespace
@@ -37,24 +45,20 @@ std::string signatureFolder() {
 }
 
 std::string signatureFolderProblem(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
     if (folder.empty()) {
         return "the engine library names no database folder";
     }
-    if (!fs::is_directory(folder, error)) {
+    if (!platform::isDirectory(folder)) {
         return "it does not exist";
     }
-    fs::directory_iterator entries(folder, error);
-    if (error) {
-        return "it cannot be read (" + error.message() + ")";
+    std::vector<platform::FolderFile> entries;
+    if (const auto listed = platform::listFolderFiles(folder, entries); !listed) {
+        return "it cannot be read (" + std::generic_category().message(listed.error().code) + ")";
     }
-    for (const auto& entry : entries) {
-        if (entry.is_regular_file(error) && looksLikeDatabase(entry.path())) {
-            return "";
-        }
-    }
-    return "it holds no database";
+    const bool found = std::ranges::any_of(entries, [](const platform::FolderFile& entry) {
+        return entry.regular && looksLikeDatabase(entry.name);
+    });
+    return found ? "" : "it holds no database";
 }
 
 std::string engineVersion() {

@@ -1,8 +1,8 @@
 // The size above which the engine does not look at a file, and the scan options that set it.
 //
-// The engine library reports a file over its file-size limit, or over its scan-size limit, as
-// clean without reading it. The command knows the limits the library's engine applies (the
-// same environment, read back from an engine of its own) and reports such files as not scanned.
+// The library reports a file over the engine's file-size limit, or over its scan-size limit, as
+// not read (CL_EMAXSIZE). The command knows the limits the library's engine applies (the same
+// environment, read back from an engine of its own) and names the one that held and its option.
 #pragma once
 
 #include <cstdint>

@@ -77,6 +77,17 @@ std::vector<std::string> ownStoreFolders(char drive) {
     return folders;
 }
 
+std::string storeInUse(char drive) {
+    const std::string letter(1, drive);
+    std::string store = util::storeFolder(letter);
+    if (notOwn(store)) {
+        if (auto own = userStoreFolder(letter)) {
+            return std::move(*own);
+        }
+    }
+    return store;
+}
+
 std::optional<std::string> foreignStoreNote(char drive) {
     const std::string letter(1, drive);
     const std::string store = util::storeFolder(letter);

@@ -18,6 +18,10 @@ std::optional<std::string> storeRefusal(char drive);
 // those that stand as real folders of the user's.
 std::vector<std::string> ownStoreFolders(char drive);
 
+// The store folder text the quarantine uses for the user on a drive: the drive's store name,
+// unless something not the user's own stands there, then the user's own name beside it.
+std::string storeInUse(char drive);
+
 // One line for a drive named by the user whose store name another user has: it is left alone,
 // and where the user's own store is. Nothing otherwise.
 std::optional<std::string> foreignStoreNote(char drive);

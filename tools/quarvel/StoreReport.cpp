@@ -5,10 +5,11 @@
 #include "OpenReasons.h"
 #include "QuarantinePaths.h"
 #include "StoreRefusal.h"
+#include "platform/FolderFiles.h"
 #include "util/StoreNames.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <optional>
 
 namespace quarvel::cli {
@@ -17,14 +18,15 @@ namespace quarvel::cli {
 std::optional<std::size_t> storedCopies(char drive) {
     std::size_t count = 0;
     for (const std::string& store : ownStoreFolders(drive)) {
-        std::error_code error;
-        std::filesystem::directory_iterator listing(nativeOf(store), error);
-        for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
-            count += listing->path().extension().string() == util::kStoredFileExtension ? 1 : 0;
-        }
-        if (error) {
+        std::vector<platform::FolderFile> entries;
+        if (!platform::listFolderFiles(nativeOf(store), entries)) {
             return std::nullopt;
         }
+        count +=
+            static_cast<std::size_t>(std::ranges::count_if(entries, [](const platform::FolderFile& entry) {
+                return entry.name.size() > util::kStoredFileExtension.size() &&
+                       entry.name.ends_with(util::kStoredFileExtension);
+            }));
     }
     return count;
 }

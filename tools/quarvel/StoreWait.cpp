@@ -5,7 +5,6 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/FileOwner.h"
 #include "platform/FolderLock.h"
-#include "platform/LastError.h"
 #include "util/StoreNames.h"
 
 #include <cerrno>
@@ -24,7 +23,7 @@ void waitForStore(char drive, std::string_view command) {
     const std::string letter(1, drive);
     const auto root = platform::ConfinedFolder::open(letter + ":\\", platform::ConfinedFolder::Missing::fail);
     // The user's own store: the drive's where it is the user's, else the one of the user's own name.
-    std::optional<platform::ConfinedFolder> store;
+    platform::Result<platform::ConfinedFolder> store = platform::failure(ENOENT, "openat");
     std::string folder = util::storeFolder(letter);
     if (root) {
         store = root->openOwnFolder(util::kStoreFolderName);

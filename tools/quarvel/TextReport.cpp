@@ -50,6 +50,7 @@ void TextReport::result(const ScanResult& result) {
         break;
     case Verdict::clean:
     case Verdict::stopped:
+    case Verdict::excluded:
         break;
     }
 }
@@ -67,6 +68,11 @@ void TextReport::finished(const ScanTotals& totals) {
     }
     if (totals.tooLarge > 0) {
         text << "Not scanned, larger than " << sizeText(totals.sizeLimit) << ": " << totals.tooLarge << "\n";
+    }
+    if (totals.excludedFolders > 0 || totals.excludedFiles > 0) {
+        text << "Excluded: " << totals.excludedFolders
+             << (totals.excludedFolders == 1 ? " folder, " : " folders, ") << totals.excludedFiles
+             << (totals.excludedFiles == 1 ? " file" : " files") << "\n";
     }
     if (totals.moveAsked) {
         text << "Moved to quarantine: " << totals.moved;

@@ -1,9 +1,13 @@
 #include "UserPath.h"
 
+#include "platform/Directory.h"
 #include "platform/Drives.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderFiles.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace quarvel::cli {
 namespace {
@@ -16,6 +20,16 @@ bool namesAFolder(std::string_view typed) {
     return !typed.empty() && platform::isNativeSeparator(typed.back());
 }
 
+// Whether the folder a missing native path would be in stands (a bare name is in the current one).
+bool inAFolder(const std::string& native) {
+    const auto separator = std::find_if(native.rbegin(), native.rend(), platform::isNativeSeparator);
+    if (separator == native.rend()) {
+        return true;
+    }
+    const auto length = static_cast<std::size_t>(native.rend() - separator - 1);
+    return platform::isDirectory(length == 0 ? native.substr(0, 1) : native.substr(0, length));
+}
+
 } // namespace
 
 PathKind pathKind(const std::string& typed) {
@@ -23,21 +37,18 @@ PathKind pathKind(const std::string& typed) {
     if (!native) {
         return PathKind::missingFolder; // a drive that is not mapped, or a network name
     }
-    std::error_code error;
-    const auto status = std::filesystem::status(*native, error);
-    if (std::filesystem::is_directory(status)) {
+    const auto standing = platform::pathKind(*native);
+    if (!standing || *standing == platform::PathKind::regularFile) {
+        return PathKind::file; // what cannot be queried is reported when it is opened
+    }
+    switch (*standing) {
+    case platform::PathKind::folder:
         return PathKind::folder;
+    case platform::PathKind::missing:
+        return namesAFolder(typed) || !inAFolder(*native) ? PathKind::missingFolder : PathKind::file;
+    default:
+        return PathKind::special;
     }
-    if (status.type() == std::filesystem::file_type::not_found) {
-        const std::filesystem::path parent = std::filesystem::path(*native).parent_path();
-        std::error_code ignored;
-        const bool inAFolder = parent.empty() || std::filesystem::is_directory(parent, ignored);
-        return namesAFolder(typed) || !inAFolder ? PathKind::missingFolder : PathKind::file;
-    }
-    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
-        return PathKind::file;
-    }
-    return PathKind::special;
 }
 
 std::optional<std::error_code> folderListingProblem(const std::string& typed) {
@@ -45,9 +56,12 @@ std::optional<std::error_code> folderListingProblem(const std::string& typed) {
     if (!native) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
-    std::error_code error;
-    std::filesystem::directory_iterator listing(*native, error);
-    return error ? std::optional(error) : std::nullopt;
+    std::vector<platform::FolderFile> entries;
+    const auto listed = platform::listFolderFiles(*native, entries);
+    if (listed) {
+        return std::nullopt;
+    }
+    return std::error_code(listed.error().code, std::generic_category());
 }
 
 } // namespace quarvel::cli

@@ -1,5 +1,5 @@
-// quarvel watch [--move] [--json] [--exclude-dir REGEX] FOLDER...: scans every file that lands
-// in the folders, until Ctrl-C or SIGTERM.
+// quarvel watch [--move] [--json] [--exclude-dir REGEX] [--exclude REGEX] FOLDER...: scans every
+// file that lands in the folders, until Ctrl-C or SIGTERM.
 #include "Arguments.h"
 #include "Command.h"
 #include "Console.h"
@@ -10,11 +10,14 @@
 #include "SignatureFolder.h"
 #include "SizeLimit.h"
 #include "TextReport.h"
+#include "VisibleText.h"
 #include "WatchSession.h"
 #include "WorkerDrain.h"
 #include "platform/TerminationListener.h"
 #include "quarvel/Quarvel.h"
+#include "scan/PathExclusions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <system_error>
@@ -28,11 +31,14 @@ constexpr Option kJson{"--json", "",
 constexpr Option kMove{"--move", "",
                        "move every detection into the quarantine of its drive at once, with the\n"
                        "signature name as its text, as quarvel scan --move does"};
-constexpr Option kExcludeDir{
-    "--exclude-dir", "REGEX",
-    "leave out the files in folders whose path matches REGEX (an extended\n"
-    "regular expression, matched anywhere in the path), and every folder under them"};
-constexpr Option kOptions[] = {kJson, kMove, kExcludeDir};
+constexpr Option kExcludeDir{"--exclude-dir", "REGEX",
+                             "do not watch folders whose path matches REGEX (POSIX extended, as grep -E,\n"
+                             "found anywhere in the path: '/node_modules$'), nor what is under them;\n"
+                             "may be given again"};
+constexpr Option kExclude{"--exclude", "REGEX",
+                          "do not scan files whose path matches REGEX (POSIX extended, found anywhere\n"
+                          "in the path: '\\.part$'); may be given again"};
+constexpr Option kOptions[] = {kJson, kMove, kExcludeDir, kExclude};
 
 constexpr std::string_view kDescription =
     "FOLDER is native (/home/me/Downloads) or in drive form (H:\\Downloads). Every file\n"
@@ -48,12 +54,16 @@ constexpr std::string_view kNotes =
     "removed, or with --move a detection that could not be moved.\n";
 
 int runWatch(const Arguments& args) {
-    std::optional<ExcludedFolders> exclusions = ExcludedFolders();
-    if (const auto regex = args.value(kExcludeDir)) {
-        exclusions = ExcludedFolders::parse("watch", *regex);
-        if (!exclusions) {
-            return kExitError;
-        }
+    // The same exclusions as a folder scan's, for the library's watches.
+    if (!Quarvel::excludeFromFolderScans(args.values(kExcludeDir), args.values(kExclude))) {
+        const auto exclusions = scan::PathExclusions::make(args.values(kExcludeDir), args.values(kExclude));
+        const std::string pattern = exclusions ? std::string() : exclusions.error().path;
+        const auto folders = args.values(kExcludeDir);
+        const bool folder = std::ranges::find(folders, pattern) != folders.end();
+        Console::instance().err("quarvel watch: " + std::string(folder ? kExcludeDir.name : kExclude.name) +
+                                ": '" + visible(pattern) +
+                                "' is not a regular expression (POSIX extended, as grep -E)");
+        return kExitError;
     }
     const bool move = args.has(kMove);
     const auto started = std::chrono::steady_clock::now();
@@ -66,7 +76,6 @@ int runWatch(const Arguments& args) {
     }
     WatchSession session;
     session.addObserver(*report);
-    session.setExclusions(std::move(*exclusions));
     QuarantineMover mover;
     if (move) {
         session.setAction(mover);

@@ -4,7 +4,7 @@
 #include "ExitStatus.h"
 #include "OpenReasons.h"
 #include "VisibleText.h"
-#include "platform/Drives.h"
+#include "platform/FileStatus.h"
 #include "platform/FolderWatch.h"
 #include "quarvel/Quarvel.h"
 
@@ -12,7 +12,6 @@
 #include <chrono>
 #include <clamav.h>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 
 namespace quarvel::cli {
@@ -51,7 +50,6 @@ struct WatchSession::Shared {
     std::condition_variable changed;
     std::vector<ScanObserver*> observers;
     ScanAction* action = nullptr;
-    ExcludedFolders exclusions;
     SizeLimit sizeLimit;
     std::atomic<bool> stopRequested{false};
     bool closed = false; // the run is over: late callbacks are ignored
@@ -66,22 +64,18 @@ struct WatchSession::Shared {
     static constexpr std::size_t kBatch = 64;
     static constexpr std::size_t kMostHeld = 256;
 
-    // What the library's status leaves unsaid: why a file could not be opened, and that a
-    // "clean" file was never read because it is over the engine's size limit.
+    // What the library's status leaves unsaid: why a path could not be opened, and which size
+    // limit kept the engine from reading a file (the library's CL_EMAXSIZE).
     ScanResult inspected(ScanResult result) const {
         if (result.code == CL_EOPEN) {
             result.openError = openErrorOf(result.path);
-        } else if (result.verdict == Verdict::clean && sizeLimit.bytes != 0) {
-            std::error_code error;
-            const auto size =
-                std::filesystem::file_size(platform::toNativePath(result.path).value_or(""), error);
-            if (!error && size > sizeLimit.bytes) {
-                result.verdict = Verdict::tooLarge;
-                result.size = size;
-                result.limit = sizeLimit.bytes;
-                result.limitOption = sizeLimit.option;
-                result.text = "not scanned, larger than " + sizeText(sizeLimit.bytes);
-            }
+        } else if (result.code == CL_EMAXSIZE) {
+            const auto size = platform::fileSize(result.path);
+            result.verdict = Verdict::tooLarge;
+            result.size = size && *size > 0 ? static_cast<std::uint64_t>(*size) : 0;
+            result.limit = sizeLimit.bytes;
+            result.limitOption = sizeLimit.option;
+            result.text = "not scanned, larger than " + sizeText(sizeLimit.bytes);
         }
         return result;
     }
@@ -145,13 +139,16 @@ struct WatchSession::Shared {
             ++totals.tooLarge;
             totals.sizeLimit = result.limit;
             break;
+        case Verdict::excluded:
+            ++(result.excludedFolder ? totals.excludedFolders : totals.excludedFiles);
+            break;
         }
         for (ScanObserver* observer : observers) {
             observer->result(result);
         }
     }
 
-    void result(const std::string& folder, int code, std::string text, std::string path) {
+    void result(int code, std::string text, std::string path) {
         const std::lock_guard lock(mutex);
         if (closed) {
             return;
@@ -167,15 +164,13 @@ struct WatchSession::Shared {
             --watching;
             changed.notify_all();
             return;
-        case -3: // a folder under the watch is not watched
+        case -5: // a folder under the watch is not watched
             lost = true;
             deliver(libraryResult(code, std::move(text), std::move(path)));
             return;
         default:
-            if (!exclusions.excludes(folder, path)) {
-                deliver(inspected(libraryResult(code, std::move(text), std::move(path))));
-                changed.notify_all(); // a held detection waits for the quiet moment
-            }
+            deliver(inspected(libraryResult(code, std::move(text), std::move(path))));
+            changed.notify_all(); // a held detection waits for the quiet moment
         }
     }
 
@@ -207,11 +202,6 @@ void WatchSession::setAction(ScanAction& action) {
     m_shared->action = &action;
 }
 
-void WatchSession::setExclusions(ExcludedFolders exclusions) {
-    const std::lock_guard lock(m_shared->mutex);
-    m_shared->exclusions = std::move(exclusions);
-}
-
 void WatchSession::setSizeLimit(const SizeLimit& limit) {
     const std::lock_guard lock(m_shared->mutex);
     m_shared->sizeLimit = limit;
@@ -230,7 +220,7 @@ bool WatchSession::start(const std::vector<std::string>& folders) {
             started = Quarvel::watchFolder(
                 folder, [shared, folder](int code, std::string text, std::string path) noexcept {
                     try {
-                        shared->result(folder, code, std::move(text), std::move(path));
+                        shared->result(code, std::move(text), std::move(path));
                     } catch (const std::exception& failure) {
                         shared->failed(failure.what());
                     } catch (...) {

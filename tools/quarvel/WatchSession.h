@@ -8,7 +8,6 @@
 // batch.
 #pragma once
 
-#include "ExcludedFolders.h"
 #include "ScanObserver.h"
 #include "SizeLimit.h"
 
@@ -29,7 +28,6 @@ public:
     // Observers and the action are borrowed; they must outlive the session.
     void addObserver(ScanObserver& observer);
     void setAction(ScanAction& action);
-    void setExclusions(ExcludedFolders exclusions);
     // Files larger than this are reported as not scanned, whatever the library says of them.
     void setSizeLimit(const SizeLimit& limit);
 

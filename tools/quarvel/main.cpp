@@ -9,11 +9,12 @@
 #include "HabitHints.h"
 #include "NearestName.h"
 #include "SignatureFolder.h"
+#include "platform/Directory.h"
+#include "platform/FileStatus.h"
 #include "quarvel_build/BuildConfig.h"
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,12 +46,13 @@ void unknownCommand(const std::string& name) {
         names.push_back(command->name);
     }
     std::string text = "quarvel: unknown command '" + name + "'";
-    std::error_code error;
     if (const auto hint = habitHint("", name)) {
         text += "; " + *hint;
     } else if (const auto meant = nearestName(name, names)) {
         text += "; did you mean '" + std::string(*meant) + "'?";
-    } else if (!name.starts_with('-') && std::filesystem::exists(name, error)) {
+    } else if (!name.starts_with('-') &&
+               quarvel::platform::pathKind(name).value_or(quarvel::platform::PathKind::missing) !=
+                   quarvel::platform::PathKind::missing) {
         text += "; to scan it: quarvel scan " + name;
     }
     Console::instance().err(text + " (see quarvel --help)");
@@ -59,9 +61,8 @@ void unknownCommand(const std::string& name) {
 // "-" reads standard input in many tools; as a PATH here it could only be a file of that name, so
 // where none stands it is answered with what to do instead.
 bool dashPathRefused(const Command& command, const Arguments& args) {
-    std::error_code error;
     if (command.operand != "PATH" || std::ranges::find(args.operands(), "-") == args.operands().end() ||
-        std::filesystem::exists(std::filesystem::symlink_status("-", error))) {
+        quarvel::platform::pathExists("-")) {
         return false;
     }
     usageError(command,

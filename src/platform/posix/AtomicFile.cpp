@@ -1,7 +1,6 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/BackgroundClose.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/Nanoseconds.h"
@@ -33,8 +32,7 @@ std::string randomName() {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native || native->empty() || native->back() == '/') {
-        m_openError = native ? ENOENT : native.error().code;
-        setLastError(m_openError);
+        m_openError = native ? failure(ENOENT, "openat", target) : native.error();
         return;
     }
     const auto slash = native->rfind('/');
@@ -42,8 +40,7 @@ AtomicFile::AtomicFile(std::string_view target) {
     m_name = slash == std::string::npos ? *native : native->substr(slash + 1);
     const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        m_openError = errno;
-        setLastError(m_openError);
+        m_openError = errnoFailure("open", folder);
         return;
     }
     m_folder = ConfinedFolder::adopt(fd);
@@ -58,8 +55,7 @@ AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure ex
     : m_notice(std::move(notice)), m_folder(std::move(folder)), m_name(name),
       m_removeFirst(exposure == Exposure::noneUntilPlaced) {
     if (m_name.empty() || m_name.find('/') != std::string::npos) {
-        m_openError = EINVAL;
-        setLastError(EINVAL);
+        m_openError = failure(EINVAL, "openat", m_name);
         return;
     }
     create();
@@ -74,8 +70,7 @@ void AtomicFile::create() {
         return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-        m_openError = errno;
-        setLastError(m_openError);
+        m_openError = errnoFailure("openat", m_name);
         return;
     }
     if (m_removeFirst) {
@@ -85,10 +80,14 @@ void AtomicFile::create() {
     const mode_t mode = m_removeFirst ? 0 : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
-        if (m_notice && !m_notice(candidate)) {
-            m_openError = lastError() != 0 ? lastError() : EIO;
-            setLastError(m_openError);
-            return;
+        if (m_notice) {
+            if (auto noticed = m_notice(candidate); !noticed) {
+                m_openError = std::move(noticed).error();
+                if (m_openError.code == 0) {
+                    m_openError.code = EIO;
+                }
+                return;
+            }
         }
         m_fd.reset(::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (m_fd.valid()) {
@@ -96,46 +95,53 @@ void AtomicFile::create() {
             return;
         }
         if (errno != EEXIST) {
-            m_openError = errno;
-            setLastError(m_openError);
+            m_openError = errnoFailure("openat", candidate);
             return;
         }
     }
-    m_openError = EEXIST;
-    setLastError(EEXIST);
+    m_openError = failure(EEXIST, "openat", m_name);
 }
 
-bool AtomicFile::setPermissions(unsigned permissions) {
+Result<void> AtomicFile::setPermissions(unsigned permissions) {
     return setExactPermissions(permissions | S_IRUSR | S_IWUSR);
 }
 
-bool AtomicFile::setExactPermissions(unsigned permissions) {
+Result<void> AtomicFile::setExactPermissions(unsigned permissions) {
     if (m_removeFirst && !m_unnamed && m_fd.valid()) {
         m_deferredMode = permissions & 07777; // the name stays unreadable until it is the target's
-        return true;
+        return {};
     }
-    if (!m_fd.valid() || ::fchmod(m_fd.get(), static_cast<mode_t>(permissions & 07777)) != 0) {
-        return fail();
+    if (!m_fd.valid()) {
+        return fail(notOpen());
     }
-    return true;
+    if (::fchmod(m_fd.get(), static_cast<mode_t>(permissions & 07777)) != 0) {
+        return fail(errnoFailure("fchmod", m_name));
+    }
+    return {};
 }
 
-bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
+Result<void> AtomicFile::setModificationTime(std::int64_t modifiedNs) {
     const timespec times[2] = {{0, UTIME_OMIT}, posix::timespecOf(modifiedNs)};
-    if (!m_fd.valid() || ::futimens(m_fd.get(), times) != 0) {
-        return fail();
+    if (!m_fd.valid()) {
+        return fail(notOpen());
     }
-    return true;
+    if (::futimens(m_fd.get(), times) != 0) {
+        return fail(errnoFailure("futimens", m_name));
+    }
+    return {};
 }
 
-bool AtomicFile::setOwnerWherePermitted(unsigned user, unsigned group) {
+Result<void> AtomicFile::setOwnerWherePermitted(unsigned user, unsigned group) {
     if (::geteuid() != 0) {
-        return true;
+        return {};
     }
-    if (!m_fd.valid() || ::fchown(m_fd.get(), static_cast<uid_t>(user), static_cast<gid_t>(group)) != 0) {
-        return fail();
+    if (!m_fd.valid()) {
+        return fail(notOpen());
     }
-    return true;
+    if (::fchown(m_fd.get(), static_cast<uid_t>(user), static_cast<gid_t>(group)) != 0) {
+        return fail(errnoFailure("fchown", m_name));
+    }
+    return {};
 }
 
 bool AtomicFile::hasBirthTime() const {
@@ -155,22 +161,24 @@ bool isLeftover(std::string_view name, const struct stat& status) {
 
 } // namespace
 
-bool AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view name) {
+Result<bool> AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view name) {
     const std::string text(name);
     if (text.empty() || text.find('/') != std::string::npos) {
-        return platform::fail(EINVAL);
+        return failure(EINVAL, "unlinkat", text);
     }
     struct stat status {};
     if (::fstatat(folder.descriptor(), text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? (setLastError(ENOENT), true) : platform::fail(errno);
+        if (errno == ENOENT) {
+            return false;
+        }
+        return errnoFailure("fstatat", text);
     }
     if (!isLeftover(text, status)) {
-        return platform::fail(EEXIST); // not a temporary of this kind (any more): it stays
+        return failure(EEXIST, "fstatat", text); // not a temporary of this kind (any more): it stays
     }
     if (::unlinkat(folder.descriptor(), text.c_str(), 0) != 0 && errno != ENOENT) {
-        return platform::fail(errno);
+        return errnoFailure("unlinkat", text);
     }
-    setLastError(0);
     return true;
 }
 
@@ -196,11 +204,18 @@ void AtomicFile::removeLeftovers() const {
     ::closedir(dir);
 }
 
-// Marks the file failed, keeping the system's code (or why it never opened).
-bool AtomicFile::fail() {
-    setLastError(m_fd.valid() ? errno : m_openError != 0 ? m_openError : EBADF);
+// Marks the file failed, keeping the first failure for the steps after it.
+Error AtomicFile::fail(Error error) {
+    if (!m_failed) {
+        m_failure = error;
+    }
     m_failed = true;
-    return false;
+    return error;
+}
+
+// Why the file never opened.
+Error AtomicFile::notOpen() const {
+    return m_openError.code != 0 ? m_openError : failure(EBADF, "openat", m_name);
 }
 
 AtomicFile::~AtomicFile() {
@@ -216,18 +231,21 @@ void AtomicFile::discard() {
     }
 }
 
-bool AtomicFile::write(const void* data, std::size_t size) {
-    if (!m_fd.valid() || m_failed) {
-        return !m_fd.valid() ? fail() : false;
+Result<void> AtomicFile::write(const void* data, std::size_t size) {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    if (m_failed) {
+        return m_failure;
     }
     if (!posix::writeAll(m_fd.get(), data, size)) {
-        return fail();
+        return fail(errnoFailure("write", m_name));
     }
     m_written += static_cast<std::uint64_t>(size);
     if (m_flushWhileWriting) {
         startWriteBack();
     }
-    return true;
+    return {};
 }
 
 // Starts writing to the disk what was written since the last start, once that is a step's worth.
@@ -247,7 +265,7 @@ void AtomicFile::startWriteBack() {
 
 // Gives the unnamed file a name: the target's when nothing stands there, else a temporary one
 // that commit renames over the target.
-bool AtomicFile::linkIntoPlace() {
+Result<void> AtomicFile::linkIntoPlace() {
     const int folder = m_folder->descriptor();
     const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
     const auto link = [&](const std::string& name) {
@@ -273,22 +291,24 @@ bool AtomicFile::linkIntoPlace() {
         }
         error = link(m_name);
     }
+    if (error == 0) {
+        return {};
+    }
     if (error != EEXIST || m_removeFirst) {
-        return error == 0 || (setLastError(error), false);
+        return failure(error, "linkat", m_name);
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
         error = link(candidate);
         if (error == 0) {
             m_temporary = std::move(candidate);
-            return true;
+            return {};
         }
         if (error != EEXIST) {
             break;
         }
     }
-    setLastError(error);
-    return false;
+    return failure(error, "linkat", m_name);
 }
 
 // Puts the file under its temporary name in the target's place: 0 or the system's error. The
@@ -309,47 +329,49 @@ int AtomicFile::replaceTarget() {
     return ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0 ? 0 : errno;
 }
 
-bool AtomicFile::commit(Durability durability) {
+Result<void> AtomicFile::commit(Durability durability) {
     if (!m_fd.valid() || m_failed) {
-        if (!m_fd.valid()) {
-            setLastError(m_openError != 0 ? m_openError : EBADF);
-        }
+        Error error = !m_fd.valid() ? notOpen() : m_failure;
         discard();
-        return false;
+        return error;
     }
     // The data and what reading it back needs (its size, its blocks); the error of a write-back
     // that failed earlier shows here too.
     if (durability == Durability::flushed && ::fdatasync(m_fd.get()) != 0) {
-        fail();
+        Error error = fail(errnoFailure("fdatasync", m_name));
         discard();
-        return false;
+        return error;
     }
-    const bool named = !m_unnamed || linkIntoPlace();
-    int error = named ? 0 : lastError();
-    if (error == 0 && m_removeFirst && !m_temporary.empty()) {
+    Result<void> done;
+    if (m_unnamed) {
+        done = linkIntoPlace();
+    }
+    if (done && m_removeFirst && !m_temporary.empty()) {
         // In place first, readable after: a kill between leaves the new file at the target,
         // unreadable until its owner says otherwise, and no readable temporary.
-        error = replaceTarget();
-        if (error == 0) {
+        if (const int error = replaceTarget(); error != 0) {
+            done = failure(error, "renameat", m_name);
+        } else {
             m_temporary.clear();
             if (::fchmod(m_fd.get(), static_cast<mode_t>(m_deferredMode)) != 0) {
-                error = errno;
+                done = errnoFailure("fchmod", m_name);
             }
         }
     }
-    if (!m_fd.close() && error == 0) {
-        error = errno;
+    if (!m_fd.close() && done) {
+        done = errnoFailure("close", m_name);
     }
-    if (error == 0 && !m_temporary.empty()) {
-        error = replaceTarget();
+    if (done && !m_temporary.empty()) {
+        if (const int error = replaceTarget(); error != 0) {
+            done = failure(error, "renameat", m_name);
+        }
     }
-    if (error != 0) {
-        setLastError(error);
+    if (!done) {
         discard();
-        return false;
+        return done;
     }
     m_temporary.clear();
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -1,7 +1,6 @@
 #include "platform/ConfinedFolder.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
 
 #include <array>
@@ -55,25 +54,21 @@ bool isTrustedOwner(uid_t owner) {
     return owner == 0 || owner == ::geteuid();
 }
 
-// The walk; the returned descriptor is the folder's, -1 on failure with lastError() set.
-// resolved, when given, receives the path walked, links resolved; lastName, for an entry, the
-// entry's name in the returned folder.
-int walk(const std::string& native, ConfinedFolder::Missing missing, std::string* refusedLink,
-         std::string* resolved = nullptr, Last last = Last::folder, std::string* lastName = nullptr) {
-    const auto fail = [](int error) {
-        setLastError(error);
-        return -1;
-    };
+// The walk; the returned descriptor is the folder's. resolved, when given, receives the path
+// walked, links resolved; lastName, for an entry, the entry's name in the returned folder.
+Result<int> walk(const std::string& native, ConfinedFolder::Missing missing, std::string* refusedLink,
+                 std::string* resolved = nullptr, Last last = Last::folder, std::string* lastName = nullptr) {
+    const auto fail = [&native](int error, const char* step) { return failure(error, step, native); };
+    const auto failErrno = [&native](const char* step) { return errnoFailure(step, native); };
     if (native.find('\0') != std::string::npos) {
-        return fail(EINVAL); // the system would read the text only up to it
+        return fail(EINVAL, "openat"); // the system would read the text only up to it
     }
     if (native.size() >= PATH_MAX) {
-        return fail(ENAMETOOLONG); // no other program could name it
+        return fail(ENAMETOOLONG, "openat"); // no other program could name it
     }
     posix::Descriptor fd(openRoot());
     if (!fd.valid()) {
-        setLastError(errno);
-        return -1;
+        return failErrno("open");
     }
     std::string walked = "/"; // the path as followed so far, for naming a refused link
     const auto enter = [&walked](const std::string& name) {
@@ -86,34 +81,34 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
     };
     std::deque<std::string> pending = componentsOf(native);
     if (last != Last::folder && (pending.empty() || native.back() == '/')) {
-        return fail(EISDIR);
+        return fail(EISDIR, "openat");
     }
     int links = 0;
     // A link met on the way: followed only when root or the running user owns it. Its target
     // comes back for its parts to be walked next, from the root when it is absolute.
-    const auto follow = [&](const std::string& name, uid_t owner) -> std::optional<std::string> {
+    const auto follow = [&](const std::string& name, uid_t owner) -> Result<std::string> {
         if (!isTrustedOwner(owner)) {
             if (refusedLink != nullptr) {
                 *refusedLink = walked + name;
             }
-            setLastError(ELOOP);
-            return std::nullopt;
+            return fail(ELOOP, "readlinkat");
         }
         auto target = readLink(fd.get(), name);
-        if (!target || ++links > kMaxLinks) {
-            setLastError(target ? ELOOP : errno);
-            return std::nullopt;
+        if (!target) {
+            return failErrno("readlinkat");
+        }
+        if (++links > kMaxLinks) {
+            return fail(ELOOP, "readlinkat");
         }
         if (target->starts_with('/')) {
             const int root = openRoot();
             if (root < 0) {
-                setLastError(errno);
-                return std::nullopt;
+                return failErrno("open");
             }
             fd.reset(root);
             walked.assign(1, '/'); // assign(const char*) trips a false -Wrestrict in g++ 12
         }
-        return target;
+        return std::move(*target);
     };
     while (!pending.empty()) {
         const std::string name = std::move(pending.front());
@@ -121,7 +116,7 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         const bool isLast = pending.empty() && last != Last::folder;
         if (name == "." || (isLast && name == "..")) {
             if (isLast) {
-                return fail(EISDIR);
+                return fail(EISDIR, "openat");
             }
             continue;
         }
@@ -129,16 +124,16 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         if (isLast) {
             if (::fstatat(fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT) {
-                    return fail(errno);
+                    return failErrno("fstatat");
                 }
             } else if (S_ISLNK(status.st_mode) && last == Last::followedEntry) {
                 const auto target = follow(name, status.st_uid);
                 if (!target) {
-                    return -1;
+                    return target.error();
                 }
                 auto parts = componentsOf(*target);
                 if (parts.empty() || target->back() == '/') {
-                    return fail(EISDIR);
+                    return fail(EISDIR, "openat");
                 }
                 pending.insert(pending.begin(), parts.begin(), parts.end());
                 continue;
@@ -157,7 +152,7 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         const int error = errno;
         if (error == ENOENT && missing == ConfinedFolder::Missing::create) {
             if (::mkdirat(fd.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-                return fail(errno);
+                return failErrno("mkdirat");
             }
             pending.push_front(name); // open what now stands there, by the same rules
             continue;
@@ -165,11 +160,11 @@ int walk(const std::string& native, ConfinedFolder::Missing missing, std::string
         if ((error != ELOOP && error != ENOTDIR) ||
             ::fstatat(fd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISLNK(status.st_mode)) {
-            return fail(error);
+            return fail(error, "openat");
         }
         const auto target = follow(name, status.st_uid);
         if (!target) {
-            return -1;
+            return target.error();
         }
         auto parts = componentsOf(*target);
         pending.insert(pending.begin(), parts.begin(), parts.end());
@@ -190,57 +185,59 @@ bool isPlainName(std::string_view name) {
 }
 
 // Whether the walk can start: a path the conversion gave, and an absolute one.
-bool isWalkable(const NativePath& native) {
+Result<void> walkable(const NativePath& native) {
     if (!native) {
-        return fail(native.error());
+        return failure(native.error(), "toNativePath");
     }
-    return native->starts_with('/') || fail(ENOENT);
+    if (!native->starts_with('/')) {
+        return failure(ENOENT, "openat", *native);
+    }
+    return {};
 }
 
 } // namespace
 
-std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing,
-                                                   std::string* refusedLink) {
-    if (!isWalkable(folder)) {
-        return std::nullopt;
+Result<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing,
+                                            std::string* refusedLink) {
+    if (auto start = walkable(folder); !start) {
+        return std::move(start).error();
     }
     std::string resolved;
-    const int fd = walk(*folder, missing, refusedLink, &resolved);
-    if (fd < 0) {
-        return std::nullopt;
+    const auto fd = walk(*folder, missing, refusedLink, &resolved);
+    if (!fd) {
+        return fd.error();
     }
-    return ConfinedFolder(fd, std::move(resolved));
+    return ConfinedFolder(*fd, std::move(resolved));
 }
 
-std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
-                                                   std::string* refusedLink) {
+Result<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
+                                            std::string* refusedLink) {
     return open(NativePath::of(folder), missing, refusedLink);
 }
 
-std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, bool followLink,
-                                                               std::string* refusedLink) {
-    if (!isWalkable(path)) {
-        return std::nullopt;
+Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, bool followLink,
+                                                        std::string* refusedLink) {
+    if (auto start = walkable(path); !start) {
+        return std::move(start).error();
     }
     std::string resolved;
     std::string name;
-    const int fd = walk(*path, Missing::fail, refusedLink, &resolved,
-                        followLink ? Last::followedEntry : Last::entry, &name);
-    if (fd < 0) {
-        return std::nullopt;
+    const auto fd = walk(*path, Missing::fail, refusedLink, &resolved,
+                         followLink ? Last::followedEntry : Last::entry, &name);
+    if (!fd) {
+        return fd.error();
     }
-    return Entry{ConfinedFolder(fd, std::move(resolved)), std::move(name)};
+    return Entry{ConfinedFolder(*fd, std::move(resolved)), std::move(name)};
 }
 
-std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
-                                                               std::string* refusedLink) {
+Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+                                                        std::string* refusedLink) {
     return openEntry(NativePath::of(path), followLink, refusedLink);
 }
 
-std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {
+Result<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {
     if (!isPlainName(name)) {
-        setLastError(EINVAL);
-        return std::nullopt;
+        return failure(EINVAL, "openat", name);
     }
     const std::string text(name);
     // Not blocking on a pipe that stands there: O_DIRECTORY refuses it before it is opened.
@@ -253,21 +250,17 @@ std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view nam
             S_ISLNK(standing.st_mode)) {
             error = ELOOP; // a link, whatever it leads to; ENOTDIR stays for a file, a pipe, a device
         }
-        setLastError(error);
-        return std::nullopt;
+        return failure(error, "openat", text);
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("fstat", text);
     }
     if (status.st_uid != ::geteuid()) {
-        setLastError(EACCES);
-        return std::nullopt;
+        return failure(EACCES, "fstat", text);
     }
     if ((status.st_mode & 077) != 0 && ::fchmod(fd.get(), status.st_mode & 07700) != 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("fchmod", text);
     }
     std::string resolved =
         m_resolvedPath.empty() ? std::string() : m_resolvedPath + (m_resolvedPath == "/" ? "" : "/") + text;
@@ -301,11 +294,10 @@ bool ConfinedFolder::isRemoved() const {
     return ::fstat(m_fd.get(), &status) == 0 && status.st_nlink == 0;
 }
 
-std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
+Result<ConfinedFolder> ConfinedFolder::duplicate() const {
     const int fd = ::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
-        setLastError(errno);
-        return std::nullopt;
+        return errnoFailure("fcntl", m_resolvedPath);
     }
     return ConfinedFolder(fd, m_resolvedPath);
 }
@@ -317,8 +309,11 @@ std::optional<std::string> refusedLinkOn(std::string_view path) {
     }
     const auto slash = native->find_last_of('/');
     std::string refused;
-    const posix::Descriptor folder(walk(native->substr(0, slash == std::string::npos ? 0 : slash),
-                                        ConfinedFolder::Missing::fail, &refused));
+    const auto folder = walk(native->substr(0, slash == std::string::npos ? 0 : slash),
+                             ConfinedFolder::Missing::fail, &refused);
+    if (folder) {
+        closeDescriptor(*folder);
+    }
     if (refused.empty()) {
         return std::nullopt;
     }

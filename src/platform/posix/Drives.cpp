@@ -3,7 +3,6 @@
 
 #include "platform/AsciiText.h"
 #include "platform/DriveFormNames.h"
-#include "platform/LastError.h"
 
 #include <algorithm>
 #include <array>

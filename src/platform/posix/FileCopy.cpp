@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/posix/AttributeStore.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/Nanoseconds.h"
@@ -21,19 +20,19 @@ namespace quarvel::platform {
 
 namespace {
 
-// Appends everything left in the source to the new file; false with lastError() set on failure.
-bool copyContent(int in, AtomicFile& out) {
+// Appends everything left in the source to the new file.
+Result<void> copyContent(int in, AtomicFile& out, const std::string& source) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t n = posix::readSome(in, buffer.data(), buffer.size());
         if (n == 0) {
-            return true;
+            return {};
         }
         if (n < 0) {
-            return fail(errno);
+            return errnoFailure("read", source);
         }
-        if (!out.write(buffer.data(), static_cast<std::size_t>(n))) {
-            return false;
+        if (auto written = out.write(buffer.data(), static_cast<std::size_t>(n)); !written) {
+            return written;
         }
     }
 }
@@ -47,45 +46,60 @@ std::string recordedAttributes(int fd) {
 
 } // namespace
 
-bool copyFile(std::string_view source, std::string_view target) {
+Result<void> copyFile(std::string_view source, std::string_view target) {
     const auto from = toNativePath(source);
     const auto to = toNativePath(target);
-    if (!from || !to || from->empty() || to->empty()) {
-        // EINVAL for a text holding NUL
-        return fail(!to ? to.error().code : !from ? from.error().code : ENOENT);
+    if (!to) {
+        return to.error(); // EINVAL for a text holding NUL
+    }
+    if (!from) {
+        return from.error();
+    }
+    if (from->empty() || to->empty()) {
+        return failure(ENOENT, "open", from->empty() ? source : target);
     }
     posix::Descriptor in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {
-        return fail(errno);
+        return errnoFailure("open", *from);
     }
     struct stat status {};
     if (::fstat(in.get(), &status) != 0) {
-        return fail(errno);
+        return errnoFailure("fstat", *from);
     }
     if (S_ISDIR(status.st_mode)) {
-        return fail(EACCES);
+        return failure(EACCES, "fstat", *from);
     }
     struct stat existing {};
     if (::stat(to->c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) {
-            return fail(EACCES);
+            return failure(EACCES, "stat", *to);
         }
         if (existing.st_dev == status.st_dev && existing.st_ino == status.st_ino) {
-            return fail(EINVAL); // one file under two names: replacing it would orphan open handles
+            return failure(EINVAL, "stat",
+                           *to); // one file under two names: replacing it would orphan open handles
         }
     }
 
     AtomicFile out(*to);
     // The copy keeps the source's modification time (a log backup the time of its last line).
-    if (!(out.isOpen() && copyContent(in.get(), out) && out.setExactPermissions(status.st_mode & 07777) &&
-          out.setModificationTime(posix::nanosecondsOf(status.st_mtim)) && out.commit(Durability::cached))) {
-        return false;
+    auto copied = copyContent(in.get(), out, *from);
+    if (copied) {
+        copied = out.setExactPermissions(status.st_mode & 07777);
+    }
+    if (copied) {
+        copied = out.setModificationTime(posix::nanosecondsOf(status.st_mtim));
+    }
+    if (copied) {
+        copied = out.commit(Durability::cached);
+    }
+    if (!copied) {
+        return copied;
     }
     // And its attributes, where the target's file system keeps any: the copy is whole without.
     if (const std::string attributes = recordedAttributes(in.get()); !attributes.empty()) {
         ::lsetxattr(to->c_str(), posix::kAttributesName, attributes.data(), attributes.size(), 0);
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

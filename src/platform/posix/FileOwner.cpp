@@ -40,7 +40,12 @@ Result<StandingEntry> standingEntry(std::string_view path) {
         return standing.error();
     }
     const struct stat& status = standing->status;
-    StandingEntry entry{status.st_uid, S_ISLNK(status.st_mode), S_ISDIR(status.st_mode), {}};
+    StandingEntry entry{.owner = status.st_uid,
+                        .link = S_ISLNK(status.st_mode),
+                        .folder = S_ISDIR(status.st_mode),
+                        .regular = S_ISREG(status.st_mode),
+                        .sticky = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0,
+                        .linkTarget = {}};
     if (entry.link) {
         std::array<char, PATH_MAX> target{};
         const ssize_t size = ::readlink(standing->native.c_str(), target.data(), target.size() - 1);

@@ -3,7 +3,6 @@
 #include "platform/FileRecord.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/LastError.h"
 #include "platform/posix/Descriptor.h"
 
 #include <cerrno>
@@ -32,22 +31,22 @@ Descriptor openForRecord(const ConfinedFolder& folder, std::string_view name) {
 
 } // namespace
 
-bool AtomicFile::keepRecord(std::string_view record) {
+Result<void> AtomicFile::keepRecord(std::string_view record) {
     if (!m_fd.valid()) {
-        return fail();
+        return fail(notOpen());
     }
     if (::fsetxattr(m_fd.get(), kRecordName, record.data(), record.size(), 0) == 0) {
-        return true;
+        return {};
     }
     const int error = errno;
     if (noRecordsKept(error)) {
-        return platform::fail(ENOTSUP);
+        return failure(ENOTSUP, "fsetxattr", m_name);
     }
     // A value larger than one attribute may be, or than the room the file system gives them.
     if (error == E2BIG || error == ENOSPC || error == ERANGE) {
-        return platform::fail(E2BIG);
+        return failure(E2BIG, "fsetxattr", m_name);
     }
-    return platform::fail(error);
+    return failure(error, "fsetxattr", m_name);
 }
 
 Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name) {

@@ -5,7 +5,6 @@
 
 #include "platform/Drives.h"
 #include "platform/Guid.h"
-#include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -37,14 +36,12 @@ std::string randomName() {
 AtomicFile::AtomicFile(std::string_view target) {
     const auto native = toNativePath(target);
     if (!native) {
-        m_openError = native.error().code; // a text holding NUL, or a network name, names no file here
-        setLastError(m_openError);
+        m_openError = native.error(); // a text holding NUL, or a network name, names no file here
         return;
     }
     const std::string& path = *native;
     if (path.empty() || path.back() == '\\' || path.back() == '/') {
-        m_openError = ENOENT;
-        setLastError(ENOENT);
+        m_openError = failure(ENOENT, "CreateFileA", path);
         return;
     }
     const auto cut = path.find_last_of("\\/");
@@ -53,12 +50,11 @@ AtomicFile::AtomicFile(std::string_view target) {
         folder = path.substr(0, cut + 1); // a root keeps its separator
     }
     m_name = cut == std::string::npos ? path : path.substr(cut + 1);
-    m_folder = ConfinedFolder::open(folder, ConfinedFolder::Missing::fail);
-    if (m_folder) {
+    if (auto opened = ConfinedFolder::open(folder, ConfinedFolder::Missing::fail)) {
+        m_folder = std::move(*opened);
         create();
-    }
-    if (!m_fd.valid()) {
-        m_openError = lastError(); // what the folder's opening or the file's creation failed with
+    } else {
+        m_openError = std::move(opened).error();
     }
 }
 
@@ -68,24 +64,23 @@ AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure ex
 AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure, TemporaryNotice notice)
     : m_notice(std::move(notice)), m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find_first_of("\\/") != std::string::npos) {
-        m_openError = EINVAL;
-        setLastError(EINVAL);
+        m_openError = failure(EINVAL, "CreateFileA", m_name);
         return;
     }
     create();
-    if (!m_fd.valid()) {
-        m_openError = lastError();
-    }
 }
 
 void AtomicFile::create() {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = randomName();
-        if (m_notice && !m_notice(candidate)) {
-            if (lastError() == 0) {
-                setLastError(EIO);
+        if (m_notice) {
+            if (auto noticed = m_notice(candidate); !noticed) {
+                m_openError = std::move(noticed).error();
+                if (m_openError.code == 0) {
+                    m_openError.code = EIO;
+                }
+                return;
             }
-            return;
         }
         const std::string path = win32::inFolder(*m_folder, candidate);
         win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
@@ -94,48 +89,44 @@ void AtomicFile::create() {
             if (::GetLastError() == ERROR_FILE_EXISTS) {
                 continue;
             }
-            win32::setLastSystemError();
+            m_openError = win32::systemFailure("CreateFileA", path);
             return;
         }
         m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
         if (!m_fd.valid()) {
             ::DeleteFileA(path.c_str());
-            setLastError(EMFILE);
+            m_openError = failure(EMFILE, "_open_osfhandle", path);
             return;
         }
         file.release();
         m_temporary = std::move(candidate);
         return;
     }
-    setLastError(EEXIST);
+    m_openError = failure(EEXIST, "CreateFileA", m_name);
 }
 
 // Here a temporary keeps no permission bits: one that a killed writer left is a file (not a
 // folder, not a reparse point) under a temporary's name.
-bool AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view name) {
+Result<bool> AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view name) {
     if (!name.starts_with(kTemporaryNamePrefix) || name.find_first_of("\\/") != std::string_view::npos) {
-        return platform::fail(EINVAL);
+        return failure(EINVAL, "DeleteFileA", name);
     }
     const std::string path = win32::inFolder(folder, name);
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            setLastError(ENOENT);
-            return true;
+            return false;
         }
-        win32::setLastSystemError();
-        return false;
+        return failure(win32::errnoOf(error), "GetFileAttributesA", path);
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-        return platform::fail(EEXIST);
+        return failure(EEXIST, "GetFileAttributesA", path);
     }
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        win32::setLastSystemError();
-        return false;
+        return win32::systemFailure("DeleteFileA", path);
     }
-    setLastError(0);
     return true;
 }
 
@@ -143,13 +134,18 @@ AtomicFile::~AtomicFile() {
     discard();
 }
 
-// Marks the file failed; one that never opened fails with the reason it did not.
-bool AtomicFile::fail() {
-    if (!m_fd.valid()) {
-        setLastError(m_openError != 0 ? m_openError : EBADF);
+// Marks the file failed, keeping the first failure for the steps after it.
+Error AtomicFile::fail(Error error) {
+    if (!m_failed) {
+        m_failure = error;
     }
     m_failed = true;
-    return false;
+    return error;
+}
+
+// Why the file never opened.
+Error AtomicFile::notOpen() const {
+    return m_openError.code != 0 ? m_openError : failure(EBADF, "CreateFileA", m_name);
 }
 
 void AtomicFile::discard() {
@@ -162,97 +158,97 @@ void AtomicFile::discard() {
     }
 }
 
-bool AtomicFile::setPermissions(unsigned) {
+Result<void> AtomicFile::setPermissions(unsigned) {
     if (!m_fd.valid()) {
-        return fail();
+        return fail(notOpen());
     }
-    return true; // access is the folder's: the owner keeps reading and writing the file
+    return {}; // access is the folder's: the owner keeps reading and writing the file
 }
 
-bool AtomicFile::setExactPermissions(unsigned permissions) {
+Result<void> AtomicFile::setExactPermissions(unsigned permissions) {
     if (!m_fd.valid()) {
-        return fail();
+        return fail(notOpen());
     }
     // The one permission this system keeps with a file: read-only, when its owner may not write.
     if ((permissions & 0200) == 0) {
         const std::string path = win32::inFolder(*m_folder, m_temporary);
         if (!::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) {
-            win32::setLastSystemError();
-            return fail();
+            return fail(win32::systemFailure("SetFileAttributesA", path));
         }
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::setModificationTime(std::int64_t modifiedNs) {
+Result<void> AtomicFile::setModificationTime(std::int64_t modifiedNs) {
     if (!m_fd.valid()) {
-        return fail();
+        return fail(notOpen());
     }
     const FILETIME time = win32::fileTimeOf(win32::ticksOfNanoseconds(modifiedNs));
     if (!::SetFileTime(handleOf(m_fd.get()), nullptr, nullptr, &time)) {
-        win32::setLastSystemError();
-        return fail();
+        return fail(win32::systemFailure("SetFileTime", m_name));
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::setOwnerWherePermitted(unsigned, unsigned) {
-    return m_fd.valid(); // files belong to their creator here
+Result<void> AtomicFile::setOwnerWherePermitted(unsigned, unsigned) {
+    if (!m_fd.valid()) {
+        return notOpen(); // files belong to their creator here
+    }
+    return {};
 }
 
 bool AtomicFile::hasBirthTime() const {
     return true; // creation times are kept apart from modification times
 }
 
-bool AtomicFile::write(const void* data, std::size_t size) {
-    if (!m_fd.valid() || m_failed) {
-        setLastError(!m_fd.valid() ? (m_openError != 0 ? m_openError : EBADF) : EIO);
-        return fail();
+Result<void> AtomicFile::write(const void* data, std::size_t size) {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    if (m_failed) {
+        return failure(EIO, "WriteFile", m_name);
     }
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
         DWORD written = 0;
         if (!::WriteFile(handleOf(m_fd.get()), bytes, chunk, &written, nullptr)) {
-            win32::setLastSystemError();
-            return fail();
+            return fail(win32::systemFailure("WriteFile", m_name));
         }
         bytes += written;
         size -= written;
         m_written += written;
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::commit(Durability durability) {
+Result<void> AtomicFile::commit(Durability durability) {
     if (!m_fd.valid() || m_failed) {
-        setLastError(!m_fd.valid() ? (m_openError != 0 ? m_openError : EBADF) : EIO);
+        Error error = !m_fd.valid() ? notOpen() : failure(EIO, "WriteFile", m_name);
         discard();
-        return false;
+        return error;
     }
     if (durability == Durability::flushed && !::FlushFileBuffers(handleOf(m_fd.get()))) {
-        win32::setLastSystemError();
+        Error error = win32::systemFailure("FlushFileBuffers", m_name);
         discard();
-        return false;
+        return error;
     }
     if (!m_fd.close()) {
-        setLastError(errno);
+        Error error = errnoFailure("close", m_name);
         discard();
-        return false;
+        return error;
     }
     const std::string from = win32::inFolder(*m_folder, m_temporary);
     const std::string to = win32::inFolder(*m_folder, m_name);
     const DWORD flags =
         MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
     if (!::MoveFileExA(from.c_str(), to.c_str(), flags)) {
-        win32::setLastSystemError();
-        const int error = lastError();
+        Error error = win32::systemFailure("MoveFileExA", to);
         discard();
-        setLastError(error);
-        return false;
+        return error;
     }
     m_temporary.clear();
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

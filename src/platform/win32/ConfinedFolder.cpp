@@ -7,7 +7,6 @@
 #include "platform/ConfinedFolder.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/OwnerOnlyAccess.h"
 #include "platform/win32/WindowsError.h"
@@ -33,7 +32,7 @@ public:
     explicit Way(std::string* refusedLink) : m_refusedLink(refusedLink) {}
 
     // Every folder before the path's last part, and the last part too when throughLast.
-    bool walk(const std::string& path, bool create, bool throughLast) {
+    Result<void> walk(const std::string& path, bool create, bool throughLast) {
         for (std::size_t at = 0; at < path.size() || (throughLast && at == path.size()); ++at) {
             if (at != path.size() && !isSeparator(path[at])) {
                 continue;
@@ -44,26 +43,25 @@ public:
             }
             if (create && !::CreateDirectoryA(prefix.c_str(), nullptr) &&
                 ::GetLastError() != ERROR_ALREADY_EXISTS) {
-                return win32::failWithSystemError(false);
+                return win32::systemFailure("CreateDirectoryA", prefix);
             }
-            if (!mayPass(prefix)) {
-                return false;
+            if (auto passed = mayPass(prefix); !passed) {
+                return passed;
             }
             const DWORD attributes = ::GetFileAttributesA(prefix.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
-                setLastError(ENOTDIR); // a file where a folder of the path should be
-                return false;
+                return failure(ENOTDIR, "GetFileAttributesA", prefix); // a file where a folder should be
             }
         }
-        return true;
+        return {};
     }
 
     // Whether the entry at a path may be passed through: anything but a link, or a link whose
     // owner is trusted, read on a handle of the link itself. Wine shows a folder link only to a
     // path query, not on such a handle, so that is asked too. An entry that is no link and cannot
     // be opened is left for the open that follows to report.
-    bool mayPass(const std::string& path) {
+    Result<void> mayPass(const std::string& path) {
         const DWORD attributes = ::GetFileAttributesA(path.c_str());
         const win32::Handle entry(
             ::CreateFileA(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
@@ -74,30 +72,29 @@ public:
             (entry.valid() && ::GetFileInformationByHandle(entry.get(), &info) &&
              (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
         if (!link) {
-            return true;
+            return {};
         }
         if (!entry.valid()) {
-            return win32::failWithSystemError(false);
+            return win32::systemFailure("CreateFileA", path);
         }
         if (!m_access) {
             auto access = win32::OwnerOnlyAccess::forProcessUser();
             if (!access) {
-                return fail(access.error().code);
+                return std::move(access).error();
             }
             m_access = std::move(*access);
         }
-        const auto trusted = m_access->trustsOwnerOf(entry.get());
+        auto trusted = m_access->trustsOwnerOf(entry.get());
         if (!trusted) {
-            return fail(trusted.error().code);
+            return std::move(trusted).error();
         }
         if (!*trusted) {
-            setLastError(ELOOP);
             if (m_refusedLink != nullptr) {
                 *m_refusedLink = path;
             }
-            return false;
+            return failure(ELOOP, "GetSecurityInfo", path);
         }
-        return true;
+        return {};
     }
 
 private:
@@ -108,81 +105,74 @@ private:
 } // namespace
 
 // Texts are native paths here: a path text is walked as it is written, once toNativePath takes it.
-std::optional<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
-                                                   std::string* refusedLink) {
+Result<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
+                                            std::string* refusedLink) {
     return open(NativePath::of(folder), missing, refusedLink);
 }
 
-std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
-                                                               std::string* refusedLink) {
+Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
+                                                        std::string* refusedLink) {
     return openEntry(NativePath::of(path), followLink, refusedLink);
 }
 
-std::optional<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing,
-                                                   std::string* refusedLink) {
+Result<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing,
+                                            std::string* refusedLink) {
     if (!folder) {
-        setLastError(folder.error());
-        return std::nullopt;
+        return failure(folder.error(), "toNativePath");
     }
     const std::string& path = *folder;
     if (path.empty()) {
-        setLastError(ENOENT);
-        return std::nullopt;
+        return failure(ENOENT, "CreateFileA", path);
     }
     if (path.find('\0') != std::string::npos) {
-        setLastError(EINVAL);
-        return std::nullopt;
+        return failure(EINVAL, "CreateFileA", path);
     }
-    if (!Way(refusedLink).walk(path, missing == Missing::create, true)) {
-        return std::nullopt;
+    if (auto walked = Way(refusedLink).walk(path, missing == Missing::create, true); !walked) {
+        return std::move(walked).error();
     }
     win32::Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY, kShareAll,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle.valid()) {
-        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+        return win32::systemFailure("CreateFileA", path);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle.get(), &info)) {
-        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+        return win32::systemFailure("GetFileInformationByHandle", path);
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        setLastError(ENOTDIR);
-        return std::nullopt;
+        return failure(ENOTDIR, "GetFileInformationByHandle", path);
     }
     auto resolved = win32::resolvedNativePath(path);
     if (!resolved) {
-        return fail(resolved.error().code, std::nullopt);
+        return std::move(resolved).error();
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY);
     if (fd < 0) {
-        setLastError(EMFILE);
-        return std::nullopt;
+        return failure(EMFILE, "_open_osfhandle", path);
     }
     handle.release();
     return ConfinedFolder(fd, std::move(*resolved));
 }
 
-std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, bool followLink,
-                                                               std::string* refusedLink) {
+Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, bool followLink,
+                                                        std::string* refusedLink) {
     if (!path) {
-        setLastError(path.error());
-        return std::nullopt;
+        return failure(path.error(), "toNativePath");
     }
     std::string text = *path;
     if (text.find('\0') != std::string::npos) {
-        setLastError(EINVAL);
-        return std::nullopt;
+        return failure(EINVAL, "CreateFileA", text);
     }
     if (followLink) {
         // What the path leads to, when it leads anywhere; a missing entry keeps its own name.
         const DWORD attributes = ::GetFileAttributesA(text.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            if (!Way(refusedLink).walk(text, false, true)) {
-                return std::nullopt;
+            if (auto walked = Way(refusedLink).walk(text, false, true); !walked) {
+                return std::move(walked).error();
             }
             auto resolved = win32::resolvedNativePath(text);
             if (!resolved) {
-                return fail(resolved.error().code, std::nullopt);
+                return std::move(resolved).error();
             }
             text = std::move(*resolved);
         }
@@ -193,8 +183,7 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath&
         name = text.substr(2); // "C:name", relative to the drive's current folder
     }
     if (name.empty() || name == "." || name == "..") {
-        setLastError(text.empty() ? ENOENT : EISDIR);
-        return std::nullopt;
+        return failure(text.empty() ? ENOENT : EISDIR, "CreateFileA", text);
     }
     std::string folder = text.substr(0, text.size() - name.size());
     if (folder.empty()) {
@@ -204,51 +193,48 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath&
     }
     auto opened = open(NativePath(std::move(folder)), Missing::fail, refusedLink);
     if (!opened) {
-        return std::nullopt;
+        return std::move(opened).error();
     }
     return Entry{std::move(*opened), std::move(name)};
 }
 
-std::optional<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {
+Result<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {
     if (!win32::isEntryName(name)) {
-        setLastError(name.empty() ? ENOENT : EINVAL);
-        return std::nullopt;
+        return failure(name.empty() ? ENOENT : EINVAL, "CreateFileA", name);
     }
     const std::string path = win32::inFolder(*this, name);
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+        return win32::systemFailure("GetFileAttributesA", path);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        setLastError(ELOOP); // a link is never followed into a store
-        return std::nullopt;
+        return failure(ELOOP, "GetFileAttributesA", path); // a link is never followed into a store
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        setLastError(ENOTDIR);
-        return std::nullopt;
+        return failure(ENOTDIR, "GetFileAttributesA", path);
     }
     // Its owner and access list, on a handle of the entry itself (a link swapped in is not followed).
     const win32::Handle entry(::CreateFileA(
         path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!entry.valid()) {
-        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+        return win32::systemFailure("CreateFileA", path);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(entry.get(), &info)) {
-        return win32::failWithSystemError(std::optional<ConfinedFolder>());
+        return win32::systemFailure("GetFileInformationByHandle", path);
     }
     if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
         FILE_ATTRIBUTE_DIRECTORY) {
-        setLastError((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? ELOOP : ENOTDIR);
-        return std::nullopt;
+        return failure((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? ELOOP : ENOTDIR,
+                       "GetFileInformationByHandle", path);
     }
-    const auto access = win32::OwnerOnlyAccess::forProcessUser();
+    auto access = win32::OwnerOnlyAccess::forProcessUser();
     if (!access) {
-        return fail(access.error().code, std::optional<ConfinedFolder>());
+        return std::move(access).error();
     }
-    if (const auto kept = access->keepFolder(entry.get()); !kept) {
-        return fail(kept.error().code, std::optional<ConfinedFolder>());
+    if (auto kept = access->keepFolder(entry.get()); !kept) {
+        return std::move(kept).error();
     }
     return open(NativePath(path), Missing::fail);
 }
@@ -292,7 +278,7 @@ Result<void> ConfinedFolder::flush() const {
     return {};
 }
 
-std::optional<ConfinedFolder> ConfinedFolder::duplicate() const {
+Result<ConfinedFolder> ConfinedFolder::duplicate() const {
     return open(NativePath(m_resolvedPath), Missing::fail);
 }
 
@@ -303,7 +289,8 @@ std::optional<std::string> refusedLinkOn(std::string_view path) {
     }
     const auto cut = native->find_last_of("\\/");
     std::string refused;
-    Way(&refused).walk(native->substr(0, cut == std::string::npos ? 0 : cut), false, true);
+    // Only the link it names counts: any other failure of the walk means no refused link.
+    static_cast<void>(Way(&refused).walk(native->substr(0, cut == std::string::npos ? 0 : cut), false, true));
     if (refused.empty()) {
         return std::nullopt;
     }

@@ -3,7 +3,6 @@
 #include "platform/Drives.h"
 
 #include "platform/AsciiText.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 #include <windows.h>

@@ -1,7 +1,6 @@
 #include "platform/FileAttributes.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 

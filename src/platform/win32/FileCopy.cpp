@@ -6,7 +6,6 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/Guid.h"
-#include "platform/LastError.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -17,11 +16,6 @@
 
 namespace quarvel::platform {
 namespace {
-
-bool fail(int error) {
-    setLastError(error);
-    return false;
-}
 
 std::string temporaryBeside(const std::string& target) {
     const auto cut = target.find_last_of("\\/");
@@ -35,38 +29,38 @@ std::string temporaryBeside(const std::string& target) {
 
 } // namespace
 
-bool copyFile(std::string_view source, std::string_view target) {
+Result<void> copyFile(std::string_view source, std::string_view target) {
     const auto native = win32::systemPath(source);
     if (!native) {
-        return fail(native.error().code); // EINVAL for a text holding NUL, ENOENT for one naming no file
+        return native.error(); // EINVAL for a text holding NUL, ENOENT for one naming no file
     }
     const auto nativeTarget = win32::systemPath(target);
     if (!nativeTarget) {
-        return fail(nativeTarget.error().code);
+        return nativeTarget.error();
     }
     const std::string& from = *native;
     const std::string& to = *nativeTarget;
     const DWORD sourceAttributes = ::GetFileAttributesA(from.c_str());
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("GetFileAttributesA", from);
     }
     if ((sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return fail(EACCES);
+        return failure(EACCES, "GetFileAttributesA", from);
     }
     const DWORD targetAttributes = ::GetFileAttributesA(to.c_str());
     if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
         if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return fail(EACCES);
+            return failure(EACCES, "GetFileAttributesA", to);
         }
         const auto source = fileIdentity(from);
         const auto existing = fileIdentity(to);
         if (source.has_value() == existing.has_value() && (!source || *source == *existing)) {
-            return fail(EINVAL); // one file under two names
+            return failure(EINVAL, "GetFileInformationByHandle", to); // one file under two names
         }
     }
     const std::string temporary = temporaryBeside(to);
     if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) {
-        return win32::failWithSystemError(false);
+        return win32::systemFailure("CopyFileA", from);
     }
     // A read-only copy cannot be moved over; it gets its attribute back once in place. The
     // source's attributes, not the copy's: under Wine the temporary name's leading dot reads as
@@ -76,14 +70,14 @@ bool copyFile(std::string_view source, std::string_view target) {
         ::SetFileAttributesA(temporary.c_str(), sourceAttributes & ~FILE_ATTRIBUTE_READONLY);
     }
     if (!::MoveFileExA(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        const DWORD error = ::GetLastError();
+        Error error = win32::systemFailure("MoveFileExA", to);
         ::DeleteFileA(temporary.c_str());
-        return fail(win32::errnoOf(error));
+        return error;
     }
     if (readOnly) {
         ::SetFileAttributesA(to.c_str(), sourceAttributes);
     }
-    return true;
+    return {};
 }
 
 } // namespace quarvel::platform

@@ -3,7 +3,6 @@
 #include "platform/FileOwner.h"
 
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 #include "platform/win32/OwnerOnlyAccess.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
@@ -29,6 +28,7 @@ Result<StandingEntry> standingEntry(std::string_view path) {
     StandingEntry entry;
     entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.folder = !entry.link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.regular = !entry.link && !entry.folder && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
     return entry;
 }
 

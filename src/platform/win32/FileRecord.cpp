@@ -4,7 +4,6 @@
 #include "platform/FileRecord.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/LastError.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -50,31 +49,36 @@ Result<void> checkPlainFile(const std::string& path) {
 
 } // namespace
 
-bool AtomicFile::keepRecord(std::string_view record) {
-    if (!m_fd.valid() || m_temporary.empty()) {
-        return fail();
+Result<void> AtomicFile::keepRecord(std::string_view record) {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    if (m_temporary.empty()) {
+        return fail(failure(EBADF, "CreateFileA", m_name));
     }
     if (!keepsStreams(m_fd.get())) {
-        return platform::fail(ENOTSUP);
+        return failure(ENOTSUP, "GetVolumeInformationByHandleW", m_name);
     }
     const std::string stream = win32::inFolder(*m_folder, m_temporary) + kRecordStream;
     win32::Handle file(::CreateFileA(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD code = ::GetLastError();
-        return noStreams(code) ? platform::fail(ENOTSUP) : win32::failWithSystemError(false);
+        return failure(noStreams(code) ? ENOTSUP : win32::errnoOf(code), "CreateFileA", stream);
     }
     DWORD written = 0;
     if (record.size() > MAXDWORD ||
         !::WriteFile(file.get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr) ||
         written != record.size()) {
-        win32::setLastSystemError();
-        const int error = lastError();
+        Error error = win32::systemFailure("WriteFile", stream);
         file = win32::Handle();
         ::DeleteFileA(stream.c_str()); // no half record
-        return platform::fail(error != 0 ? error : EIO);
+        if (error.code == 0) {
+            error.code = EIO;
+        }
+        return error;
     }
-    return true;
+    return {};
 }
 
 Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name) {

@@ -3,7 +3,6 @@
 
 #include "platform/Directory.h"
 #include "platform/Drives.h"
-#include "platform/LastError.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <cerrno>

@@ -1,7 +1,6 @@
 #include "platform/win32/WindowsError.h"
 
 #include "platform/FileTimes.h"
-#include "platform/LastError.h"
 
 #include <cerrno>
 
@@ -70,10 +69,6 @@ int errnoOf(DWORD code) noexcept {
 
 Error systemFailure(const char* step, std::string_view path) {
     return failure(errnoOf(::GetLastError()), step, path);
-}
-
-void setLastSystemError() noexcept {
-    setLastError(errnoOf(::GetLastError()));
 }
 
 HANDLE openForQuery(const char* path, bool followLinks) noexcept {

@@ -18,14 +18,6 @@ int errnoOf(DWORD code) noexcept;
 // call's name) and the path it was given.
 Error systemFailure(const char* step, std::string_view path = {});
 
-// Sets lastError() from GetLastError().
-void setLastSystemError() noexcept;
-// The same, giving back `result`, for one-line failure returns.
-template <class T> T failWithSystemError(T result) {
-    setLastSystemError();
-    return result;
-}
-
 // Closes its handle when it goes, keeping the thread's last error for the caller.
 class Handle {
 public:

@@ -1,0 +1,36 @@
+// How the exported quarantine operations read the paths they are given, before anything is
+// walked or locked: a text that no drive holds is refused at once, and the files of a batch are
+// judged one by one as isolateFile judges a file.
+#pragma once
+
+#include "platform/Result.h"
+#include "quarantine/FolderFailure.h"
+#include "quarvel/Quarvel.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarvel::api {
+
+// The text a quarantine operation works with: a drive form as it stands, a native absolute path
+// in its drive form. EINVAL for a relative path, a network name, an empty text or a native path
+// that no drive holds.
+platform::Result<std::string> quarantineText(const std::string& path);
+
+// The same for a file to isolate, which must also be there: ENOENT when nothing stands at the
+// path (a missing name, or a file where a folder of the path should be), before any store is
+// touched.
+platform::Result<std::string> isolateText(const std::string& path);
+
+// isolateFiles with every request judged as isolateFile judges it: one the two calls above
+// refuse gets their error and keeps nothing else from going on (the drive of the batch is the
+// first accepted file's). Requests that name one file (the same text up to the drive letter's
+// case, '/' for '\' and "." or ".." parts, and the same file there) make one copy under the
+// first one's text, with the last one's info as with calls in that order, and each gets that
+// copy's result.
+std::vector<MarnIsolateResult> isolateRequests(const std::vector<MarnIsolateRequest>& files,
+                                               bool deleteSource,
+                                               std::optional<quarantine::FolderFailure>* folderFailure);
+
+} // namespace quarvel::api
