@@ -3,10 +3,12 @@
 #include "CliTest.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sys/wait.h>
 
 namespace quarvel::test {
 namespace {
@@ -155,6 +157,28 @@ TEST_F(WatchCommand, AFolderThatCannotBeWatchedIsAClearError) {
     const auto badRegex = runCli({"watch", "--exclude-dir", "(", folder("w")});
     EXPECT_EQ(badRegex.exitStatus, 2);
     EXPECT_THAT(badRegex.err, HasSubstr("--exclude-dir: '(' is not a regular expression"));
+}
+
+// At the user's limit of watched folders the error names the setting that raises it. The limit is
+// set in a user namespace of the command's own, where it binds that namespace alone.
+TEST_F(WatchCommand, TheWatchLimitIsNamedWithTheSettingThatRaisesIt) {
+    for (int i = 0; i < 8; ++i) {
+        folder("w/sub" + std::to_string(i));
+    }
+    const std::string out = path("out.txt");
+    const std::string command =
+        "unshare --user --map-root-user sh -c 'echo 4 > /proc/sys/user/max_inotify_watches "
+        "&& exec \"$0\" watch \"$1\"' '" +
+        cliPath() + "' '" + path("w") + "' >'" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string text = TempDir::read(out);
+    if (text.find("max_inotify_watches") != std::string::npos || text.find("unshare") != std::string::npos) {
+        GTEST_SKIP() << "no user namespace with a limit of its own here: " << text;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << text;
+    EXPECT_THAT(text, HasSubstr(path("w") + ": cannot watch: the limit of watched folders is reached; raise "
+                                            "fs.inotify.max_user_watches"));
 }
 
 // A watched folder that is removed ends its watch; with no folder left the command ends.
