@@ -23,7 +23,8 @@ struct FolderChange {
         file,      // a file was closed after writing, or moved in
         folder,    // a folder was made or moved in: watched now, with every folder under it
         rescan,    // changes under the folder were lost (the system's queue overflowed)
-        unwatched, // a folder under the watch could not be watched: `error` says why
+        unwatched, // a folder under the watch could not be watched: `error` says why (a folder
+                   // made later is reported as a `folder` too, to be listed once)
         gone,      // the watched folder was removed or moved away; nothing more comes
     };
     Kind kind = Kind::file;

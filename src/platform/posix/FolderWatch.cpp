@@ -186,7 +186,9 @@ struct FolderWatch::State {
                 if (const auto watched = watchTree(path, changes); watched) {
                     changes.push_back({FolderChange::Kind::folder, path, {}});
                 } else if (!watched.error().notFound()) {
+                    // Not watched, but what it holds now is still listed once.
                     changes.push_back({FolderChange::Kind::unwatched, path, watched.error()});
+                    changes.push_back({FolderChange::Kind::folder, path, {}});
                 }
             } else if ((mask & IN_MOVED_FROM) != 0) {
                 forget(path);
