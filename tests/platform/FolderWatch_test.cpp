@@ -131,6 +131,10 @@ TEST(FolderWatch, FoldersMadeLaterAreWatched) {
     Collector changes(started(folder));
     fs::create_directories(folder.path() / "later/a/b/c");
     ASSERT_TRUE(changes.waitFor(Kind::folder, folder.path() / "later"));
+    // Changes come in order: once a file written after the folders is reported, every folder
+    // made before it is watched (a file written earlier would be found by listing the folder).
+    const std::string after = folder.write("after.txt", "content\n");
+    ASSERT_TRUE(changes.waitFor(Kind::file, after));
     const std::string inside = folder.write("later/a/b/c/file.txt", "content\n");
     EXPECT_TRUE(changes.waitFor(Kind::file, inside)) << changes.seen();
 }

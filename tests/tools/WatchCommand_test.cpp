@@ -2,6 +2,7 @@
 // runs, a flood of files, the end by Ctrl-C or SIGTERM, and folders it cannot watch or loses.
 #include "CliTest.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -71,8 +72,14 @@ TEST_F(WatchCommand, MovesDetectionsWrittenMovedInAndInFoldersMadeLaterThenSumsU
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_THAT(run.out, HasSubstr("Infected files: 3"));
     EXPECT_THAT(run.out, HasSubstr("Moved to quarantine: 3"));
-    // Each file once: three detections and the clean file.
-    EXPECT_THAT(run.out, HasSubstr("Scanned files: 4"));
+    // Each detection once. (A file that a new folder's listing finds while it is still being
+    // written is scanned then and again after its close, so the scanned count is left open.)
+    for (const std::string& detection : {written, moved, nested}) {
+        const auto lines = reportLines(run.out);
+        EXPECT_EQ(
+            std::count(lines.begin(), lines.end(), detection + ": " + kMarkerName + ".UNOFFICIAL FOUND"), 1)
+            << detection;
+    }
 }
 
 // A file still being written gives one result, after its close: a file closed later is reported
