@@ -160,11 +160,13 @@ public:
     static const char* getErrorMsg(int code);
 
     // The engine library's own messages (why a database did not load, a warning about a file it
-    // read) never reach standard error: from the first init on, errors and warnings go to the
-    // library's log ("libclamav: " and the text, control characters as \xNN), and to this
-    // callback when the host sets one: the level and the engine library's text without its
-    // "LibClamAV Error: " prefix and line end. It runs on the thread the message comes from (init's
-    // while loading, a scan's worker), possibly several at once, and must not call init or uninit.
+    // read) never reach standard error: from the first init on, errors and warnings go to this
+    // callback when the host sets one, and those outside a scan (a database that did not load)
+    // to the library's log too ("libclamav: " and the text, control characters as \xNN), since
+    // scanning writes nothing there. The callback gets the level and the engine library's text
+    // without its "LibClamAV Error: " prefix and line end. It runs on the thread the message comes
+    // from (init's while loading, a scan's worker), possibly several at once, and must not call
+    // init or uninit.
     // May be called at any time, also before init; an empty function ends the calls.
     static void setEngineMessageCallback(const EngineMessageCallback& callback);
 
@@ -177,6 +179,9 @@ public:
     // to their own; getIsolateFiles lists both of a user's, and unisolateFile and purgeFile take a
     // file from whichever holds it. At the user's own name anything else is refused (EACCES for
     // another owner's, ELOOP for a link, ENOTDIR for a file there, which stays untouched).
+    // Each of isolateFile, every request of isolateFiles, unisolateFile, purgeFile and
+    // repairIsolateFiles writes one line to the library's log (opening it when no init has): the
+    // operation, the user, the path in drive form and native, the recorded text and the result.
     // Every stored copy carries its own record (its path, text, time and size, in an extended
     // attribute; an alternate data stream on Windows), so that a lost or damaged index loses no
     // file: the listing and repairIsolateFiles bring the entries back from the records. A file
@@ -203,6 +208,11 @@ public:
     // getIsolateFiles lists it), or the same file's native absolute path; folders on the way are
     // created when missing. Its results are told above isolateFile.
     static bool unisolateFile(const std::string& path);
+    // unisolateFile with the file put into another folder (drive form or native absolute; created
+    // when missing, as a restore creates folders) under its own name, to look at it elsewhere: the
+    // record and the stored copy go as after any restore, and a file of that name there is
+    // replaced. EINVAL for a folder that no drive holds; otherwise as unisolateFile.
+    static bool unisolateFileTo(const std::string& path, const std::string& folder);
     // isolateFile for several files of one drive at once (drive form or native paths), one result per file in
     // their order, each file judged as isolateFile judges it (a path it refuses fails alone, with
     // the same errno): the store is locked once, and each batch of copies costs one index save and one flush

@@ -15,9 +15,11 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<const EngineMessageCallback> g_callback; // under g_mutex
 
-void logEngineMessage(unsigned level, std::string_view text) noexcept {
+// Scanning writes nothing to the log: what the engine library says inside a scan goes to the
+// host's callback alone.
+void logEngineMessage(unsigned level, std::string_view text, bool scanning) noexcept {
     try {
-        if (const Log_Narrow_Sink narrow = log_sinks().narrow; narrow != nullptr) {
+        if (const Log_Narrow_Sink narrow = log_sinks().narrow; narrow != nullptr && !scanning) {
             narrow(level, "libclamav: " + logText(text));
         }
         std::shared_ptr<const EngineMessageCallback> callback;

@@ -1,5 +1,6 @@
 #include "api/IsolateRequests.h"
 
+#include "api/ActivityLog.h"
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileStatus.h"
@@ -73,6 +74,14 @@ platform::Result<std::string> quarantineText(const std::string& path) {
     return platform::failure(EINVAL, "drive", path);
 }
 
+platform::Result<std::string> restoreFolder(const std::string& folder) {
+    const auto text = quarantineText(folder);
+    if (!text) {
+        return text;
+    }
+    return platform::toNativePath(*text);
+}
+
 platform::Result<std::string> isolateText(const std::string& path) {
     auto text = quarantineText(path);
     if (!text) {
@@ -94,8 +103,10 @@ std::vector<MarnIsolateResult> isolateRequests(const std::vector<MarnIsolateRequ
     std::vector<std::size_t> passedFrom;                          // the request each one came from
     std::vector<std::optional<std::size_t>> sameAs(files.size()); // for a request merged into one passed
     std::vector<NamedFile> named;
+    std::vector<std::string> texts; // each request's path as worked with, for its line in the log
     for (std::size_t i = 0; i < files.size(); ++i) {
         auto text = isolateText(files[i].path);
+        texts.push_back(text ? *text : files[i].path);
         if (!text) {
             results[i] = {false, text.error().code};
             continue;
@@ -113,17 +124,30 @@ std::vector<MarnIsolateResult> isolateRequests(const std::vector<MarnIsolateRequ
         passed.push_back({std::move(*text), files[i].info});
         passedFrom.push_back(i);
     }
-    if (passed.empty()) {
-        return results;
-    }
-    const auto done = quarantine::isolateFiles(passed, deleteSource, folderFailure);
-    for (std::size_t k = 0; k < done.size(); ++k) {
-        results[passedFrom[k]] = done[k];
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (sameAs[i]) {
-            results[i] = done[*sameAs[i]];
+    const bool raised = [&] {
+        if (passed.empty()) {
+            return false;
         }
+        const auto done = quarantine::isolateFiles(passed, deleteSource, folderFailure);
+        for (std::size_t k = 0; k < done.size(); ++k) {
+            results[passedFrom[k]] = done[k];
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (sameAs[i]) {
+                results[i] = done[*sameAs[i]];
+            }
+        }
+        return folderFailure != nullptr && folderFailure->has_value();
+    }();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool handedOn = sameAs[i] || std::ranges::find(passedFrom, i) != passedFrom.end();
+        logActivity({.operation = "isolate-batch",
+                     .path = texts[i],
+                     .info = files[i].info,
+                     .detail = deleteSource ? "delete source" : "",
+                     .done = results[i].isolated,
+                     .error = results[i].error,
+                     .raised = raised && handedOn});
     }
     return results;
 }

@@ -18,6 +18,10 @@ namespace quarvel::api {
 // that no drive holds.
 platform::Result<std::string> quarantineText(const std::string& path);
 
+// The native folder a restore elsewhere puts the file into, read as quarantineText reads a path:
+// EINVAL for one that no drive holds.
+platform::Result<std::string> restoreFolder(const std::string& folder);
+
 // The same for a file to isolate, which must also be there: ENOENT when nothing stands at the
 // path (a missing name, or a file where a folder of the path should be), before any store is
 // touched.

@@ -1,4 +1,5 @@
-// Opens the library's own log (LibraryLogFile.h says where); called once, by the first init.
+// Opens the library's own log (LibraryLogFile.h says where): by the first init, or by the first
+// quarantine action that logs a line; later calls do nothing.
 #pragma once
 
 namespace quarvel::api {

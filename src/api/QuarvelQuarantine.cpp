@@ -1,3 +1,4 @@
+#include "api/ActivityLog.h"
 #include "api/IsolateRequests.h"
 #include "platform/LastError.h"
 #include "quarantine/IsolateBatch.h"
@@ -9,6 +10,7 @@
 #include "util/StoreNames.h"
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -37,20 +39,33 @@ bool refused(const quarvel::platform::Error& error) {
 
 bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
     const auto text = quarvel::api::isolateText(path);
+    quarvel::api::ActivityLine line("isolate", text ? *text : path, info,
+                                    deleteSource ? "delete source" : "");
     if (!text) {
-        return refused(text.error());
+        return line.ended(refused(text.error()));
     }
     // On success errno says why the source was not deleted (0: it was).
-    return delivered(quarvel::quarantine::isolateFile(*text, info, deleteSource));
+    return line.ended(delivered(quarvel::quarantine::isolateFile(*text, info, deleteSource)));
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
     const auto text = quarvel::api::quarantineText(path);
+    quarvel::api::ActivityLine line("restore", text ? *text : path, "");
     if (!text) {
-        return refused(text.error());
+        return line.ended(refused(text.error()));
     }
     // On success errno says why the record stays (0: it went).
-    return delivered(quarvel::quarantine::unisolateFile(*text));
+    return line.ended(delivered(quarvel::quarantine::unisolateFile(*text)));
+}
+
+bool Quarvel::unisolateFileTo(const std::string& path, const std::string& folder) {
+    const auto text = quarvel::api::quarantineText(path);
+    const auto into = quarvel::api::restoreFolder(folder);
+    quarvel::api::ActivityLine line("restore", text ? *text : path, "", "to " + (into ? *into : folder));
+    if (!text || !into) {
+        return line.ended(refused(text ? into.error() : text.error()));
+    }
+    return line.ended(delivered(quarvel::quarantine::unisolateFile(*text, *into)));
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
@@ -63,12 +78,13 @@ std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsola
 
 bool Quarvel::purgeFile(const std::string& path) {
     const auto text = quarvel::api::quarantineText(path);
+    quarvel::api::ActivityLine line("purge", text ? *text : path, "");
     if (!text) {
-        return refused(text.error());
+        return line.ended(refused(text.error()));
     }
     const bool purged = quarvel::quarantine::purgeFile(*text);
     errno = quarvel::platform::lastError(); // when purged: 0, or why the copy stays for the next listing
-    return purged;
+    return line.ended(purged);
 }
 
 std::vector<MarnIsolateFile> Quarvel::getIsolateFiles(const std::string& drive) {
@@ -91,5 +107,13 @@ MarnRepairResult Quarvel::repairIsolateFiles(const std::string& drive) {
         result.damagedIndex = store + "\\" + outcome.damagedName;
     }
     errno = result.error;
+    quarvel::api::logActivity({.operation = "repair",
+                               .path = drive,
+                               .info = {},
+                               .detail = "entries back " + std::to_string(result.entriesBack) +
+                                         ", copies without a record " +
+                                         std::to_string(result.withoutRecord.size()),
+                               .done = result.repaired,
+                               .error = result.error});
     return result;
 }

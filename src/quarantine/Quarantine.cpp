@@ -250,7 +250,7 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
     return {true, std::nullopt};
 }
 
-Outcome unisolateFile(const std::string& path) {
+Outcome unisolateFile(const std::string& path, const std::optional<std::string>& intoFolder) {
     std::lock_guard lock(quarantineLock());
     if (holdsNul(path)) {
         return failWith(EINVAL);
@@ -273,7 +273,10 @@ Outcome unisolateFile(const std::string& path) {
     if (folderText.empty()) {
         return folderFailed(folderText, EINVAL);
     }
-    const auto target = targetOf(resolved.native.path);
+    auto target = targetOf(resolved.native.path);
+    if (target && intoFolder) {
+        target->first = platform::NativePath(*intoFolder);
+    }
     if (!target) {
         return failWith(EISDIR);
     }

@@ -52,7 +52,9 @@ Outcome isolateFile(const std::string& path, const std::string& info, bool delet
 // stored). An unreadable index file is left as it is. A true leaves 0 in lastError(), or why the
 // record or the stored copy could not be removed. A store folder, or a folder of the path, that
 // cannot be created or queried, and a path without a folder part, are FolderFailures.
-Outcome unisolateFile(const std::string& path);
+// With intoFolder (a native folder, created like the path's folders when missing) the file goes
+// there under its own name instead, and the record and the copy go as after any restore.
+Outcome unisolateFile(const std::string& path, const std::optional<std::string>& intoFolder = std::nullopt);
 
 // Lists the store of a drive (the letter alone), in the order the folder lists its files, and
 // tidies it as StoreListing.h tells: a copy without an entry gets it back from its record, one

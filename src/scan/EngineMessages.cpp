@@ -7,6 +7,7 @@ namespace quarvel::scan {
 namespace {
 
 std::atomic<EngineMessageSink> g_sink = nullptr;
+thread_local bool t_scanning = false;
 
 unsigned levelOf(cl_msg severity) {
     switch (severity) {
@@ -28,10 +29,18 @@ void relay(cl_msg severity, const char* /*fullmsg*/, const char* msg, void* /*co
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
-    sink(levelOf(severity), text);
+    sink(levelOf(severity), text, t_scanning);
 }
 
 } // namespace
+
+ScanningThread::ScanningThread() : m_outer(t_scanning) {
+    t_scanning = true;
+}
+
+ScanningThread::~ScanningThread() {
+    t_scanning = m_outer;
+}
 
 void routeEngineMessages(EngineMessageSink sink) {
     g_sink = sink;

@@ -2,6 +2,7 @@
 
 #include "platform/InputFile.h"
 #include "platform/InputFileStamp.h"
+#include "scan/EngineMessages.h"
 #include "scan/ScanLimits.h"
 #include "scan/ScanOptions.h"
 
@@ -26,6 +27,7 @@ ScanResult scanOpenFile(const cl_engine* engine, const platform::InputFile& file
     const char* virusName = nullptr;
     unsigned long scanned = 0;
     cl_scan_options options = kScanOptions; // the engine library takes a mutable record
+    const ScanningThread scanning;
     cl_error_t status =
         cl_scandesc(file.descriptor(), nativePath.c_str(), &virusName, &scanned, engine, &options);
     if (status == CL_CLEAN && virusName == nullptr && stamp && stamp->size >= 0 &&

@@ -218,3 +218,40 @@ TEST_F(QuarantineApi, ALinkAndItsFileInABatchAreTwoFiles) {
     EXPECT_TRUE(linked[1].isolated);
     EXPECT_EQ(storedCopies(), 2u);
 }
+
+// Restored elsewhere: the file lands in the folder under its own name, its own path stays as it
+// is, and the record and copy go as after any restore.
+TEST_F(QuarantineApi, UnisolateFileToPutsTheFileIntoAnotherFolder) {
+    TempDir::writeFile(root / "in" / "a.txt", "payload");
+    ASSERT_TRUE(Quarvel::isolateFile(text("in\\a.txt"), "Found", true));
+    errno = -1;
+    ASSERT_TRUE(Quarvel::unisolateFileTo(text("in\\a.txt"), text("look\\new"))); // made when missing
+    EXPECT_EQ(errno, 0);
+    EXPECT_EQ(TempDir::read(root / "look" / "new" / "a.txt"), "payload");
+    EXPECT_FALSE(fs::exists(root / "in" / "a.txt"));
+    EXPECT_TRUE(listedPaths().empty());
+    EXPECT_EQ(storedCopies(), 0u);
+
+    // A native folder; a file of that name there is replaced.
+    TempDir::writeFile(root / "in" / "a.txt", "second");
+    ASSERT_TRUE(Quarvel::isolateFile(text("in\\a.txt"), "", true));
+    ASSERT_TRUE(Quarvel::unisolateFileTo((root / "in" / "a.txt").string(), (root / "look" / "new").string()));
+    EXPECT_EQ(TempDir::read(root / "look" / "new" / "a.txt"), "second");
+
+    // Refused, the copy stays: a folder no drive holds, a store, nothing quarantined.
+    TempDir::writeFile(root / "in" / "b.txt", "b");
+    ASSERT_TRUE(Quarvel::isolateFile(text("in\\b.txt"), "", true));
+    const struct {
+        std::string folder;
+        int error;
+    } refusals[] = {{"relative/folder", EINVAL}, {text(".KVXISOLateDrive"), EPERM}};
+    for (const auto& c : refusals) {
+        errno = 0;
+        EXPECT_FALSE(Quarvel::unisolateFileTo(text("in\\b.txt"), c.folder)) << c.folder;
+        EXPECT_EQ(errno, c.error) << c.folder;
+    }
+    errno = 0;
+    EXPECT_FALSE(Quarvel::unisolateFileTo(text("in\\gone.txt"), text("look")));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(listedPaths(), std::vector<std::string>{text("in\\b.txt")});
+}

@@ -189,6 +189,51 @@ TEST(LibraryLog, TheEngineLibrarysMessagesGoToTheLogAndTheHostNotToStandardError
     EXPECT_EQ(count(text, "LibClamAV"), 0u) << text;
 }
 
+// Every quarantine action leaves one line, also in a host that never called init: the operation,
+// the user, the path in drive form and native, the recorded text escaped, and the result.
+TEST(LibraryLog, EachQuarantineActionIsOneLineWithItsPathUserAndResult) {
+    Host host("host.exe");
+    const fs::path log = host.folder() / "log" / "host.Quarvel.log";
+    ASSERT_EQ(host.run("activity", log), 0);
+    const std::string text = read_text(log);
+    EXPECT_EQ(count(text, "Created-Time"), 1u) << text;
+    const std::string data = (host.root() / "data").string();
+    const std::string user = "\tuser=root (uid 0)\t";
+    for (const std::string& line : {
+             "] isolate" + user + "path=C:\\data\\a.txt\tnative=" + data +
+                 "/a.txt\tinfo=Found.\\x0aForged\tdelete source\tresult=ok\n",
+             "] isolate-batch" + user + "path=C:\\data\\b.txt\tnative=" + data +
+                 "/b.txt\tinfo=B\tresult=ok\n",
+             "] isolate-batch" + user +
+                 "path=rel\tnative=-\tinfo=R\tresult=failed\terrno=22 (Invalid argument)\n",
+             "] restore" + user + "path=C:\\data\\a.txt\tnative=" + data + "/a.txt\tinfo=\tresult=ok\n",
+             "] purge" + user + "path=C:\\data\\b.txt\tnative=" + data + "/b.txt\tinfo=\tresult=ok\n",
+             "] purge" + user + "path=C:\\data\\gone\tnative=" + data +
+                 "/gone\tinfo=\tresult=failed\terrno=2 (No such file or directory)\n",
+             "] repair" + user + "path=C\tnative=" + host.root().string() +
+                 "/\tinfo=\tentries back 0, copies without a record 0\tresult=ok\n",
+             "] isolate" + user +
+                 "path=rel.txt\tnative=-\tinfo=\tresult=failed\terrno=22 (Invalid argument)\n",
+         }) {
+        EXPECT_EQ(count(text, line), 1u) << line << "\nin:\n" << text;
+    }
+    EXPECT_EQ(count(text, "[INF]"), 8u) << text;
+}
+
+// Inside the host copy: the actions whose lines the log should show.
+void playActivity(const fs::path& root) {
+    std::ofstream(root / "data" / "a.txt") << "a";
+    std::ofstream(root / "data" / "b.txt") << "b";
+    ASSERT_TRUE(Quarvel::isolateFile("C:\\data\\a.txt", "Found.\nForged", true));
+    const auto batch = Quarvel::isolateFiles({{"C:\\data\\b.txt", "B"}, {"rel", "R"}}, false);
+    EXPECT_TRUE(batch[0].isolated);
+    ASSERT_TRUE(Quarvel::unisolateFile("C:\\data\\a.txt"));
+    ASSERT_TRUE(Quarvel::purgeFile("C:\\data\\b.txt"));
+    EXPECT_FALSE(Quarvel::purgeFile("C:\\data\\gone"));
+    EXPECT_TRUE(Quarvel::repairIsolateFiles("C").repaired);
+    EXPECT_FALSE(Quarvel::isolateFile("rel.txt", "", false));
+}
+
 // Inside the host copy: what init makes libclamav say, as the host's callback and standard error
 // see it.
 void playEngineMessages() {
@@ -227,6 +272,11 @@ TEST(HostChild, Plays) {
     std::ofstream(log.parent_path().parent_path().parent_path() / "child-ran") << which;
     if (std::string(which) == "engine-messages") {
         playEngineMessages();
+        return;
+    }
+    if (std::string(which) == "activity") {
+        fs::create_directories(log.parent_path().parent_path().parent_path() / "data");
+        playActivity(log.parent_path().parent_path().parent_path());
         return;
     }
     const bool loaded = Quarvel::init();

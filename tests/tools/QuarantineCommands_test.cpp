@@ -21,6 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 class QuarantineCommands : public CliTest {
@@ -278,6 +279,47 @@ TEST_F(QuarantineCommands, RestoreRefusesToReplaceAFileUnlessForced) {
     run = quarvel({"restore", native, "--force"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(readFile(native), "quarantined");
+}
+
+// restore --to DIR: the file goes into DIR alone, nothing comes back to its own path, and the
+// quarantine forgets it as after any restore.
+TEST_F(QuarantineCommands, RestoreToPutsTheFileIntoTheFolderAlone) {
+    const auto native = file("docs/a.txt", "quarantined");
+    ASSERT_EQ(quarvel({"isolate", "--delete", native}).exitStatus, 0);
+    const std::string look = path("look");
+    const std::string placed = look + "/a.txt";
+
+    auto run = quarvel({"restore", "--to", look, native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, native + ": restored to " + placed + "\n");
+    EXPECT_EQ(readFile(placed), "quarantined");
+    EXPECT_FALSE(std::filesystem::exists(native));
+    EXPECT_EQ(storedCopies(), 0u);
+    EXPECT_THAT(quarvel({"list", "Q"}).out, Not(HasSubstr("a.txt")));
+
+    // A file of that name in DIR stays unless forced; --json gives the record.
+    file("docs/a.txt", "second");
+    ASSERT_EQ(quarvel({"isolate", "--delete", native}).exitStatus, 0);
+    run = quarvel({"restore", "--json", "--to=" + look, native});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(nlohmann::json::parse(run.out)["code"], EEXIST);
+    EXPECT_EQ(readFile(placed), "quarantined");
+    run = quarvel({"restore", "--json", "--force", "--to", look, native});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const auto record = nlohmann::json::parse(run.out);
+    EXPECT_EQ(record["type"], "restored");
+    EXPECT_EQ(record["restored_to"], placed);
+    EXPECT_EQ(record["native_path"], native);
+    EXPECT_EQ(readFile(placed), "second");
+    EXPECT_FALSE(std::filesystem::exists(native));
+
+    // DIR that is a file: refused, the copy kept.
+    file("docs/a.txt", "third");
+    ASSERT_EQ(quarvel({"isolate", "--delete", native}).exitStatus, 0);
+    run = quarvel({"restore", "--to", placed, native});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_THAT(run.err, HasSubstr(placed + ": not a folder"));
+    EXPECT_EQ(storedCopies(), 1u);
 }
 
 TEST_F(QuarantineCommands, FailuresSayWhatAndExitWithTwo) {

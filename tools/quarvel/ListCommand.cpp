@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "HomeStoreNote.h"
 #include "JsonText.h"
 #include "LocalTimeText.h"
 #include "OpenReasons.h"
@@ -168,7 +169,18 @@ int runList(const Arguments& args) {
         }
         count += files.size();
     }
-    if (count == 0 && !json && status == kExitClean && !unnamedSeen) {
+    // Every drive listed: the home folder's store, when no drive maps it, is named all the same.
+    const auto hidden = args.operands().empty() ? hiddenHomeStore() : std::nullopt;
+    if (hidden && json) {
+        Json object{
+            {"type", "not_listed"}, {"drive", "H"}, {"copies", hidden->copies}, {"text", hidden->text}};
+        putText(object, "home", hidden->home);
+        putText(object, "store", hidden->store);
+        printJsonLine(object);
+    } else if (hidden) {
+        console.err("quarvel list: " + visible(hidden->text));
+    }
+    if (count == 0 && !json && status == kExitClean && !unnamedSeen && !hidden) {
         console.err("quarvel list: no quarantined files");
     }
     return status;

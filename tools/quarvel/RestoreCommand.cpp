@@ -1,4 +1,5 @@
-// quarvel restore [--force] [--json] PATH: puts a quarantined file back where it came from.
+// quarvel restore [--force] [--json] [--to DIR] PATH: puts a quarantined file back where it came from,
+// or into DIR.
 #include "ActionRecord.h"
 #include "Arguments.h"
 #include "Command.h"
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 namespace quarvel::cli {
 namespace {
@@ -22,10 +24,14 @@ namespace {
 constexpr Option kForce{"--force", "",
                         "replace a file that stands at PATH now (without it the command refuses)"};
 constexpr Option kJson{"--json", "",
-                       "one JSON object: restored (path as recorded, native_path, typed_path; reason\n"
-                       "and code when its record could not be removed), or not_restored (path as\n"
-                       "typed, reason, code)"};
-constexpr Option kOptions[] = {kForce, kJson};
+                       "one JSON object: restored (path as recorded, native_path, typed_path; restored_to\n"
+                       "with --to; reason and code when its record could not be removed), or\n"
+                       "not_restored (path as typed, reason, code)"};
+constexpr Option kTo{"--to", "DIR",
+                     "put the file into DIR (created when missing) under its own name instead, to look\n"
+                     "at it there; its record and stored copy go as after any restore, and --force\n"
+                     "replaces a file of that name in DIR"};
+constexpr Option kOptions[] = {kForce, kJson, kTo};
 
 constexpr std::string_view kDescription =
     "PATH is the path the file had, as quarvel list shows it (native, or in drive form where no\n"
@@ -38,6 +44,7 @@ constexpr std::string_view kNotes = "Exit status: 0 restored, 2 otherwise.\n";
 struct RestoreReport {
     bool json = false;
     std::string typed;
+    std::string restoredTo; // with --to: the file's native path there
 
     int failed(const std::string& reason, int code) const {
         if (json) {
@@ -51,10 +58,14 @@ struct RestoreReport {
     // Restored; `problem` and `code` say why its record stays.
     int restored(const std::string& recorded, const std::string& problem = {}, int code = 0) const {
         if (!json) {
-            Console::instance().out(visible(typed + ": " + (problem.empty() ? "restored" : problem)));
+            const std::string done = restoredTo.empty() ? "restored" : "restored to " + restoredTo;
+            Console::instance().out(visible(typed + ": " + (problem.empty() ? done : problem)));
         } else {
             Json object = actionRecord("restored", recorded);
             putText(object, "typed_path", typed);
+            if (!restoredTo.empty()) {
+                putText(object, "restored_to", restoredTo);
+            }
             if (!problem.empty()) {
                 object["reason"] = problem;
                 object["code"] = code;
@@ -65,12 +76,33 @@ struct RestoreReport {
     }
 };
 
+// What stands in the way of --to DIR: nothing when DIR is a folder or is not there yet (it is
+// made), else what it is.
+std::string restoreFolderProblem(const std::string& folder) {
+    std::error_code error;
+    const auto standing = std::filesystem::status(nativeOf(folder), error);
+    if (std::filesystem::is_directory(standing) || !std::filesystem::exists(standing)) {
+        return {};
+    }
+    return "not a folder: --to takes the folder to put the file into";
+}
+
 int runRestore(const Arguments& args) {
-    const RestoreReport report{.json = args.has(kJson), .typed = args.operands().front()};
+    RestoreReport report{.json = args.has(kJson), .typed = args.operands().front(), .restoredTo = {}};
     const std::string& typed = report.typed;
     auto path = libraryPath(typed);
     if (!path) {
         return report.failed("not on any drive (see QUARVEL_DRIVES)", EINVAL);
+    }
+    // --to DIR: the folder in the form the library takes; what the file is called there follows
+    // once its recorded path is known.
+    const auto toTyped = args.value(kTo);
+    std::optional<std::string> into;
+    if (toTyped) {
+        into = libraryPath(*toTyped);
+        if (!into) {
+            return report.failed(visible(*toTyped) + ": not on any drive (see QUARVEL_DRIVES)", EINVAL);
+        }
     }
     waitForStore((*path)[0], "restore");
     try {
@@ -86,16 +118,29 @@ int runRestore(const Arguments& args) {
             }
             path = entry->path;
         }
+        std::string target = nativeOf(*path);
+        std::string shownTarget = typed;
+        if (into) {
+            const auto folder = restoreFolderProblem(*into);
+            if (!folder.empty()) {
+                return report.failed(visible(*toTyped) + ": " + folder, ENOTDIR);
+            }
+            target =
+                (std::filesystem::path(nativeOf(*into)) / std::filesystem::path(target).filename()).string();
+            shownTarget = target;
+            report.restoredTo = target;
+        }
         std::error_code error;
-        const auto standing = std::filesystem::symlink_status(nativeOf(*path), error);
+        const auto standing = std::filesystem::symlink_status(target, error);
         if (std::filesystem::is_directory(standing)) {
-            return report.failed(restoreFailure(*path, EISDIR, typed), EISDIR);
+            return report.failed(into ? "a folder stands at " + target : restoreFailure(*path, EISDIR, typed),
+                                 EISDIR);
         }
         if (!args.has(kForce) && std::filesystem::exists(standing)) {
-            return report.failed("a file stands at " + typed + "; --force replaces it", EEXIST);
+            return report.failed("a file stands at " + shownTarget + "; --force replaces it", EEXIST);
         }
         errno = 0;
-        if (!Quarvel::unisolateFile(*path)) {
+        if (!(into ? Quarvel::unisolateFileTo(*path, *into) : Quarvel::unisolateFile(*path))) {
             const int failure = errno;
             return report.failed(restoreFailure(*path, failure, typed), failure);
         }
