@@ -72,7 +72,7 @@ int runWatch(const Arguments& args) {
     if (args.has(kJson)) {
         report = std::make_unique<JsonReport>(move);
     } else {
-        report = std::make_unique<TextReport>();
+        report = std::make_unique<TextReport>("watch");
     }
     WatchSession session;
     session.addObserver(*report);
