@@ -140,6 +140,7 @@ done <"$root/build-windows/windows-suites.txt"
 cli_cases() {
     local exe=$root/build-windows/tools/quarvel/quarvel.exe
     local drive=$scratch/drives/d db=$scratch/cli-db out=$scratch/cli.txt
+    local log=$root/build-windows/tools/quarvel/log/quarvel.Quarvel.log
     local marker=quarvel-windows-marker-51c0 status
     rm -rf "$db" "$drive"
     mkdir -p "$db" "$drive/data"
@@ -166,6 +167,7 @@ cli_cases() {
             failed=$((failed + 1))
         fi
     }
+    rm -f "$log"
     run scan --database "$dbw" 'D:\data'
     check "scan finds the signature (exit 1)" eval '[ "$status" -eq 1 ] && grep -qxF "D:\data\found.bin: QuarvelWindows.Marker.UNOFFICIAL FOUND" "$out"'
     run scan --database "$dbw" 'D:\data\clean.txt'
@@ -183,6 +185,8 @@ cli_cases() {
     run list D
     check "purge deletes the copy and keeps the file" eval '[ "$copied" -eq 0 ] && [ "$purged" -eq 0 ] &&
         ! grep -qF "clean.txt" "$out" && [ -f "$drive/data/clean.txt" ]'
+    # A host in a folder it may write logs into log/ beside it, with a line for each action.
+    check "the log is beside the program, with the isolate in it" eval '[ -f "$log" ] && grep -qF "isolate" "$log"'
 }
 cli_cases
 

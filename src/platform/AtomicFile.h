@@ -69,6 +69,10 @@ public:
     Result<void> setPermissions(unsigned permissions);
     // Gives the new file exactly these permission bits, owner's included (for a faithful copy).
     Result<void> setExactPermissions(unsigned permissions);
+    // Gives the new file an access list as InputFile::accessList reads one, at once (before what is
+    // written next), its owner still reading and writing it. An empty list changes nothing (so
+    // always on POSIX).
+    Result<void> setAccessList(const std::string& list);
     // Gives the new file this modification time (ns since 1970).
     Result<void> setModificationTime(std::int64_t modifiedNs);
     // Gives the new file this owner and group when the process may give files away (root);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quarvel::platform {
@@ -35,6 +36,10 @@ public:
     void expectSequentialReading();
     // Who may read and write the file (the system's permission bits), for copies that keep them.
     unsigned permissions() const { return m_permissions; }
+    // Who may use the file where the system keeps that apart from the permission bits, read when
+    // asked: on Windows its access list (as a descriptor's text), empty where it cannot be read or
+    // the file is not open; always empty on POSIX, whose permissions() say it all.
+    std::string accessList() const;
     unsigned owner() const { return m_owner; }
     unsigned group() const { return m_group; }
     // Modification time in ns since 1970.

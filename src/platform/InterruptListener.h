@@ -23,7 +23,8 @@ public:
     // over: EBUSY while another listener lives, EAGAIN when no thread is to be had, or the
     // system's reason. A process that ignores interrupts gets a listener that is not listening().
     static Result<InterruptListener> start(std::function<void()> onInterrupt);
-    // Stops listening; an interrupt arriving later does nothing.
+    // Stops listening; an interrupt arriving later does not end the process (POSIX keeps it
+    // blocked, so the next listener takes it; Windows takes it and drops it).
     ~InterruptListener();
     InterruptListener(InterruptListener&& other) noexcept;
     InterruptListener& operator=(InterruptListener&&) = delete;

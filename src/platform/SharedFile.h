@@ -6,7 +6,9 @@
 // stream is a real std::FILE*: fprintf, fputs, fwrite, fgetc, fseek and fflush work on it, and
 // exit() writes what it still buffers. Offsets and sizes count stored bytes. In text mode the
 // exact positions are the start and the end (rewind, fseek to SEEK_END); seek elsewhere in binary
-// mode.
+// mode. On Windows a text-mode read ends at a Ctrl-Z (0x1A), the runtime's old end-of-file mark;
+// the POSIX side reads on past it, so a file that holds one is read in binary mode where all of it
+// matters.
 //
 // Nothing is locked: other handles may read and write the same file at the same time. Opening a
 // folder as a file fails with EACCES.

@@ -71,6 +71,9 @@ std::optional<platform::FileIdentity> scrambleInto(platform::InputFile& input, p
     if (auto limited = output.setPermissions(input.permissions()); !limited) {
         return platform::fail(limited.error().code, std::nullopt);
     }
+    if (auto listed = output.setAccessList(input.accessList()); !listed) {
+        return platform::fail(listed.error().code, std::nullopt);
+    }
     if (keep.owner) {
         if (auto owned = output.setOwnerWherePermitted(input.owner(), input.group()); !owned) {
             return platform::fail(owned.error().code, std::nullopt);

@@ -1,5 +1,6 @@
 #include "SystemSide.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "support/TempDrives.h"
 
 #include <algorithm>
@@ -186,4 +187,39 @@ TEST(AtomicFile, ReplacingByExchangeLeavesOnlyTheTarget) {
             EXPECT_EQ(TempDrives::read(drives.folder(c) / "elsewhere"), "keep");
         }
     }
+}
+
+// A target another program holds open for reading is replaced while the reader keeps the old
+// file, or, where the system cannot (a Windows before 1607, Wine, a reader that shares no
+// deletion), the commit says it is in use, naming the target, and leaves it whole; once the
+// reader is gone the commit goes through.
+TEST(AtomicFile, ATargetHeldOpenIsReplacedOrReportedInUse) {
+    TempDrives drives;
+    const char c = drives.add();
+    const auto target = drives.folder(c) / "target";
+    TempDrives::write(target, "old");
+    const std::string text = TempDrives::text(c, "target");
+    {
+        quarvel::platform::InputFile reader(text);
+        ASSERT_TRUE(reader.isOpen());
+        AtomicFile file(text);
+        ASSERT_TRUE(file.write("new", 3));
+        const auto committed = file.commit();
+        char bytes[8] = {};
+        const auto got = reader.read(bytes, sizeof bytes);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(std::string(bytes, *got), "old");
+        if (committed) {
+            EXPECT_EQ(TempDrives::read(target), "new");
+        } else {
+            EXPECT_EQ(committed.error().code, EBUSY);
+            EXPECT_NE(committed.error().path.find("target"), std::string::npos) << committed.error().path;
+            EXPECT_EQ(TempDrives::read(target), "old");
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), 1);
+    }
+    AtomicFile file(text);
+    ASSERT_TRUE(file.write("newer", 5));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(TempDrives::read(target), "newer");
 }

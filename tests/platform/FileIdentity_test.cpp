@@ -1,3 +1,4 @@
+#include "platform/FileAttributes.h"
 #include "platform/FileIdentity.h"
 #include "support/TempDrives.h"
 
@@ -7,8 +8,12 @@
 #include <string>
 #include <thread>
 
+using quarvel::platform::fileAttributes;
 using quarvel::platform::fileIdentity;
+using quarvel::platform::kAttributeArchive;
+using quarvel::platform::kAttributeReadOnly;
 using quarvel::platform::removeFileIfSame;
+using quarvel::platform::setFileAttributes;
 
 namespace {
 
@@ -51,4 +56,34 @@ TEST(FileIdentity, RemoveFileIfSameRemovesOnlyTheFileExpected) {
         ASSERT_FALSE(gone);
         EXPECT_EQ(gone.error().code, ENOENT);
     }
+}
+
+// A read-only file is removed all the same (its attribute cleared by the remove itself), and a
+// read-only file put at the path since is left as it was.
+TEST(FileIdentity, RemoveFileIfSameRemovesAReadOnlyFile) {
+    TempDrives drives;
+    const char c = drives.add();
+    const auto file = drives.folder(c) / "f";
+    TempDrives::write(file, "x");
+    const auto identity = fileIdentity(file.string());
+    ASSERT_TRUE(identity);
+    const std::string text = TempDrives::text(c, "f");
+    ASSERT_TRUE(setFileAttributes(text, kAttributeReadOnly | kAttributeArchive));
+
+    std::filesystem::rename(file, drives.folder(c) / "moved");
+    TempDrives::write(file, "y");
+    ASSERT_TRUE(setFileAttributes(text, kAttributeReadOnly | kAttributeArchive));
+    const auto replaced = removeFileIfSame(text, *identity);
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.error().code, EBUSY);
+    const auto kept = fileAttributes(text);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept & kAttributeReadOnly, kAttributeReadOnly);
+
+    ASSERT_TRUE(setFileAttributes(text, kAttributeArchive));
+    std::filesystem::remove(file);
+    std::filesystem::rename(drives.folder(c) / "moved", file);
+    const auto removed = removeFileIfSame(text, *identity);
+    EXPECT_TRUE(removed) << removed.error().code;
+    EXPECT_FALSE(std::filesystem::exists(file));
 }

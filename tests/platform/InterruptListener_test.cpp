@@ -52,3 +52,28 @@ TEST(InterruptListener, ASecondIsRefusedWhileTheFirstLives) {
     const auto again = InterruptListener::start([] {});
     EXPECT_TRUE(again && again->listening()) << "error " << (again ? 0 : again.error().code);
 }
+
+// A Ctrl-C after the listener has gone does not end the process, and a listener started later
+// gets the Ctrl-Cs sent to it.
+TEST(InterruptListener, AnInterruptAfterTheListenerHasGoneLeavesTheProcess) {
+    quarvel::test::takeInterruptsAgain();
+    {
+        const auto gone = InterruptListener::start([] {});
+        ASSERT_TRUE(gone && gone->listening()) << "error " << (gone ? 0 : gone.error().code);
+    }
+    if (!quarvel::test::interruptProcess()) {
+        GTEST_SKIP() << "no console to send Ctrl-C to";
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+    const auto later = InterruptListener::start([&] {
+        const std::lock_guard lock(mutex);
+        ++count;
+        changed.notify_all();
+    });
+    ASSERT_TRUE(later && later->listening()) << "error " << (later ? 0 : later.error().code);
+    ASSERT_TRUE(quarvel::test::interruptProcess());
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return count >= 1; });
+}

@@ -13,6 +13,7 @@
 #include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
 #include "platform/FolderTree.h"
+#include "platform/InputFile.h"
 #include "platform/SharedFile.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
@@ -134,6 +135,27 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
             EXPECT_EQ(fileAttributes(x).value_or(0) & kAttributeHidden, 0u);
         }
     }
+}
+
+// Names that are devices in every folder on Windows name no file there, as on POSIX, where they
+// are names like any other (and no file holds them here): nothing finds, opens or reads one.
+TEST(PathTextRefusals, DeviceNamesNameNoFile) {
+    const quarvel::test::TempDir temp;
+    for (const std::string name : {"nul", "CON", "con.txt", "aux .log", "Com1", "lpt9.x.y", "conout$"}) {
+        SCOPED_TRACE(name);
+        const std::string text = temp.native() + "\\" + name;
+        EXPECT_FALSE(pathExists(text));
+        EXPECT_EQ(pathKind(text), PathKind::missing);
+        const InputFile input(text);
+        ASSERT_FALSE(input.isOpen());
+        EXPECT_EQ(input.openError().code, ENOENT);
+        EXPECT_EQ(codeOf(fileAttributes(text)), ENOENT);
+        EXPECT_EQ(codeOf(fileStamp(text)), ENOENT);
+    }
+    EXPECT_TRUE(namesIn(temp.path()).empty());
+    // Names that only begin like one are files as any other.
+    const std::string console = temp.write("console", "bytes");
+    EXPECT_TRUE(InputFile(console).isOpen());
 }
 
 } // namespace

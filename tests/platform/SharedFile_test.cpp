@@ -1,3 +1,4 @@
+#include "SystemSide.h"
 #include "platform/LastError.h"
 #include "platform/SharedFile.h"
 #include "support/ScopedEnv.h"
@@ -69,6 +70,22 @@ TEST_F(SharedFileTest, TextReadFoldsCrLfAndKeepsLoneCr) {
     auto text = SharedFile::open(path("in"), "r");
     ASSERT_TRUE(text);
     EXPECT_EQ(readAll(text->stream()), expected);
+    auto binary = SharedFile::open(path("in"), "rb");
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(readAll(binary->stream()), stored);
+}
+
+// Ctrl-Z ends a text-mode read where the C runtime is Windows' own, and is a byte like any other
+// here; binary reads take it on both.
+TEST_F(SharedFileTest, CtrlZEndsATextReadOnlyOnWindows) {
+    const std::string stored = "ab\x1A"
+                               "cd\r\n";
+    put(path("in"), stored);
+    auto text = SharedFile::open(path("in"), "r");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(readAll(text->stream()), quarvel::test::textReadsEndAtCtrlZ() ? "ab"
+                                                                            : "ab\x1A"
+                                                                              "cd\n");
     auto binary = SharedFile::open(path("in"), "rb");
     ASSERT_TRUE(binary);
     EXPECT_EQ(readAll(binary->stream()), stored);

@@ -26,4 +26,12 @@ bool useSingleByteLocale();
 // a new file there has a temporary name beside its target until then.
 bool newFilesCanBeUnnamed();
 
+// A text-mode read of a shared file ends at a Ctrl-Z (0x1A), the Windows C runtime's old
+// end-of-file mark; the POSIX side reads on past it.
+bool textReadsEndAtCtrlZ();
+
+// A folder held open (ConfinedFolder) may be renamed meanwhile (POSIX); Windows holds it without
+// sharing deletion, so it can be neither renamed nor removed.
+bool heldFoldersCanBeRenamed();
+
 } // namespace quarvel::test

@@ -39,6 +39,17 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig.Test"}, {text("t\\b.txt"), ""}}));
 }
 
+// A read-only file goes as any other (Windows refuses to delete it as it is), and comes back.
+TEST_F(QuarantineTest, IsolateWithDeleteTakesAReadOnlyFile) {
+    TempDrives::write(native("ro.txt"), "read-only");
+    ASSERT_TRUE(quarvel::platform::setFileAttributes(text("ro.txt"), quarvel::platform::kAttributeReadOnly));
+    ASSERT_TRUE(isolateFile(text("ro.txt"), "", true));
+    EXPECT_EQ(quarvel::platform::lastError(), 0);
+    EXPECT_FALSE(std::filesystem::exists(native("ro.txt")));
+    ASSERT_TRUE(unisolateFile(text("ro.txt")));
+    EXPECT_EQ(TempDrives::read(native("ro.txt")), "read-only");
+}
+
 TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     std::filesystem::create_directories(native("folder"));
     EXPECT_FALSE(isolateFile(text("missing.txt"), "", true));
@@ -489,23 +500,48 @@ TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
               ownerOnly | fs::perms::group_read | fs::perms::others_read);
 }
 
-// Temporary names never push a path over the system's limit: what could be isolated restores.
-TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {
-    // Long folders, then a short name: a temporary name longer than it would not fit.
-    std::string rest;
-    const std::size_t base = native("").string().size();
-    while (base + rest.size() + 400 < PATH_MAX) {
-        rest += std::string(190, 'd') + "\\";
+// A file that only its owner may read (its mode here, its access list on Windows) is read by no
+// one else in the store, and comes back as private as it went, while one that others may read
+// comes back so too.
+TEST_F(QuarantineTest, AFileMadePrivateComesBackPrivate) {
+    TempDrives::write(native("private.txt"), "secret");
+    quarvel::test::makeFileOwnerOnly(native("private.txt"));
+    ASSERT_FALSE(quarvel::test::fileReadableByOthers(native("private.txt")));
+    TempDrives::write(native("open.txt"), "notes");
+    ASSERT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
+    for (const std::string name : {"private.txt", "open.txt"}) {
+        ASSERT_TRUE(isolateFile(text(name), "", true)) << name;
     }
-    rest += std::string(PATH_MAX - 1 - base - rest.size() - 6, 'e') + "\\short";
-    const auto nativeFile = TempDrives::native(text(rest));
-    ASSERT_EQ(nativeFile.string().size(), static_cast<std::size_t>(PATH_MAX - 1));
-    std::filesystem::create_directories(nativeFile.parent_path());
-    TempDrives::write(nativeFile, "deep");
-    ASSERT_TRUE(isolateFile(text(rest), "", true));
-    ASSERT_FALSE(std::filesystem::exists(nativeFile));
-    ASSERT_TRUE(unisolateFile(text(rest)));
-    EXPECT_EQ(TempDrives::read(nativeFile), "deep");
+    EXPECT_FALSE(quarvel::test::fileReadableByOthers(storedFile(text("private.txt"))));
+    for (const std::string name : {"private.txt", "open.txt"}) {
+        ASSERT_TRUE(unisolateFile(text(name))) << name;
+    }
+    EXPECT_EQ(TempDrives::read(native("private.txt")), "secret");
+    EXPECT_FALSE(quarvel::test::fileReadableByOthers(native("private.txt")));
+    EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
+}
+
+// Temporary names never push a path over the system's limit: what could be isolated restores, at
+// a path a temporary's name beside it would take past the limit, and at the limit itself.
+TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {
+    const std::size_t base = native("").string().size();
+    for (const std::size_t length : {std::size_t{250}, std::size_t{PATH_MAX - 1}}) {
+        SCOPED_TRACE(length);
+        // Long folders, then a short name: a temporary name longer than it would not fit.
+        std::string rest;
+        while (base + rest.size() + 400 < length) {
+            rest += std::string(190, 'd') + "\\";
+        }
+        rest += std::string(length - base - rest.size() - 6, length == 250 ? 'f' : 'e') + "\\short";
+        const auto nativeFile = TempDrives::native(text(rest));
+        ASSERT_EQ(nativeFile.string().size(), length);
+        std::filesystem::create_directories(nativeFile.parent_path());
+        TempDrives::write(nativeFile, "deep");
+        ASSERT_TRUE(isolateFile(text(rest), "", true));
+        ASSERT_FALSE(std::filesystem::exists(nativeFile));
+        ASSERT_TRUE(unisolateFile(text(rest)));
+        EXPECT_EQ(TempDrives::read(nativeFile), "deep");
+    }
 }
 
 // Whether or not the file system keeps the copies' records (Wine's drives keep none): an index

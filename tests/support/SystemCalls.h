@@ -29,9 +29,15 @@ bool setModificationTime(const std::filesystem::path& file, std::int64_t seconds
 std::uint32_t folderAttributesReported(const std::filesystem::path& folder, std::uint32_t recorded);
 // Whether the folder is the running user's and only that user may use it, as the system reads
 // it: owned by the effective user with mode 0700 here; on Windows owned by the process token's
-// user, with a protected access list whose every entry allows that user (under Wine, which keeps
-// no protected flag and lists SYSTEM beside the owner from the folder's mode, those two aside).
+// user, with a protected access list whose every entry allows that user, SYSTEM or the
+// Administrators (under Wine, which keeps no protected flag, the flag aside).
 bool folderAccessIsOwnersAlone(const std::filesystem::path& folder);
+// Makes a file its owner's alone: mode 0600 here; on Windows a protected access list of one entry
+// for the running user.
+void makeFileOwnerOnly(const std::filesystem::path& file);
+// Whether anyone but the file's owner (and, on Windows, the system's own accounts) may read it: a
+// group or other read bit here; on Windows an entry of its access list that allows another account.
+bool fileReadableByOthers(const std::filesystem::path& file);
 // Lets everyone do everything in the folder: mode 0777 here; on Windows an access list that lets
 // Everyone in beside the owner and takes what the parent hands down.
 void openFolderToEveryone(const std::filesystem::path& folder);

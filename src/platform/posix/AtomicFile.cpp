@@ -106,6 +106,13 @@ Result<void> AtomicFile::setPermissions(unsigned permissions) {
     return setExactPermissions(permissions | S_IRUSR | S_IWUSR);
 }
 
+Result<void> AtomicFile::setAccessList(const std::string&) {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    return {}; // the permission bits are the whole list here
+}
+
 Result<void> AtomicFile::setExactPermissions(unsigned permissions) {
     if (m_removeFirst && !m_unnamed && m_fd.valid()) {
         m_deferredMode = permissions & 07777; // the name stays unreadable until it is the target's

@@ -68,6 +68,10 @@ void InputFile::take(int opened, std::string_view path) {
     m_identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+std::string InputFile::accessList() const {
+    return {}; // the permission bits are the whole list here
+}
+
 void InputFile::expectSequentialReading() {
     if (m_fd.valid()) {
         ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);

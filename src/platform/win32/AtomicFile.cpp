@@ -1,11 +1,16 @@
 // The new file is written under a temporary name in the target's folder, created exclusively, and
-// moved over the target on commit (MoveFileExA replaces it, and a link standing there, whole).
-// The system has no unnamed files: a kill before commit leaves the temporary file behind.
+// moved over the target on commit (replacing it, and a link standing there, whole; FileReplace.h).
+// The system has no unnamed files: a kill before commit leaves the temporary file behind. The
+// temporary is reached through the wide calls, in the long form where its path passes MAX_PATH:
+// its name is longer than many a target's, and a target that fits never fails for it.
 #include "platform/AtomicFile.h"
 
 #include "platform/Drives.h"
 #include "platform/Guid.h"
+#include "platform/win32/FileReplace.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/OwnerOnlyAccess.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -83,19 +88,31 @@ void AtomicFile::create() {
             }
         }
         const std::string path = win32::inFolder(*m_folder, candidate);
-        win32::Handle file(::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const auto wide = win32::widePath(path);
+        if (!wide) {
+            m_openError = wide.error();
+            return;
+        }
+        win32::Handle file(::CreateFileW(wide->c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, FILE_SHARE_READ,
+                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             if (::GetLastError() == ERROR_FILE_EXISTS) {
                 continue;
             }
-            m_openError = win32::systemFailure("CreateFileA", path);
+            m_openError = win32::systemFailure("CreateFileW", path);
             return;
         }
-        m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
+        // Made in the folder held, not in one put at its path since; and if it cannot be kept,
+        // deleted through its own handle, which shares no deletion: by name it would stay.
+        auto placed = win32::checkEntryOf(file.get(), *m_folder, path);
+        if (placed) {
+            m_fd.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_WRONLY | _O_BINARY));
+        }
         if (!m_fd.valid()) {
-            ::DeleteFileA(path.c_str());
-            m_openError = failure(EMFILE, "_open_osfhandle", path);
+            FILE_DISPOSITION_INFO disposition{};
+            disposition.DeleteFile = TRUE;
+            ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+            m_openError = placed ? failure(EMFILE, "_open_osfhandle", path) : std::move(placed).error();
             return;
         }
         file.release();
@@ -112,20 +129,24 @@ Result<bool> AtomicFile::removeLeftover(const ConfinedFolder& folder, std::strin
         return failure(EINVAL, "DeleteFileA", name);
     }
     const std::string path = win32::inFolder(folder, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const auto wide = win32::widePath(path);
+    if (!wide) {
+        return wide.error();
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
             return false;
         }
-        return failure(win32::errnoOf(error), "GetFileAttributesA", path);
+        return failure(win32::errnoOf(error), "GetFileAttributesW", path);
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-        return failure(EEXIST, "GetFileAttributesA", path);
+        return failure(EEXIST, "GetFileAttributesW", path);
     }
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return win32::systemFailure("DeleteFileA", path);
+    ::SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::DeleteFileW(wide->c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return win32::systemFailure("DeleteFileW", path);
     }
     return true;
 }
@@ -151,9 +172,10 @@ Error AtomicFile::notOpen() const {
 void AtomicFile::discard() {
     m_fd.reset();
     if (!m_temporary.empty() && m_folder) {
-        const std::string path = win32::inFolder(*m_folder, m_temporary);
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(path.c_str());
+        if (const auto wide = win32::widePath(win32::inFolder(*m_folder, m_temporary))) {
+            ::SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(wide->c_str());
+        }
         m_temporary.clear();
     }
 }
@@ -172,9 +194,26 @@ Result<void> AtomicFile::setExactPermissions(unsigned permissions) {
     // The one permission this system keeps with a file: read-only, when its owner may not write.
     if ((permissions & 0200) == 0) {
         const std::string path = win32::inFolder(*m_folder, m_temporary);
-        if (!::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) {
-            return fail(win32::systemFailure("SetFileAttributesA", path));
+        const auto wide = win32::widePath(path);
+        if (!wide) {
+            return fail(wide.error());
         }
+        if (!::SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_READONLY)) {
+            return fail(win32::systemFailure("SetFileAttributesW", path));
+        }
+    }
+    return {};
+}
+
+Result<void> AtomicFile::setAccessList(const std::string& list) {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    if (list.empty()) {
+        return {};
+    }
+    if (auto set = win32::setAccessList(handleOf(m_fd.get()), list); !set) {
+        return fail(std::move(set).error());
     }
     return {};
 }
@@ -238,12 +277,17 @@ Result<void> AtomicFile::commit(Durability durability) {
         discard();
         return error;
     }
-    const std::string from = win32::inFolder(*m_folder, m_temporary);
     const std::string to = win32::inFolder(*m_folder, m_name);
-    const DWORD flags =
-        MOVEFILE_REPLACE_EXISTING | (durability == Durability::flushed ? MOVEFILE_WRITE_THROUGH : 0);
-    if (!::MoveFileExA(from.c_str(), to.c_str(), flags)) {
-        Error error = win32::systemFailure("MoveFileExA", to);
+    const auto wideFrom = win32::widePath(win32::inFolder(*m_folder, m_temporary));
+    const auto wideTo = win32::widePath(to);
+    if (!wideFrom || !wideTo) {
+        Error error = !wideFrom ? wideFrom.error() : wideTo.error();
+        discard();
+        return error;
+    }
+    if (auto replaced = win32::replaceFile(*wideFrom, *wideTo, durability == Durability::flushed, to);
+        !replaced) {
+        Error error = std::move(replaced).error();
         discard();
         return error;
     }

@@ -130,8 +130,12 @@ Result<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing mi
     if (auto walked = Way(refusedLink).walk(path, missing == Missing::create, true); !walked) {
         return std::move(walked).error();
     }
-    win32::Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY, kShareAll,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // Held without sharing deletion, the folder can be neither renamed nor removed while it is
+    // held (nor can a folder above it, on NTFS), so its path goes on naming it: the entries named
+    // by that path are its own.
+    win32::Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle.valid()) {
         return win32::systemFailure("CreateFileA", path);
     }

@@ -1,45 +1,46 @@
 // Descriptors here are the C runtime's (a handle inside each); closing one closes its handle. A
-// folder lock's descriptor stands for a mutex the process holds: closing it gives the mutex back.
+// folder lock's descriptor stands for a lock the process holds: closing it gives the lock back.
 #include "platform/Descriptor.h"
 
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <io.h>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace quarvel::platform {
 namespace {
 
-struct HeldMutexes {
+struct HeldReleases {
     std::mutex guard;
-    std::map<int, HANDLE> byDescriptor;
+    std::map<int, std::function<void()>> byDescriptor;
 };
 
-HeldMutexes& heldMutexes() {
-    static HeldMutexes held;
+HeldReleases& heldReleases() {
+    static HeldReleases held;
     return held;
 }
 
-// The mutex a descriptor stands for, taken out of the table; null for any other descriptor.
-HANDLE takeMutex(int fd) {
-    HeldMutexes& held = heldMutexes();
+// What closing a descriptor gives back, taken out of the table; empty for any other descriptor.
+std::function<void()> takeRelease(int fd) {
+    HeldReleases& held = heldReleases();
     const std::lock_guard lock(held.guard);
     const auto it = held.byDescriptor.find(fd);
     if (it == held.byDescriptor.end()) {
-        return nullptr;
+        return {};
     }
-    const HANDLE mutex = it->second;
+    std::function<void()> release = std::move(it->second);
     held.byDescriptor.erase(it);
-    return mutex;
+    return release;
 }
 
 bool closeOne(int fd) {
-    if (const HANDLE mutex = takeMutex(fd)) {
-        ::ReleaseMutex(mutex);
-        ::CloseHandle(mutex);
+    if (const auto release = takeRelease(fd)) {
+        release();
     }
     return ::_close(fd) == 0;
 }
@@ -48,15 +49,15 @@ bool closeOne(int fd) {
 
 namespace win32 {
 
-int descriptorForMutex(HANDLE mutex) {
+int descriptorReleasing(std::function<void()> release) {
     // A descriptor of the null device: a number of the runtime's that nothing else holds.
     const int fd = ::_open("NUL", _O_RDONLY | _O_NOINHERIT);
     if (fd < 0) {
         return -1;
     }
-    HeldMutexes& held = heldMutexes();
+    HeldReleases& held = heldReleases();
     const std::lock_guard lock(held.guard);
-    held.byDescriptor[fd] = mutex;
+    held.byDescriptor[fd] = std::move(release);
     return fd;
 }
 

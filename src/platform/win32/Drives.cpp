@@ -5,6 +5,7 @@
 #include "platform/AsciiText.h"
 
 #include <cerrno>
+#include <string>
 #include <windows.h>
 
 namespace quarvel::platform {
@@ -16,6 +17,44 @@ bool isLetter(char c) {
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
+}
+
+// A name the system takes for a device in every folder: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+// LPT9 (and with the superscript digits 1, 2 and 3 of the ANSI code page), CONIN$ and CONOUT$,
+// in any letter case, whatever follows a dot or a colon, with trailing spaces.
+bool isDeviceName(std::string_view name) {
+    name = name.substr(0, name.find_first_of(".:"));
+    while (!name.empty() && name.back() == ' ') {
+        name.remove_suffix(1);
+    }
+    std::string upper(name);
+    for (char& c : upper) {
+        c = asciiUpper(c);
+    }
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+        upper == "CONOUT$") {
+        return true;
+    }
+    if (upper.size() != 4 || (!upper.starts_with("COM") && !upper.starts_with("LPT"))) {
+        return false;
+    }
+    const char digit = upper[3];
+    return (digit >= '1' && digit <= '9') || digit == '\xB9' || digit == '\xB2' || digit == '\xB3';
+}
+
+bool namesDevice(std::string_view text) {
+    std::size_t start = isDriveForm(text) ? 2 : 0;
+    while (start <= text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && !isSeparator(text[end])) {
+            ++end;
+        }
+        if (isDeviceName(text.substr(start, end - start))) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -46,6 +85,11 @@ Result<std::string> toNativePath(std::string_view text) {
     }
     if (text.size() >= 2 && text[0] == '\\' && isSeparator(text[1])) {
         // Network names (and the long forms \\?\, \\.\) are not used, as on every system.
+        return failure(ENOENT, "toNativePath", text);
+    }
+    if (namesDevice(text)) {
+        // No file can have a device's name here, and opening one may wait or act on a port: a
+        // text naming one names no file, as on POSIX, where C:\dir\nul is a file like any other.
         return failure(ENOENT, "toNativePath", text);
     }
     return std::string(text);

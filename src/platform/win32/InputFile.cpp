@@ -1,6 +1,8 @@
 #include "platform/InputFile.h"
 
 #include "platform/Drives.h"
+#include "platform/win32/FolderPath.h"
+#include "platform/win32/OwnerOnlyAccess.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -93,7 +95,26 @@ Result<std::size_t> InputFile::read(void* data, std::size_t size) {
 
 namespace quarvel::platform {
 
+std::string InputFile::accessList() const {
+    if (!m_fd.valid()) {
+        return {};
+    }
+    return win32::accessListOf(reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get())));
+}
+
+// Opened by its path, and kept only when it is in the folder held, not in one put at its path
+// since.
 InputFile::InputFile(const ConfinedFolder& folder, std::string_view name)
-    : InputFile(inFolder(folder, name)) {}
+    : InputFile(inFolder(folder, name)) {
+    if (!m_fd.valid()) {
+        return;
+    }
+    if (auto placed = win32::checkEntryOf(reinterpret_cast<HANDLE>(::_get_osfhandle(m_fd.get())), folder,
+                                          inFolder(folder, name));
+        !placed) {
+        m_fd.reset();
+        m_openError = std::move(placed).error();
+    }
+}
 
 } // namespace quarvel::platform

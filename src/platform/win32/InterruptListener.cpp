@@ -1,7 +1,9 @@
 // Ctrl-C through a console control handler. The system runs the handler on a thread of its own
 // for each event; the handler only counts the event on a semaphore, which the listener's thread
 // waits for. The semaphore lives as long as the process, so a handler still running while a
-// listener goes never signals a closed handle.
+// listener goes never signals a closed handle. The handler stays once the first listener has put
+// it in place: a Ctrl-C while no listener lives is taken and dropped, as the POSIX side keeps it
+// blocked, rather than ending the process.
 #include "platform/InterruptListener.h"
 
 #include "platform/win32/WindowsError.h"
@@ -23,11 +25,15 @@ HANDLE interruptEvents() {
     return events.get();
 }
 
+std::atomic<bool> g_handlerInPlace{false};
+
 BOOL WINAPI takeInterrupt(DWORD event) {
-    if (event != CTRL_C_EVENT || !g_listening) {
-        return FALSE; // the next handler's, in the end the system's: the process ends
+    if (event != CTRL_C_EVENT) {
+        return FALSE; // the next handler's, in the end the system's
     }
-    ::ReleaseSemaphore(interruptEvents(), 1, nullptr);
+    if (g_listening) {
+        ::ReleaseSemaphore(interruptEvents(), 1, nullptr);
+    }
     return TRUE;
 }
 
@@ -61,16 +67,18 @@ Result<InterruptListener> InterruptListener::start(std::function<void()> onInter
     if (g_listening.exchange(true)) {
         return failure(EBUSY, "SetConsoleCtrlHandler");
     }
-    if (!::SetConsoleCtrlHandler(takeInterrupt, TRUE)) {
-        g_listening = false;
-        return win32::systemFailure("SetConsoleCtrlHandler");
+    if (!g_handlerInPlace) {
+        if (!::SetConsoleCtrlHandler(takeInterrupt, TRUE)) {
+            g_listening = false;
+            return win32::systemFailure("SetConsoleCtrlHandler");
+        }
+        g_handlerInPlace = true;
     }
     auto state = std::make_unique<State>();
     state->onInterrupt = std::move(onInterrupt);
     try {
         state->thread = std::thread([raw = state.get()] { raw->listen(); });
-    } catch (const std::system_error& error) { // no thread to be had: Ctrl-C as it was
-        ::SetConsoleCtrlHandler(takeInterrupt, FALSE);
+    } catch (const std::system_error& error) { // no thread to be had: no one listens
         g_listening = false;
         return failure(error.code().value(), "std::thread");
     }
@@ -82,7 +90,6 @@ InterruptListener::~InterruptListener() {
         return;
     }
     g_listening = false;
-    ::SetConsoleCtrlHandler(takeInterrupt, FALSE);
     m_state->quit = true;
     ::ReleaseSemaphore(interruptEvents(), 1, nullptr);
     m_state->thread.join();

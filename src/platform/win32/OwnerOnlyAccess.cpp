@@ -13,7 +13,8 @@ namespace {
 
 using LocalMemory = std::unique_ptr<void, LocalFreer>;
 
-// Every entry allows, and names the user; the list is the folder's own, not its parent's.
+// Every entry allows, and names the user or one of the system's own accounts; the list is the
+// folder's own, not its parent's.
 bool grantsUserAlone(PSECURITY_DESCRIPTOR descriptor, PACL list, PSID user) {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -27,8 +28,10 @@ bool grantsUserAlone(PSECURITY_DESCRIPTOR descriptor, PACL list, PSID user) {
             return false;
         }
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        PSID named = const_cast<DWORD*>(&allowed->SidStart);
         if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
-            !::EqualSid(const_cast<DWORD*>(&allowed->SidStart), user)) {
+            !(::EqualSid(named, user) || ::IsWellKnownSid(named, WinLocalSystemSid) ||
+              ::IsWellKnownSid(named, WinBuiltinAdministratorsSid))) {
             return false;
         }
     }
@@ -40,9 +43,8 @@ Error statusFailure(DWORD status, const char* step) {
     return failure(errnoOf(status), step);
 }
 
-} // namespace
-
-Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
+// The running user's SID as text.
+Result<std::string> processUserText() {
     HANDLE opened = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) {
         return systemFailure("OpenProcessToken");
@@ -59,9 +61,64 @@ Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
         return systemFailure("ConvertSidToStringSidA");
     }
     const LocalMemory sid(text);
-    // Owner, then a protected list (P) of one entry: full access (FA), handed down to the
-    // folders (CI) and files (OI) made inside.
-    const std::string form = std::string("O:") + text + "D:P(A;OICI;FA;;;" + text + ")";
+    return std::string(text);
+}
+
+} // namespace
+
+std::string accessListOf(HANDLE file) {
+    PSECURITY_DESCRIPTOR read = nullptr;
+    PACL list = nullptr;
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                          &read) != ERROR_SUCCESS) {
+        return {};
+    }
+    const LocalMemory held(read);
+    char* text = nullptr;
+    if (!::ConvertSecurityDescriptorToStringSecurityDescriptorA(read, SDDL_REVISION_1,
+                                                                DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return {};
+    }
+    const LocalMemory heldText(text);
+    return text;
+}
+
+Result<void> setAccessList(HANDLE file, const std::string& list) {
+    auto user = processUserText();
+    if (!user) {
+        return std::move(user).error();
+    }
+    // A list that lets everyone in (no list at all) takes no entry, nor one that has it already
+    // (a copy's copy).
+    const std::string entry = "(A;;FA;;;" + *user + ")";
+    const bool kept =
+        list.find("NO_ACCESS_CONTROL") != std::string::npos || list.find(entry) != std::string::npos;
+    const std::string form = kept ? list : list + entry;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        return systemFailure("ConvertStringSecurityDescriptorToSecurityDescriptorA");
+    }
+    const LocalMemory held(descriptor);
+    if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor)) {
+        return systemFailure("SetKernelObjectSecurity");
+    }
+    return {};
+}
+
+Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
+    auto user = processUserText();
+    if (!user) {
+        return std::move(user).error();
+    }
+    const std::string& text = *user;
+    // Owner, then a protected list (P): full access (FA), handed down to the folders (CI) and
+    // files (OI) made inside, for the user, and for SYSTEM (SY) and the Administrators (BA) as on
+    // Windows' own per-user folders (the profile, AppData): the system's services (backup, the
+    // volume's shadow copies, the indexer) run as SYSTEM, and an administrator may take any
+    // folder over anyway, so leaving either out keeps no one away and only breaks them.
+    const std::string form =
+        std::string("O:") + text + "D:P(A;OICI;FA;;;" + text + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
                                                                 nullptr)) {
@@ -122,10 +179,18 @@ Result<void> OwnerOnlyAccess::keepFolder(HANDLE folder) const {
 }
 
 Result<bool> OwnerOnlyAccess::trustsOwnerOf(HANDLE entry) const {
+    return trustsOwner(entry, SE_FILE_OBJECT);
+}
+
+Result<bool> OwnerOnlyAccess::trustsOwnerOfObject(HANDLE object) const {
+    return trustsOwner(object, SE_KERNEL_OBJECT);
+}
+
+Result<bool> OwnerOnlyAccess::trustsOwner(HANDLE handle, SE_OBJECT_TYPE type) const {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR read = nullptr;
-    const DWORD status = ::GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                           nullptr, nullptr, &read);
+    const DWORD status =
+        ::GetSecurityInfo(handle, type, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &read);
     if (status != ERROR_SUCCESS) {
         return statusFailure(status, "GetSecurityInfo");
     }

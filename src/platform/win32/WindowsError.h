@@ -5,6 +5,7 @@
 #include "platform/Result.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <windows.h>
@@ -64,9 +65,9 @@ inline FILETIME fileTimeOf(std::int64_t ticks) noexcept {
     return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
 
-// A descriptor that stands for a mutex the calling thread holds: closing it (Descriptor.h) releases
-// and closes the mutex. -1 when none can be had.
-int descriptorForMutex(HANDLE mutex);
+// A descriptor that stands for a lock the process holds: closing it (Descriptor.h) runs `release`
+// once. -1 when none can be had (`release` is then not run).
+int descriptorReleasing(std::function<void()> release);
 
 // 100 ns ticks since 1601 and nanoseconds since 1970, both ways.
 std::int64_t nanosecondsOfTicks(std::int64_t ticks) noexcept;

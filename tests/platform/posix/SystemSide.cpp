@@ -23,4 +23,12 @@ bool newFilesCanBeUnnamed() {
     return true;
 }
 
+bool textReadsEndAtCtrlZ() {
+    return false;
+}
+
+bool heldFoldersCanBeRenamed() {
+    return true;
+}
+
 } // namespace quarvel::test

@@ -21,4 +21,12 @@ bool newFilesCanBeUnnamed() {
     return false;
 }
 
+bool textReadsEndAtCtrlZ() {
+    return true;
+}
+
+bool heldFoldersCanBeRenamed() {
+    return false;
+}
+
 } // namespace quarvel::test

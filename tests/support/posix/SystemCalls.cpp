@@ -52,6 +52,17 @@ bool folderAccessIsOwnersAlone(const std::filesystem::path& folder) {
            (status.st_mode & 07777) == 0700;
 }
 
+void makeFileOwnerOnly(const std::filesystem::path& file) {
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+bool fileReadableByOthers(const std::filesystem::path& file) {
+    using std::filesystem::perms;
+    return (std::filesystem::status(file).permissions() & (perms::group_read | perms::others_read)) !=
+           perms::none;
+}
+
 void openFolderToEveryone(const std::filesystem::path& folder) {
     std::filesystem::permissions(folder, std::filesystem::perms::all);
 }

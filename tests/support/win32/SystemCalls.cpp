@@ -180,7 +180,8 @@ bool folderAccessIsOwnersAlone(const std::filesystem::path& folder) {
         }
         if (::EqualSid(sid, user.get())) {
             userAllowed = true;
-        } else if (!underWine() || !::IsWellKnownSid(sid, WinLocalSystemSid)) {
+        } else if (!::IsWellKnownSid(sid, WinLocalSystemSid) &&
+                   !::IsWellKnownSid(sid, WinBuiltinAdministratorsSid)) {
             return false;
         }
     }
@@ -268,6 +269,54 @@ bool giveToAnotherOwner(const std::filesystem::path& folder) {
             return true;
         }
         ::Sleep(10);
+    }
+    return false;
+}
+
+void makeFileOwnerOnly(const std::filesystem::path& file) {
+    char* user = nullptr;
+    if (!::ConvertSidToStringSidA(processUser().get(), &user)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                                "ConvertSidToStringSidA");
+    }
+    const std::unique_ptr<char, LocalFreer> held(user);
+    const std::string form = std::string("D:P(A;;FA;;;") + user + ")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "SDDL");
+    }
+    const std::unique_ptr<void, LocalFreer> heldDescriptor(descriptor);
+    if (!::SetFileSecurityA(file.string().c_str(), DACL_SECURITY_INFORMATION, descriptor)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+                                "SetFileSecurityA");
+    }
+}
+
+bool fileReadableByOthers(const std::filesystem::path& file) {
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoA(file.string().c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+        throw std::runtime_error("GetNamedSecurityInfoA " + file.string());
+    }
+    const std::unique_ptr<void, LocalFreer> held(descriptor);
+    if (list == nullptr) {
+        return true; // no list lets everyone in
+    }
+    const auto user = processUser();
+    for (DWORD index = 0; index < list->AceCount; ++index) {
+        void* entry = nullptr;
+        if (!::GetAce(list, index, &entry)) {
+            return true;
+        }
+        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+        if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !::EqualSid(sid, user.get()) &&
+            !::IsWellKnownSid(sid, WinLocalSystemSid) &&
+            !::IsWellKnownSid(sid, WinBuiltinAdministratorsSid)) {
+            return true;
+        }
     }
     return false;
 }
