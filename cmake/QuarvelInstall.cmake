@@ -68,6 +68,15 @@ if(TARGET quarvel_cli)
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
   install(FILES ${QUARVEL_COMPLETION}
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME quarvel COMPONENT tool)
+  if(NOT WIN32)
+    # systemd's user units: the watch of a folder under the home folder and the weekly home scan,
+    # where the user manager looks for a package's units (lib/systemd/user under the prefix).
+    set(QUARVEL_UNIT_BINARY ${CMAKE_INSTALL_FULL_BINDIR}/quarvel)
+    foreach(unit quarvel-watch@.service quarvel-scan.service quarvel-scan.timer)
+      configure_file(${PROJECT_SOURCE_DIR}/packaging/systemd/${unit}.in ${PROJECT_BINARY_DIR}/systemd/${unit} @ONLY)
+      install(FILES ${PROJECT_BINARY_DIR}/systemd/${unit} DESTINATION lib/systemd/user COMPONENT tool)
+    endforeach()
+  endif()
 endif()
 # The copyright file and a changelog entry for this version (dated SOURCE_DATE_EPOCH when set).
 string(TIMESTAMP QUARVEL_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)

@@ -17,14 +17,14 @@
 // threads elsewhere moves them back after that first init (sched_setaffinity, or
 // SetThreadAffinityMask on Windows); threads it starts later inherit the pin otherwise.
 //
-// Threads: init and uninit must not run while another thread calls init, uninit, scanFile or
-// scanFolder (the engine they share is not locked); the host calls init first. scanFile,
-// scanFolder and stopScanFolder may then be called from any thread, also at once. getErrorMsg may
-// be called from any thread at any time. The quarantine operations may be called from any thread
-// at any time, without init: they run one at a time in the process, on the caller's thread, and
-// lock each store against other processes that use it.
+// Threads: init and uninit must not run while another thread calls init, uninit, scanFile,
+// scanFolder or watchFolder (the engine they share is not locked); the host calls init first.
+// scanFile, scanFolder, stopScanFolder, watchFolder and stopWatchFolder may then be called from
+// any thread, also at once. getErrorMsg may be called from any thread at any time. The quarantine
+// operations may be called from any thread at any time, without init: they run one at a time in
+// the process, on the caller's thread, and lock each store against other processes that use it.
 //
-// Exceptions that remain: scanFile and scanFolder raise boost::thread_resource_error when the
+// Exceptions that remain: scanFile, scanFolder and watchFolder raise boost::thread_resource_error when the
 // system cannot start a thread; isolateFile and unisolateFile raise
 // boost::filesystem::filesystem_error (a std::runtime_error) when a store folder, or a folder of the
 // path being restored, cannot be created or queried (a store that cannot be locked gives false
@@ -101,6 +101,31 @@ public:
     static void scanFolder(const std::string& folder, const FolderScanCallback& callback);
     // Ends the folder scans that are scanning, before their next file (code -2 for that file).
     static void stopScanFolder();
+
+    // Watches a folder and every folder under it, also those made later, and scans each file
+    // once it is closed after writing or once it is moved in (not while it is being written);
+    // on Windows once no program has it open for writing any more. A file gone again before its
+    // turn is not reported. When the system lost changes (its queue overflowed), and for a
+    // folder made or moved in, the files under that folder are scanned as they stand.
+    // Returns once the tree is watched: true, or false with errno and no callback at all: ENOENT,
+    // ENOTDIR, EACCES for the folder, EPERM for a folder inside a store, EAGAIN before the
+    // databases are loaded (init), ENOSPC when the user's limit of watched folders is reached
+    // (on Linux fs.inotify.max_user_watches raises it), EMFILE when the user has too many
+    // watches (fs.inotify.max_user_instances). Store folders under it are not watched.
+    // The callback runs on the watch's own thread, one call after another, with the folder scan's
+    // codes for each file (1 virus found, 0 clean, others the file could not be scanned) and the
+    // file's path built from the folder text given; besides: -3 "excluded file" for a file that
+    // excludeFromFolderScans (below) leaves out, as it stood when the watch started (a folder it
+    // leaves out, below the one given, is not watched), and -5 for a folder under the watch that
+    // cannot be watched (text "cannot watch: " and the reason, path that folder: the rest is still
+    // watched). Each watch ends with one last callback, with the folder as the path: -2 "watch
+    // stopped" after stopWatchFolder, -4 "watched folder is gone" when the folder was removed or
+    // moved away, -4 "watch failed: " and the reason when the system's watch failed. A watch keeps
+    // the databases it started with until it ends, uninit included. Raises like scanFolder.
+    static bool watchFolder(const std::string& folder, const ScanCallback& callback);
+    // Ends every watch, and returns once each has made its last callback (-2). Inside a watch's
+    // callback it returns at once, and the watches end after that callback.
+    static void stopWatchFolder();
 
     // What folder scans started after this call leave out: a folder (the one given included)
     // whose path matches one of folderPatterns is not walked, a file whose path matches one of

@@ -56,6 +56,22 @@ void Quarvel::stopScanFolder() {
     }
 }
 
+bool Quarvel::watchFolder(const std::string& folder, const ScanCallback& callback) {
+    if (s_engine == nullptr) {
+        errno = EAGAIN;
+        return false;
+    }
+    const auto started = s_engine->startFolderWatch(folder, callback);
+    errno = started ? 0 : started.error().code;
+    return started.has_value();
+}
+
+void Quarvel::stopWatchFolder() {
+    if (s_engine != nullptr) {
+        s_engine->stopFolderWatches();
+    }
+}
+
 bool Quarvel::excludeFromFolderScans(const std::vector<std::string>& folderPatterns,
                                      const std::vector<std::string>& filePatterns) {
     auto exclusions = quarvel::scan::PathExclusions::make(folderPatterns, filePatterns);

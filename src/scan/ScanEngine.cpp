@@ -1,13 +1,17 @@
 #include "scan/ScanEngine.h"
 
+#include "platform/Drives.h"
 #include "platform/MemoryFolder.h"
 #include "platform/ProcessorAffinity.h"
 #include "scan/EngineKey.h"
 #include "scan/EngineReference.h"
 #include "scan/FileScanTask.h"
+#include "scan/FolderScanExclusions.h"
 #include "scan/FolderScanTask.h"
+#include "scan/FolderWatchTask.h"
 #include "scan/ScanLimits.h"
 #include "scan/ScanOptions.h"
+#include "util/StoreNames.h"
 
 #include <boost/thread/thread.hpp>
 #include <clamav.h>
@@ -144,6 +148,40 @@ void ScanEngine::startFolderScan(const std::string& folder, const FolderScanCall
     }
     startDetached(FolderScanTask(this, EngineReference(m_engine), folder, callback,
                                  m_useCache ? m_engineKey : std::string()));
+}
+
+platform::Result<void> ScanEngine::startFolderWatch(const std::string& folder, const ScanCallback& callback) {
+    if (!m_loaded) {
+        return platform::failure(EAGAIN, "init", folder);
+    }
+    if (util::mentionsStore(folder)) {
+        return platform::failure(EPERM, "watch", folder); // a store is no place for new files
+    }
+    auto native = platform::toNativePath(folder);
+    if (!native) {
+        return std::move(native).error();
+    }
+    // Stores, and folders below the watched one that the folder scans' exclusions leave out, are
+    // not watched.
+    auto exclusions = folderScanExclusions();
+    auto started =
+        platform::FolderWatch::start(*native, [exclusions, folder, root = *native](const std::string& below) {
+            return util::mentionsStore(below) ||
+                   exclusions->excludesFolder(watchedPathText(folder, root, below));
+        });
+    if (!started) {
+        return std::move(started).error();
+    }
+    auto watch = std::make_shared<platform::FolderWatch>(std::move(*started));
+    m_watches.add(watch);
+    try {
+        startDetached(FolderWatchTask(&m_watches, EngineReference(m_engine), folder, *native, watch, callback,
+                                      std::move(exclusions)));
+    } catch (...) {
+        m_watches.remove(watch);
+        throw;
+    }
+    return {};
 }
 
 } // namespace quarvel::scan

@@ -1,7 +1,9 @@
 // The process's one wrapper around the engine library: databases, compiled engine, stop flag.
 #pragma once
 
+#include "platform/Result.h"
 #include "quarvel/Quarvel.h"
+#include "scan/FolderWatches.h"
 
 #include <atomic>
 #include <string>
@@ -28,6 +30,13 @@ public:
     void startFileScan(const std::string& path, const ScanCallback& callback);
     void startFolderScan(const std::string& folder, const FolderScanCallback& callback);
 
+    // Watches the folder tree on the caller's thread, then returns; results arrive through the
+    // callback on the watch's own thread (FolderWatchTask.h). An error when the folder cannot be
+    // watched, or EAGAIN when the databases are not loaded; the callback is then never called.
+    platform::Result<void> startFolderWatch(const std::string& folder, const ScanCallback& callback);
+    // Ends every watch and waits for their last callbacks (FolderWatches::stopAll).
+    void stopFolderWatches() { m_watches.stopAll(); }
+
     // Ends every folder scan that is in its scanning loop before its next file.
     void requestStop() { m_stopRequested = true; }
 
@@ -47,6 +56,7 @@ private:
     // What the verdicts of the loaded engine depend on; empty when the databases changed while
     // they were loaded, so that nothing is cached for them.
     std::string m_engineKey;
+    FolderWatches m_watches;
 };
 
 } // namespace quarvel::scan

@@ -20,7 +20,7 @@ using ::testing::SizeIs;
 
 TEST(CommandTables, HelpTextsAreMadeFromTheTables) {
     const auto commands = allCommands();
-    ASSERT_THAT(commands, SizeIs(7));
+    ASSERT_THAT(commands, SizeIs(8));
     const auto program = runCli({"--help"});
     EXPECT_EQ(program.out, cli::programHelp());
     for (const Command* command : commands) {

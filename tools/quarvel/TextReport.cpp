@@ -12,7 +12,7 @@
 namespace quarvel::cli {
 namespace {
 
-void reportMove(const std::string& path, const MoveOutcome& move) {
+void reportMove(const std::string& command, const std::string& path, const MoveOutcome& move) {
     std::string replaced;
     if (move.replaced) {
         replaced = " in place of the copy " + describe(*move.replaced);
@@ -21,9 +21,9 @@ void reportMove(const std::string& path, const MoveOutcome& move) {
     if (move.moved) {
         Console::instance().out(moved + ": moved to quarantine" + replaced);
     } else if (move.copied) {
-        Console::instance().err("quarvel scan: " + moved + ": " + move.problem);
+        Console::instance().err("quarvel " + command + ": " + moved + ": " + move.problem);
     } else {
-        Console::instance().err("quarvel scan: " + visible(path) +
+        Console::instance().err("quarvel " + command + ": " + visible(path) +
                                 ": cannot move to quarantine: " + move.problem);
     }
 }
@@ -35,7 +35,7 @@ void TextReport::result(const ScanResult& result) {
     case Verdict::infected:
         Console::instance().out(visible(result.path + ": " + result.text) + " FOUND");
         if (result.move) {
-            reportMove(result.path, *result.move);
+            reportMove(m_command, result.path, *result.move);
         }
         break;
     case Verdict::error:

@@ -5,12 +5,20 @@
 
 #include "ScanObserver.h"
 
+#include <string>
+#include <utility>
+
 namespace quarvel::cli {
 
 class TextReport : public ScanObserver {
 public:
+    // command: the name its messages on standard error start with ("quarvel scan: ...").
+    explicit TextReport(std::string command = "scan") : m_command(std::move(command)) {}
     void result(const ScanResult& result) override;
     void finished(const ScanTotals& totals) override;
+
+private:
+    std::string m_command;
 };
 
 } // namespace quarvel::cli
