@@ -67,7 +67,8 @@ platform::Result<std::string> keptAccessList(const platform::ConfinedFolder& sto
     return kept;
 }
 
-platform::Result<void> removeAccessList(const platform::ConfinedFolder& store, const std::string& storedName) {
+platform::Result<void> removeAccessList(const platform::ConfinedFolder& store,
+                                        const std::string& storedName) {
     auto removed = platform::removeFolderFile(store, util::accessListName(storedName));
     if (!removed && removed.error().notFound()) {
         return {};
