@@ -124,16 +124,19 @@ TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
     EXPECT_EQ(TempDrives::read(native("mine/y")), "mine");
 }
 
+// The newer copy comes back as its source was, private first and then open to others.
 TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {
     const std::string path = text("a.txt");
     TempDrives::write(native("a.txt"), "one");
-    ASSERT_TRUE(isolateFile(path, "first", false));
+    quarvel::test::makeFileOwnerOnly(native("a.txt"));
+    ASSERT_TRUE(isolateFile(path, "first", true));
     TempDrives::write(native("a.txt"), "two!");
     ASSERT_TRUE(isolateFile(path, "second", false));
     EXPECT_EQ(storeNames().size(), 1u + copyNames(path).size());
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "second"}}));
     ASSERT_TRUE(unisolateFile(path));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "two!");
+    EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("a.txt")));
 }
 
 TEST_F(QuarantineTest, AFailedCopyKeepsTheOlderStoredFileAndItsEntry) {
