@@ -1,7 +1,9 @@
 #include "log/Log_Dir_Helpers.h"
 
 #include "log/Log_File_Names.h"
-#include "platform/Directory.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderCreation.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,7 +55,7 @@ bool made_before(const std::string& a, const std::string& b) {
 }
 
 bool is_directory(const char* path) {
-    return path != nullptr && quarvel::platform::isDirectory(path);
+    return path != nullptr && quarvel::platform::isFolder(path);
 }
 
 int ensure_directory(const char* path, bool fail_if_exists, bool recursive) {
@@ -72,7 +74,7 @@ int ensure_directory(const char* path, bool fail_if_exists, bool recursive) {
         if (prefix.empty() || is_directory(prefix.c_str())) {
             continue;
         }
-        if (const auto made = quarvel::platform::createDirectory(prefix); !made) {
+        if (const auto made = quarvel::platform::createFolder(prefix); !made) {
             return made.error().code;
         }
     }
@@ -127,7 +129,7 @@ int find_files(const char* dir, const char* pattern, std::vector<std::string>& l
     if (dir == nullptr || pattern == nullptr) {
         return EINVAL;
     }
-    std::vector<quarvel::platform::DirectoryEntry> entries;
+    std::vector<quarvel::platform::FolderEntry> entries;
     if (const auto found = quarvel::platform::findEntries(std::string(dir) + "/" + pattern, entries);
         !found) {
         return found.error().code;
@@ -141,7 +143,7 @@ int find_files(const char* dir, const char* pattern, std::vector<std::string>& l
         if (path.size() > log_dir_path_max) {
             continue;
         }
-        if (!entry.directory) {
+        if (!entry.folder) {
             list.push_back(std::move(path));
         } else if (recursive) {
             if (const int rc = find_files(path.c_str(), pattern, list, true); rc != 0) {

@@ -6,7 +6,8 @@
 #include "log/Log_File_Names.h"
 #include "log/Log_Impl_T.h"
 #include "log/Log_Version.h"
-#include "platform/Directory.h"
+#include "platform/FileRemoval.h"
+#include "platform/FolderListing.h"
 #include "platform/ProcessInfo.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ template <class IO, class LOCK, class CFG> std::string Log_Impl_T<IO, LOCK, CFG>
     const std::string base = stem + "_" + when;
     const std::size_t cut = base.find_last_of("/\\");
     const std::string base_name = cut == std::string::npos ? base : base.substr(cut + 1);
-    std::vector<quarvel::platform::DirectoryEntry> taken;
+    std::vector<quarvel::platform::FolderEntry> taken;
     static_cast<void>(
         quarvel::platform::findEntries(base + "*.log", taken)); // none taken when nothing matches
     int next = 0;

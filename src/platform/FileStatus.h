@@ -9,6 +9,12 @@
 
 namespace quarvel::platform {
 
+// The path names an existing folder (a link to one counts).
+bool isFolder(std::string_view path);
+
+// Something exists at the path (a dangling link counts: a name that is taken).
+bool pathExists(std::string_view path);
+
 // The last modification time of a file or folder (drive form or native), in seconds since 1970.
 // An error when it cannot be examined: a missing drive or file, or a name that ends in a
 // separator, which the system this was designed for refuses.

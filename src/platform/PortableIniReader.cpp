@@ -3,8 +3,8 @@
 #include "platform/PortableIniReader.h"
 
 #include "platform/AsciiText.h"
-#include "platform/Directory.h"
 #include "platform/Drives.h"
+#include "platform/FileStatus.h"
 #include "platform/TextFile.h"
 #include "platform/WideText.h"
 
@@ -203,9 +203,9 @@ bool isMissingFromItsFolder(std::string_view file, const Error& error) {
     }
     const std::size_t cut = file.find_last_of("/\\");
     if (cut != std::string_view::npos) {
-        return isDirectory(file.substr(0, cut + 1));
+        return isFolder(file.substr(0, cut + 1));
     }
-    return isDirectory(isDriveForm(file) ? std::string(file.substr(0, 2)) + "\\" : std::string("."));
+    return isFolder(isDriveForm(file) ? std::string(file.substr(0, 2)) + "\\" : std::string("."));
 }
 
 // The raw value of the first matching key in the first matching section. Nothing when the key

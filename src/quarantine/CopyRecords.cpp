@@ -1,7 +1,7 @@
 #include "quarantine/CopyRecords.h"
 
 #include "platform/FileRecord.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderListing.h"
 #include "quarantine/CopyRecord.h"
 #include "quarantine/KeptCopies.h"
 #include "util/Md5Text.h"

@@ -3,6 +3,7 @@
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileRemoval.h"
 #include "platform/FileStatus.h"
 #include "platform/InputFile.h"
 #include "quarantine/CopyAccessLists.h"

@@ -1,6 +1,6 @@
 #include "quarantine/KeptCopies.h"
 
-#include "platform/FolderFiles.h"
+#include "platform/FileRemoval.h"
 #include "platform/TextFile.h"
 #include "util/StoreNames.h"
 

@@ -1,7 +1,8 @@
 #include "quarantine/PendingRestores.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/FolderFiles.h"
+#include "platform/FileRemoval.h"
+#include "platform/FolderListing.h"
 #include "platform/InputFile.h"
 #include "platform/NativePath.h"
 #include "util/FileHelpers.h"

@@ -1,7 +1,7 @@
 #include "quarantine/PurgeFile.h"
 
-#include "platform/FileIdentity.h"
 #include "platform/FileRecord.h"
+#include "platform/FileRemoval.h"
 #include "platform/InputFile.h"
 #include "quarantine/CopyAccessLists.h"
 #include "quarantine/HeldStore.h"

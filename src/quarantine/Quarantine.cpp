@@ -4,7 +4,7 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileRecord.h"
-#include "platform/FolderFiles.h"
+#include "platform/FileRemoval.h"
 #include "platform/InputFile.h"
 #include "quarantine/CopyAccessLists.h"
 #include "quarantine/CopyRecords.h"

@@ -2,7 +2,7 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/FileOwner.h"
-#include "platform/FolderFiles.h"
+#include "platform/FileRemoval.h"
 #include "quarvel_build/BuildConfig.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "quarantine/RepairStore.h"
 
-#include "platform/FolderFiles.h"
+#include "platform/FolderCreation.h"
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"

@@ -1,6 +1,7 @@
 #include "quarantine/StoreListing.h"
 
-#include "platform/FolderFiles.h"
+#include "platform/FileRemoval.h"
+#include "platform/FolderListing.h"
 #include "quarantine/CopyRecords.h"
 #include "util/FileHelpers.h"
 #include "util/PathHelpers.h"

@@ -3,7 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileStatus.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderListing.h"
 #include "util/StoreNames.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/FileStamp.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderListing.h"
 #include "scan/ScanOptions.h"
 #include "util/Md5Text.h"
 

@@ -1,8 +1,10 @@
 #include "util/FileHelpers.h"
 
+#include "platform/FileRemoval.h"
 #include "platform/FileStatus.h"
 #include "platform/FileTimes.h"
-#include "platform/FolderTree.h"
+#include "platform/FolderCreation.h"
+#include "platform/FolderListing.h"
 #include "util/FileSystemError.h"
 
 namespace quarvel::util {
@@ -38,7 +40,7 @@ bool isRegularFile(const platform::FolderFile& entry) {
 }
 
 void createDirectories(const std::string& path) {
-    if (const auto made = platform::createDirectories(path); !made) {
+    if (const auto made = platform::createFolders(path); !made) {
         raiseFileSystemError("create_directories", path, made.error().code);
     }
 }

@@ -3,7 +3,7 @@
 // that raise raise boost::filesystem::filesystem_error (FileSystemError.h).
 #pragma once
 
-#include "platform/FolderFiles.h"
+#include "platform/FolderListing.h"
 
 #include <cstdint>
 #include <string>

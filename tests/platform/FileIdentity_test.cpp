@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileRemoval.h"
 #include "support/TempDrives.h"
 
 #include <cerrno>

@@ -1,5 +1,7 @@
+#include "platform/FileRemoval.h"
 #include "platform/FileTimes.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderCreation.h"
+#include "platform/FolderListing.h"
 #include "support/TempDrives.h"
 
 #include <algorithm>

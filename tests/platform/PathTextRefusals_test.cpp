@@ -2,17 +2,17 @@
 // (so "x<NUL>y" would name the file x), and network names, which are not used. Every call that
 // takes a path text refuses both alike on every system, and leaves the folder as it was.
 #include "platform/ConfinedFolder.h"
-#include "platform/Directory.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileCopy.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileOwner.h"
+#include "platform/FileRemoval.h"
 #include "platform/FileStamp.h"
 #include "platform/FileStatus.h"
 #include "platform/FileTimes.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderCreation.h"
+#include "platform/FolderListing.h"
 #include "platform/FolderLock.h"
-#include "platform/FolderTree.h"
 #include "platform/InputFile.h"
 #include "platform/SharedFile.h"
 #include "platform/TextFile.h"
@@ -76,14 +76,14 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         bool goneIsDone = false;
     };
     const std::vector<Call> calls = {
-        {"isDirectory", [](const std::string& t) { return quietCode(isDirectory(t)); }, true},
+        {"isFolder", [](const std::string& t) { return quietCode(isFolder(t)); }, true},
         {"pathExists", [](const std::string& t) { return quietCode(pathExists(t)); }, true},
         {"pathKind", [](const std::string& t) { return quietCode(pathKind(t) != PathKind::missing); }, true},
-        {"createDirectory", [](const std::string& t) { return codeOf(createDirectory(t)); }},
+        {"createFolder", [](const std::string& t) { return codeOf(createFolder(t)); }},
         {"removeFile", [](const std::string& t) { return codeOf(removeFile(t)); }},
         {"findEntries",
          [](const std::string& t) {
-             std::vector<DirectoryEntry> entries;
+             std::vector<FolderEntry> entries;
              return codeOf(findEntries(t, entries));
          }},
         {"setFileAttributes",
@@ -104,7 +104,7 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
              return codeOf(listFolderFiles(t, files));
          }},
         {"FolderLock::lock", [](const std::string& t) { return codeOf(FolderLock::lock(t)); }},
-        {"createDirectories", [](const std::string& t) { return codeOf(createDirectories(t)); }},
+        {"createFolders", [](const std::string& t) { return codeOf(createFolders(t)); }},
         {"removeTree", [](const std::string& t) { return codeOf(removeTree(t)); }, false, true},
         {"readFileBytes", [](const std::string& t) { return codeOf(readFileBytes(t)); }},
         {"writeTextFileAtomically",

@@ -2,7 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileOwner.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderListing.h"
 #include "platform/HomeFolder.h"
 #include "util/StoreNames.h"
 

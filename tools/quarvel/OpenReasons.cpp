@@ -1,9 +1,9 @@
 #include "OpenReasons.h"
 
 #include "platform/AsciiText.h"
-#include "platform/Directory.h"
 #include "platform/Drives.h"
-#include "platform/FolderFiles.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderListing.h"
 #include "platform/InputFile.h"
 
 #include <cerrno>
@@ -47,7 +47,7 @@ int openErrorOf(const std::string& pathText) {
     if (!native) {
         return ENOENT; // a drive that is not mapped
     }
-    if (platform::isDirectory(*native)) {
+    if (platform::isFolder(*native)) {
         std::vector<platform::FolderFile> entries;
         const auto listed = platform::listFolderFiles(*native, entries);
         return listed ? 0 : listed.error().code;

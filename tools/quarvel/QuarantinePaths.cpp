@@ -4,8 +4,8 @@
 #include "StoreRefusal.h"
 #include "platform/AbsolutePath.h"
 #include "platform/AsciiText.h"
-#include "platform/Directory.h"
 #include "platform/Drives.h"
+#include "platform/FileStatus.h"
 
 #include <algorithm>
 #include <boost/system/system_error.hpp>
@@ -56,7 +56,7 @@ std::optional<char> typedDrive(const std::string& typed) {
     if (letterOnly || letterForm) {
         return platform::asciiUpper(typed[0]); // drive letters are ASCII whatever the locale
     }
-    if (platform::isDriveForm(typed) || !platform::isDirectory(typed)) {
+    if (platform::isDriveForm(typed) || !platform::isFolder(typed)) {
         return std::nullopt; // a path, not a drive, or no folder at all
     }
     const auto path = libraryPath(typed);

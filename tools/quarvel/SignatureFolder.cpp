@@ -1,7 +1,7 @@
 #include "SignatureFolder.h"
 
-#include "platform/Directory.h"
-#include "platform/FolderFiles.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +48,7 @@ std::string signatureFolderProblem(const std::string& folder) {
     if (folder.empty()) {
         return "the engine library names no database folder";
     }
-    if (!platform::isDirectory(folder)) {
+    if (!platform::isFolder(folder)) {
         return "it does not exist";
     }
     std::vector<platform::FolderFile> entries;

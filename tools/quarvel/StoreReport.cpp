@@ -5,7 +5,7 @@
 #include "OpenReasons.h"
 #include "QuarantinePaths.h"
 #include "StoreRefusal.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderListing.h"
 #include "util/StoreNames.h"
 
 #include <algorithm>

@@ -1,9 +1,8 @@
 #include "UserPath.h"
 
-#include "platform/Directory.h"
 #include "platform/Drives.h"
 #include "platform/FileStatus.h"
-#include "platform/FolderFiles.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <string_view>
@@ -27,7 +26,7 @@ bool inAFolder(const std::string& native) {
         return true;
     }
     const auto length = static_cast<std::size_t>(native.rend() - separator - 1);
-    return platform::isDirectory(length == 0 ? native.substr(0, 1) : native.substr(0, length));
+    return platform::isFolder(length == 0 ? native.substr(0, 1) : native.substr(0, length));
 }
 
 } // namespace

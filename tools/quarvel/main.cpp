@@ -9,7 +9,6 @@
 #include "HabitHints.h"
 #include "NearestName.h"
 #include "SignatureFolder.h"
-#include "platform/Directory.h"
 #include "platform/FileStatus.h"
 #include "quarvel_build/BuildConfig.h"
 

@@ -8,6 +8,18 @@
 
 namespace quarvel::platform {
 
+bool isFolder(std::string_view path) {
+    const auto native = toNativePath(path);
+    struct stat status {};
+    return native && !native->empty() && ::stat(native->c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool pathExists(std::string_view path) {
+    const auto native = toNativePath(path);
+    struct stat status {};
+    return native && !native->empty() && ::lstat(native->c_str(), &status) == 0;
+}
+
 Result<std::int64_t> modificationTime(std::string_view path) {
     if (path.empty()) {
         return failure(ENOENT, "stat", path);

@@ -6,17 +6,15 @@
 #include "platform/Module.h"
 
 #include "platform/Drives.h"
+#include "platform/posix/LexicalPath.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sys/auxv.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace quarvel::platform {
@@ -26,9 +24,8 @@ namespace {
 void moduleAnchor() {}
 
 std::string currentFolder() {
-    std::error_code error;
-    const auto folder = std::filesystem::current_path(error);
-    return error ? std::string() : folder.string();
+    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    return folder ? std::string(folder.get()) : std::string();
 }
 
 // The folder relative names were started from, as near as can be had: the current one when this
@@ -49,14 +46,14 @@ std::optional<std::string> asOpened(const std::string& name, const std::pair<dev
     if (name.empty()) {
         return std::nullopt;
     }
-    std::filesystem::path path(name);
-    if (path.is_relative()) {
+    std::string path = name;
+    if (!path.starts_with('/')) {
         if (g_startFolder.empty()) {
             return std::nullopt;
         }
-        path = std::filesystem::path(g_startFolder) / path;
+        path = g_startFolder + '/' + path;
     }
-    const std::string normal = path.lexically_normal().string();
+    const std::string normal = posix::lexicallyNormal(path);
     if (identity(normal.c_str()) != file) {
         return std::nullopt;
     }
@@ -64,9 +61,18 @@ std::optional<std::string> asOpened(const std::string& name, const std::pair<dev
 }
 
 std::string resolvedExecutable() {
-    boost::system::error_code error;
-    auto exe = boost::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.string();
+    std::string exe(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < exe.size()) {
+            exe.resize(static_cast<std::size_t>(length));
+            return exe;
+        }
+        exe.resize(exe.size() * 2);
+    }
 }
 
 std::string canonical(const char* path) {

@@ -1,17 +1,22 @@
 #include "platform/ProcessThreads.h"
 
-#include <filesystem>
-#include <iterator>
+#include "platform/posix/FolderStream.h"
+
+#include <dirent.h>
 
 namespace quarvel::platform {
 
 Result<std::size_t> processThreadCount() {
-    std::error_code error;
-    std::filesystem::directory_iterator tasks("/proc/self/task", error);
-    if (error) {
-        return failure(error.value(), "opendir", "/proc/self/task");
+    const posix::FolderStream tasks(::opendir("/proc/self/task"));
+    if (!tasks) {
+        return errnoFailure("opendir", "/proc/self/task");
     }
-    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+    std::size_t count = 0;
+    auto read = posix::forEachEntry(tasks.get(), "/proc/self/task", [&](const char*) { ++count; });
+    if (!read) {
+        return std::move(read).error();
+    }
+    return count;
 }
 
 } // namespace quarvel::platform

@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/HandleIdentity.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -11,9 +12,7 @@
 #include <windows.h>
 
 namespace quarvel::platform {
-namespace {
-
-Result<FileIdentity> identityOf(HANDLE handle, std::string_view path) {
+Result<FileIdentity> win32::identityOf(HANDLE handle, std::string_view path) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info)) {
         return win32::systemFailure("GetFileInformationByHandle", path);
@@ -22,14 +21,12 @@ Result<FileIdentity> identityOf(HANDLE handle, std::string_view path) {
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-} // namespace
-
 Result<FileIdentity> fileIdentity(const std::string& nativePath) {
     const win32::Handle file(win32::openForQuery(nativePath.c_str()));
     if (!file.valid()) {
         return win32::systemFailure("CreateFileA", nativePath);
     }
-    return identityOf(file.get(), nativePath);
+    return win32::identityOf(file.get(), nativePath);
 }
 
 namespace {
@@ -66,11 +63,11 @@ Result<void> win32::checkEntryOf(HANDLE, const ConfinedFolder& folder, std::stri
     if (!now.valid()) {
         return failure(ENOENT, "CreateFileW", path); // the folder is not at its path now
     }
-    auto atPath = identityOf(now.get(), path);
+    auto atPath = win32::identityOf(now.get(), path);
     if (!atPath) {
         return std::move(atPath).error();
     }
-    auto held = identityOf(reinterpret_cast<HANDLE>(::_get_osfhandle(folder.descriptor())), path);
+    auto held = win32::identityOf(reinterpret_cast<HANDLE>(::_get_osfhandle(folder.descriptor())), path);
     if (!held) {
         return std::move(held).error();
     }
@@ -108,90 +105,6 @@ Result<std::string> resolvedPath(std::string_view path) {
         return std::move(native).error();
     }
     return win32::resolvedNativePath(*native);
-}
-
-namespace {
-
-bool markForDeletion(HANDLE file) {
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
-// Sets the attributes alone (a time of 0 stays as it is; so would attributes of 0, hence NORMAL).
-bool setAttributes(HANDLE file, DWORD attributes) {
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-    return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
-}
-
-// A native path, or an entry of a folder opened already by the path the system gave the folder.
-Result<void> removeIfSame(const std::string& path, const FileIdentity& expected) {
-    if (path.empty()) {
-        return failure(ENOENT, "CreateFileA", path);
-    }
-    // Opened with the right to delete, the file that is checked is the one removed.
-    const win32::Handle file(::CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file.valid()) {
-        return win32::systemFailure("CreateFileA", path);
-    }
-    auto identity = identityOf(file.get(), path);
-    if (!identity) {
-        return std::move(identity).error();
-    }
-    if (*identity != expected) {
-        return failure(EBUSY, "SetFileInformationByHandle", path);
-    }
-    if (markForDeletion(file.get())) {
-        return {};
-    }
-    const DWORD refused = ::GetLastError();
-    FILE_BASIC_INFO basic{};
-    if (refused != ERROR_ACCESS_DENIED ||
-        !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
-        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0) {
-        ::SetLastError(refused);
-        return win32::systemFailure("SetFileInformationByHandle", path);
-    }
-    // A read-only file is not deleted as it is: the attribute of this very file is cleared through
-    // its handle first, and set again when it stays all the same.
-    const win32::Handle attributes(::ReOpenFile(file.get(), FILE_WRITE_ATTRIBUTES,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                FILE_FLAG_OPEN_REPARSE_POINT));
-    if (!attributes.valid()) {
-        return win32::systemFailure("ReOpenFile", path);
-    }
-    const DWORD readOnly = basic.FileAttributes;
-    if (!setAttributes(attributes.get(), readOnly & ~FILE_ATTRIBUTE_READONLY)) {
-        return win32::systemFailure("SetFileInformationByHandle", path);
-    }
-    if (markForDeletion(file.get())) {
-        return {};
-    }
-    auto stays = win32::systemFailure("SetFileInformationByHandle", path);
-    setAttributes(attributes.get(), readOnly);
-    return stays;
-}
-
-} // namespace
-
-Result<void> removeFileIfSame(std::string_view path, const FileIdentity& expected) {
-    auto native = toNativePath(path);
-    if (!native) {
-        return std::move(native).error();
-    }
-    return removeIfSame(*native, expected);
-}
-
-Result<void> removeFileIfSame(const ConfinedFolder& folder, std::string_view name,
-                              const FileIdentity& expected) {
-    if (!win32::isEntryName(name)) {
-        return failure(ENOENT, "CreateFileA", name);
-    }
-    // The path form opens the entry itself (a link is not followed) and checks the handle it removes.
-    return removeIfSame(win32::inFolder(folder, name), expected);
 }
 
 } // namespace quarvel::platform

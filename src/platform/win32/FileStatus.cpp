@@ -10,6 +10,23 @@
 #include <windows.h>
 
 namespace quarvel::platform {
+namespace {
+
+DWORD attributesOf(std::string_view path) {
+    const auto native = win32::systemPath(path);
+    return !native ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(native->c_str());
+}
+
+} // namespace
+
+bool isFolder(std::string_view path) {
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool pathExists(std::string_view path) {
+    return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 Result<std::int64_t> modificationTime(std::string_view path) {
     if (path.empty()) {

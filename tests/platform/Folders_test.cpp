@@ -1,4 +1,7 @@
-#include "platform/Directory.h"
+#include "platform/FileRemoval.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderCreation.h"
+#include "platform/FolderListing.h"
 #include "support/TempDrives.h"
 
 #include <algorithm>
@@ -16,7 +19,7 @@ int errorOf(const Result<void>& done) {
     return done ? 0 : done.error().code;
 }
 
-TEST(Directory, FindEntriesListsMatchesWithTheirKind) {
+TEST(Folders, FindEntriesListsMatchesWithTheirKind) {
     TempDrives drives;
     const char c = drives.add();
     const fs::path root = drives.folder(c);
@@ -27,19 +30,19 @@ TEST(Directory, FindEntriesListsMatchesWithTheirKind) {
 
     for (const std::string& spec : {TempDrives::text(c, "app_*.log"), std::string(1, c) + ":/app_*.log",
                                     root.string() + "/app_*.log"}) {
-        std::vector<DirectoryEntry> entries;
+        std::vector<FolderEntry> entries;
         ASSERT_EQ(errorOf(findEntries(spec, entries)), 0) << spec;
         std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
         ASSERT_EQ(entries.size(), 3u) << spec;
         EXPECT_EQ(entries[0].name, "app_1.log");
-        EXPECT_FALSE(entries[0].directory);
+        EXPECT_FALSE(entries[0].folder);
         EXPECT_EQ(entries[2].name, "app_sub.log");
-        EXPECT_TRUE(entries[2].directory);
+        EXPECT_TRUE(entries[2].folder);
     }
 }
 
 // What a find-first search lists, folders marked with '/', sorted; or the error when nothing.
-TEST(Directory, FindEntriesTakesPatternsAsAFindFirstSearchDoes) {
+TEST(Folders, FindEntriesTakesPatternsAsAFindFirstSearchDoes) {
     TempDrives drives;
     const char c = drives.add();
     const fs::path root = drives.folder(c);
@@ -87,39 +90,85 @@ TEST(Directory, FindEntriesTakesPatternsAsAFindFirstSearchDoes) {
         {"p\\..\\.", {}, ENOENT},
     };
     for (const Row& row : rows) {
-        std::vector<DirectoryEntry> entries;
+        std::vector<FolderEntry> entries;
         const int error = errorOf(findEntries(TempDrives::text(c, row.spec), entries));
         std::vector<std::string> found;
         for (const auto& entry : entries) {
-            found.push_back(entry.name + (entry.directory ? "/" : ""));
+            found.push_back(entry.name + (entry.folder ? "/" : ""));
         }
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, row.found) << row.spec;
         EXPECT_EQ(error, row.error) << row.spec;
     }
-    std::vector<DirectoryEntry> entries;
+    std::vector<FolderEntry> entries;
     EXPECT_EQ(errorOf(findEntries("Q:\\*", entries)), ENOENT); // a drive not in the table
 }
 
-TEST(Directory, CreateOneDirectoryAndRemoveFiles) {
+TEST(Folders, CreateOneFolderAndRemoveFiles) {
     TempDrives drives;
     const char c = drives.add();
     const fs::path root = drives.folder(c);
 
-    EXPECT_EQ(errorOf(createDirectory(TempDrives::text(c, "one"))), 0);
-    EXPECT_TRUE(isDirectory(TempDrives::text(c, "one")));
+    EXPECT_EQ(errorOf(createFolder(TempDrives::text(c, "one"))), 0);
+    EXPECT_TRUE(isFolder(TempDrives::text(c, "one")));
     EXPECT_TRUE(fs::is_directory(root / "one"));
-    EXPECT_EQ(errorOf(createDirectory(TempDrives::text(c, "one"))), EEXIST);
-    EXPECT_EQ(errorOf(createDirectory(TempDrives::text(c, "two\\three"))), ENOENT); // parent missing
-    EXPECT_EQ(errorOf(createDirectory("Q:\\x")), ENOENT);
+    EXPECT_EQ(errorOf(createFolder(TempDrives::text(c, "one"))), EEXIST);
+    EXPECT_EQ(errorOf(createFolder(TempDrives::text(c, "two\\three"))), ENOENT); // parent missing
+    EXPECT_EQ(errorOf(createFolder("Q:\\x")), ENOENT);
 
     TempDrives::write(root / "f.log", "x");
-    EXPECT_FALSE(isDirectory(TempDrives::text(c, "f.log")));
+    EXPECT_FALSE(isFolder(TempDrives::text(c, "f.log")));
     EXPECT_TRUE(pathExists(TempDrives::text(c, "f.log")));
     EXPECT_EQ(errorOf(removeFile(TempDrives::text(c, "one"))), EISDIR);
     EXPECT_EQ(errorOf(removeFile(TempDrives::text(c, "f.log"))), 0);
     EXPECT_FALSE(pathExists(TempDrives::text(c, "f.log")));
     EXPECT_EQ(errorOf(removeFile(TempDrives::text(c, "f.log"))), ENOENT);
+}
+
+TEST(Folders, CreateFoldersAndRemoveATree) {
+    TempDrives drives;
+    const char c = drives.add();
+    const fs::path root = drives.folder(c);
+
+    EXPECT_EQ(errorOf(createFolders(TempDrives::text(c, "a\\b\\c"))), 0);
+    EXPECT_TRUE(fs::is_directory(root / "a" / "b" / "c"));
+    EXPECT_EQ(errorOf(createFolders(TempDrives::text(c, "a\\b\\c"))), 0); // there already
+    EXPECT_EQ(errorOf(createFolders(TempDrives::text(c, "a\\b\\"))), 0);
+    TempDrives::write(root / "a" / "file", "x");
+    EXPECT_EQ(errorOf(createFolders(TempDrives::text(c, "a\\file"))), EEXIST);
+    EXPECT_EQ(errorOf(createFolders(TempDrives::text(c, "a\\file\\sub"))), ENOTDIR);
+    EXPECT_EQ(errorOf(createFolders("")), EINVAL);
+    EXPECT_EQ(errorOf(createFolders("Q:\\x")), ENOENT);
+
+    TempDrives::write(root / "a" / "b" / "c" / "deep", "y");
+    TempDrives::write(root / "a" / "b" / "beside", "z");
+    TempDrives::write(root / "kept", "k");
+    EXPECT_EQ(errorOf(removeTree(TempDrives::text(c, "a\\file"))), 0); // a file alone
+    EXPECT_TRUE(fs::exists(root / "a" / "b"));
+    EXPECT_EQ(errorOf(removeTree(TempDrives::text(c, "a"))), 0);
+    EXPECT_FALSE(fs::exists(root / "a"));
+    EXPECT_TRUE(fs::exists(root / "kept"));
+    EXPECT_EQ(errorOf(removeTree(TempDrives::text(c, "a"))), 0); // nothing there is no failure
+    EXPECT_EQ(errorOf(removeTree("Q:\\x")), 0);
+}
+
+TEST(Folders, RemovingATreeRemovesLinksNotWhatTheyLeadTo) {
+    TempDrives drives;
+    const char c = drives.add();
+    const fs::path root = drives.folder(c);
+    fs::create_directories(root / "outside" / "inner");
+    TempDrives::write(root / "outside" / "inner" / "file", "x");
+    fs::create_directories(root / "tree" / "sub");
+    fs::create_directory_symlink(root / "outside", root / "tree" / "sub" / "toFolder");
+    fs::create_symlink(root / "outside" / "inner" / "file", root / "tree" / "toFile");
+    fs::create_symlink(root / "none", root / "tree" / "dangling");
+    fs::create_directory_symlink(root / "outside", root / "top");
+
+    EXPECT_EQ(errorOf(removeTree(TempDrives::text(c, "tree"))), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "tree")));
+    EXPECT_EQ(errorOf(removeTree(TempDrives::text(c, "top"))), 0); // the link itself
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "top")));
+    EXPECT_TRUE(fs::exists(root / "outside" / "inner" / "file"));
 }
 
 } // namespace
