@@ -9,6 +9,7 @@
 #include "platform/Drives.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/OwnerOnlyAccess.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -41,17 +42,17 @@ public:
             if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':') || isSeparator(prefix.back())) {
                 continue; // a root, or a run of separators
             }
-            if (create && !::CreateDirectoryA(prefix.c_str(), nullptr) &&
+            if (create && !win32::createDirectory(prefix, nullptr) &&
                 ::GetLastError() != ERROR_ALREADY_EXISTS) {
-                return win32::systemFailure("CreateDirectoryA", prefix);
+                return win32::systemFailure("CreateDirectoryW", prefix);
             }
             if (auto passed = mayPass(prefix); !passed) {
                 return passed;
             }
-            const DWORD attributes = ::GetFileAttributesA(prefix.c_str());
+            const DWORD attributes = win32::getFileAttributes(prefix);
             if (attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
-                return failure(ENOTDIR, "GetFileAttributesA", prefix); // a file where a folder should be
+                return failure(ENOTDIR, "GetFileAttributesW", prefix); // a file where a folder should be
             }
         }
         return {};
@@ -62,10 +63,10 @@ public:
     // path query, not on such a handle, so that is asked too. An entry that is no link and cannot
     // be opened is left for the open that follows to report.
     Result<void> mayPass(const std::string& path) {
-        const DWORD attributes = ::GetFileAttributesA(path.c_str());
+        const DWORD attributes = win32::getFileAttributes(path);
         const win32::Handle entry(
-            ::CreateFileA(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+            win32::createFile(path, READ_CONTROL | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
         BY_HANDLE_FILE_INFORMATION info{};
         const bool link =
             (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) ||
@@ -75,7 +76,7 @@ public:
             return {};
         }
         if (!entry.valid()) {
-            return win32::systemFailure("CreateFileA", path);
+            return win32::systemFailure("CreateFileW", path);
         }
         if (!m_access) {
             auto access = win32::OwnerOnlyAccess::forProcessUser();
@@ -122,10 +123,10 @@ Result<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing mi
     }
     const std::string& path = *folder;
     if (path.empty()) {
-        return failure(ENOENT, "CreateFileA", path);
+        return failure(ENOENT, "CreateFileW", path);
     }
     if (path.find('\0') != std::string::npos) {
-        return failure(EINVAL, "CreateFileA", path);
+        return failure(EINVAL, "CreateFileW", path);
     }
     if (auto walked = Way(refusedLink).walk(path, missing == Missing::create, true); !walked) {
         return std::move(walked).error();
@@ -133,11 +134,11 @@ Result<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing mi
     // Held without sharing deletion, the folder can be neither renamed nor removed while it is
     // held (nor can a folder above it, on NTFS), so its path goes on naming it: the entries named
     // by that path are its own.
-    win32::Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win32::Handle handle(win32::createFile(path, FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_BACKUP_SEMANTICS));
     if (!handle.valid()) {
-        return win32::systemFailure("CreateFileA", path);
+        return win32::systemFailure("CreateFileW", path);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle.get(), &info)) {
@@ -165,11 +166,11 @@ Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, 
     }
     std::string text = *path;
     if (text.find('\0') != std::string::npos) {
-        return failure(EINVAL, "CreateFileA", text);
+        return failure(EINVAL, "CreateFileW", text);
     }
     if (followLink) {
         // What the path leads to, when it leads anywhere; a missing entry keeps its own name.
-        const DWORD attributes = ::GetFileAttributesA(text.c_str());
+        const DWORD attributes = win32::getFileAttributes(text);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
             if (auto walked = Way(refusedLink).walk(text, false, true); !walked) {
                 return std::move(walked).error();
@@ -187,7 +188,7 @@ Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, 
         name = text.substr(2); // "C:name", relative to the drive's current folder
     }
     if (name.empty() || name == "." || name == "..") {
-        return failure(text.empty() ? ENOENT : EISDIR, "CreateFileA", text);
+        return failure(text.empty() ? ENOENT : EISDIR, "CreateFileW", text);
     }
     std::string folder = text.substr(0, text.size() - name.size());
     if (folder.empty()) {
@@ -204,25 +205,25 @@ Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, 
 
 Result<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {
     if (!win32::isEntryName(name)) {
-        return failure(name.empty() ? ENOENT : EINVAL, "CreateFileA", name);
+        return failure(name.empty() ? ENOENT : EINVAL, "CreateFileW", name);
     }
     const std::string path = win32::inFolder(*this, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::getFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", path);
+        return win32::systemFailure("GetFileAttributesW", path);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return failure(ELOOP, "GetFileAttributesA", path); // a link is never followed into a store
+        return failure(ELOOP, "GetFileAttributesW", path); // a link is never followed into a store
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return failure(ENOTDIR, "GetFileAttributesA", path);
+        return failure(ENOTDIR, "GetFileAttributesW", path);
     }
     // Its owner and access list, on a handle of the entry itself (a link swapped in is not followed).
-    const win32::Handle entry(::CreateFileA(
-        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const win32::Handle entry(
+        win32::createFile(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
     if (!entry.valid()) {
-        return win32::systemFailure("CreateFileA", path);
+        return win32::systemFailure("CreateFileW", path);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(entry.get(), &info)) {
@@ -245,7 +246,7 @@ Result<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) cons
 
 Result<void> ConfinedFolder::createOwnFolder(std::string_view name) const {
     if (!win32::isEntryName(name)) {
-        return failure(name.empty() ? ENOENT : EINVAL, "CreateDirectoryA", name);
+        return failure(name.empty() ? ENOENT : EINVAL, "CreateDirectoryW", name);
     }
     // Made with its own list, not the one its parent hands down (a drive root's lets users read).
     auto access = win32::OwnerOnlyAccess::forProcessUser();
@@ -253,8 +254,8 @@ Result<void> ConfinedFolder::createOwnFolder(std::string_view name) const {
         return std::move(access).error();
     }
     const std::string path = win32::inFolder(*this, name);
-    if (!::CreateDirectoryA(path.c_str(), access->attributes())) {
-        return win32::systemFailure("CreateDirectoryA", path);
+    if (!win32::createDirectory(path, access->attributes())) {
+        return win32::systemFailure("CreateDirectoryW", path);
     }
     return {};
 }
@@ -269,8 +270,8 @@ bool ConfinedFolder::isRemoved() const {
 Result<void> ConfinedFolder::flush() const {
     // A folder handle flushes with write access; where the system does not give that, or has
     // nothing to flush for a folder, its own journal orders the folder's entries.
-    win32::Handle folder(::CreateFileA(m_resolvedPath.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win32::Handle folder(win32::createFile(m_resolvedPath, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_BACKUP_SEMANTICS));
     if (!folder.valid() || !::FlushFileBuffers(folder.get())) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||

@@ -1,6 +1,7 @@
 #include "platform/FileAttributes.h"
 
 #include "platform/Drives.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -18,15 +19,15 @@ constexpr DWORD kSettable =
 // A native path, or the path the system gave a folder opened already (which may be a long form).
 Result<void> setNativeAttributes(const std::string& native, std::uint32_t attributes) {
     if (native.empty()) {
-        return failure(ENOENT, "SetFileAttributesA", native);
+        return failure(ENOENT, "SetFileAttributesW", native);
     }
     // A folder keeps its directory bit; a file without any other attribute is "normal".
     DWORD value = attributes & kSettable;
     if (value == 0) {
         value = FILE_ATTRIBUTE_NORMAL;
     }
-    if (::SetFileAttributesA(native.c_str(), value) == 0) {
-        return win32::systemFailure("SetFileAttributesA", native);
+    if (win32::setFileAttributes(native, value) == 0) {
+        return win32::systemFailure("SetFileAttributesW", native);
     }
     return {};
 }
@@ -46,9 +47,9 @@ Result<std::uint32_t> fileAttributes(std::string_view path) {
     if (!native) {
         return std::move(native).error();
     }
-    const DWORD value = ::GetFileAttributesA(native->c_str());
+    const DWORD value = win32::getFileAttributes(*native);
     if (value == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", path);
+        return win32::systemFailure("GetFileAttributesW", path);
     }
     // A folder reports its directory bit, as the generic callers expect of a folder.
     return static_cast<std::uint32_t>(value & (kSettable | FILE_ATTRIBUTE_DIRECTORY));

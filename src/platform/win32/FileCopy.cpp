@@ -6,6 +6,7 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/Guid.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -40,17 +41,17 @@ Result<void> copyFile(std::string_view source, std::string_view target) {
     }
     const std::string& from = *native;
     const std::string& to = *nativeTarget;
-    const DWORD sourceAttributes = ::GetFileAttributesA(from.c_str());
+    const DWORD sourceAttributes = win32::getFileAttributes(from);
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", from);
+        return win32::systemFailure("GetFileAttributesW", from);
     }
     if ((sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return failure(EACCES, "GetFileAttributesA", from);
+        return failure(EACCES, "GetFileAttributesW", from);
     }
-    const DWORD targetAttributes = ::GetFileAttributesA(to.c_str());
+    const DWORD targetAttributes = win32::getFileAttributes(to);
     if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
         if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return failure(EACCES, "GetFileAttributesA", to);
+            return failure(EACCES, "GetFileAttributesW", to);
         }
         const auto source = fileIdentity(from);
         const auto existing = fileIdentity(to);
@@ -59,23 +60,23 @@ Result<void> copyFile(std::string_view source, std::string_view target) {
         }
     }
     const std::string temporary = temporaryBeside(to);
-    if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) {
-        return win32::systemFailure("CopyFileA", from);
+    if (!win32::copyFile(from, temporary, TRUE)) {
+        return win32::systemFailure("CopyFileW", from);
     }
     // A read-only copy cannot be moved over; it gets its attribute back once in place. The
     // source's attributes, not the copy's: under Wine the temporary name's leading dot reads as
     // hidden, and setting what was read would record that.
     const bool readOnly = (sourceAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (readOnly) {
-        ::SetFileAttributesA(temporary.c_str(), sourceAttributes & ~FILE_ATTRIBUTE_READONLY);
+        win32::setFileAttributes(temporary, sourceAttributes & ~FILE_ATTRIBUTE_READONLY);
     }
-    if (!::MoveFileExA(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        Error error = win32::systemFailure("MoveFileExA", to);
-        ::DeleteFileA(temporary.c_str());
+    if (!win32::moveFileEx(temporary, to, MOVEFILE_REPLACE_EXISTING)) {
+        Error error = win32::systemFailure("MoveFileExW", to);
+        win32::deleteFile(temporary);
         return error;
     }
     if (readOnly) {
-        ::SetFileAttributesA(to.c_str(), sourceAttributes);
+        win32::setFileAttributes(to, sourceAttributes);
     }
     return {};
 }

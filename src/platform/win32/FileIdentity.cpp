@@ -22,27 +22,27 @@ Result<FileIdentity> win32::identityOf(HANDLE handle, std::string_view path) {
 }
 
 Result<FileIdentity> fileIdentity(const std::string& nativePath) {
-    const win32::Handle file(win32::openForQuery(nativePath.c_str()));
+    const win32::Handle file(win32::openForQuery(nativePath));
     if (!file.valid()) {
-        return win32::systemFailure("CreateFileA", nativePath);
+        return win32::systemFailure("CreateFileW", nativePath);
     }
     return win32::identityOf(file.get(), nativePath);
 }
 
 namespace {
 
-// The path the system names an open file or folder by now, in its long form.
+// The path the system names an open file or folder by now, in its long form (\\?\C:\...).
 Result<std::string> finalPathOf(HANDLE handle, std::string_view path) {
-    std::string resolved(MAX_PATH, '\0');
+    std::wstring resolved(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleA(
+        const DWORD length = ::GetFinalPathNameByHandleW(
             handle, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
         if (length == 0) {
-            return win32::systemFailure("GetFinalPathNameByHandleA", path);
+            return win32::systemFailure("GetFinalPathNameByHandleW", path);
         }
         if (length < resolved.size()) {
             resolved.resize(length);
-            return resolved;
+            return win32::narrowText(resolved);
         }
         resolved.resize(length + 1);
     }
@@ -79,11 +79,11 @@ Result<void> win32::checkEntryOf(HANDLE, const ConfinedFolder& folder, std::stri
 
 Result<std::string> win32::resolvedNativePath(const std::string& path) {
     if (path.empty()) {
-        return failure(ENOENT, "CreateFileA", path);
+        return failure(ENOENT, "CreateFileW", path);
     }
-    const win32::Handle file(win32::openForQuery(path.c_str()));
+    const win32::Handle file(win32::openForQuery(path));
     if (!file.valid()) {
-        return win32::systemFailure("CreateFileA", path);
+        return win32::systemFailure("CreateFileW", path);
     }
     auto final = finalPathOf(file.get(), path);
     if (!final) {

@@ -4,6 +4,7 @@
 
 #include "platform/Drives.h"
 #include "platform/win32/OwnerOnlyAccess.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -21,9 +22,9 @@ Result<StandingEntry> standingEntry(std::string_view path) {
     if (!native) {
         return std::move(native).error();
     }
-    const DWORD attributes = ::GetFileAttributesA(native->c_str());
+    const DWORD attributes = win32::getFileAttributes(*native);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", path);
+        return win32::systemFailure("GetFileAttributesW", path);
     }
     StandingEntry entry;
     entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -78,11 +79,11 @@ Result<bool> isOwnFolder(std::string_view path) {
     if (!user) {
         return std::move(user).error();
     }
-    const win32::Handle entry(::CreateFileA(
-        native->c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const win32::Handle entry(
+        win32::createFile(*native, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
     if (!entry.get()) {
-        return win32::systemFailure("CreateFileA", path);
+        return win32::systemFailure("CreateFileW", path);
     }
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(entry.get(), &information)) {

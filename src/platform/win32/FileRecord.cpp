@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -34,15 +35,15 @@ bool keepsStreams(int fd) {
 
 // The file itself, as an entry of the folder: a link is not read through (ELOOP).
 Result<void> checkPlainFile(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::getFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", path);
+        return win32::systemFailure("GetFileAttributesW", path);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return failure(ELOOP, "GetFileAttributesA", path);
+        return failure(ELOOP, "GetFileAttributesW", path);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return failure(EISDIR, "GetFileAttributesA", path);
+        return failure(EISDIR, "GetFileAttributesW", path);
     }
     return {};
 }
@@ -54,17 +55,17 @@ Result<void> AtomicFile::keepRecord(std::string_view record) {
         return fail(notOpen());
     }
     if (m_temporary.empty()) {
-        return fail(failure(EBADF, "CreateFileA", m_name));
+        return fail(failure(EBADF, "CreateFileW", m_name));
     }
     if (!keepsStreams(m_fd.get())) {
         return failure(ENOTSUP, "GetVolumeInformationByHandleW", m_name);
     }
     const std::string stream = win32::inFolder(*m_folder, m_temporary) + kRecordStream;
-    win32::Handle file(::CreateFileA(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::Handle file(
+        win32::createFile(stream, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     if (!file.valid()) {
         const DWORD code = ::GetLastError();
-        return failure(noStreams(code) ? ENOTSUP : win32::errnoOf(code), "CreateFileA", stream);
+        return failure(noStreams(code) ? ENOTSUP : win32::errnoOf(code), "CreateFileW", stream);
     }
     DWORD written = 0;
     if (record.size() > MAXDWORD ||
@@ -72,7 +73,7 @@ Result<void> AtomicFile::keepRecord(std::string_view record) {
         written != record.size()) {
         Error error = win32::systemFailure("WriteFile", stream);
         file = win32::Handle();
-        ::DeleteFileA(stream.c_str()); // no half record
+        win32::deleteFile(stream); // no half record
         if (error.code == 0) {
             error.code = EIO;
         }
@@ -83,7 +84,7 @@ Result<void> AtomicFile::keepRecord(std::string_view record) {
 
 Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        return failure(EINVAL, "CreateFileA", name);
+        return failure(EINVAL, "CreateFileW", name);
     }
     const std::string path = win32::inFolder(folder, name);
     if (auto plain = checkPlainFile(path); !plain) {
@@ -93,15 +94,15 @@ Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view na
         return failure(ENOTSUP, "GetVolumeInformationByHandleW", path);
     }
     const std::string stream = path + kRecordStream;
-    win32::Handle file(::CreateFileA(stream.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::Handle file(
+        win32::createFile(stream, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     if (!file.valid()) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) {
-            return failure(ENODATA, "CreateFileA", stream);
+            return failure(ENODATA, "CreateFileW", stream);
         }
-        return noStreams(code) ? failure(ENOTSUP, "CreateFileA", stream)
-                               : win32::systemFailure("CreateFileA", stream);
+        return noStreams(code) ? failure(ENOTSUP, "CreateFileW", stream)
+                               : win32::systemFailure("CreateFileW", stream);
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {
@@ -122,7 +123,7 @@ Result<std::string> fileRecord(const ConfinedFolder& folder, std::string_view na
 
 Result<void> removeFileRecord(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        return failure(EINVAL, "DeleteFileA", name);
+        return failure(EINVAL, "DeleteFileW", name);
     }
     const std::string path = win32::inFolder(folder, name);
     if (auto plain = checkPlainFile(path); !plain) {
@@ -132,14 +133,14 @@ Result<void> removeFileRecord(const ConfinedFolder& folder, std::string_view nam
         return {}; // nothing kept, nothing to remove
     }
     const std::string stream = path + kRecordStream;
-    if (::DeleteFileA(stream.c_str())) {
+    if (win32::deleteFile(stream)) {
         return {};
     }
     const DWORD code = ::GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || noStreams(code)) {
         return {};
     }
-    return win32::systemFailure("DeleteFileA", stream);
+    return win32::systemFailure("DeleteFileW", stream);
 }
 
 } // namespace quarvel::platform

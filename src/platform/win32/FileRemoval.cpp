@@ -7,6 +7,7 @@
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/FolderSearch.h"
 #include "platform/win32/HandleIdentity.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -21,60 +22,60 @@ namespace quarvel::platform {
 Result<void> removeFile(std::string_view path) {
     const auto native = NativePath::of(path);
     if (!native || native->empty()) {
-        return failure(native ? ENOENT : native.error(), "DeleteFileA", path);
+        return failure(native ? ENOENT : native.error(), "DeleteFileW", path);
     }
     if (isFolder(*native)) {
-        return failure(EISDIR, "DeleteFileA", path);
+        return failure(EISDIR, "DeleteFileW", path);
     }
-    if (::DeleteFileA(native->c_str()) == 0) {
-        return win32::systemFailure("DeleteFileA", path);
+    if (win32::deleteFile(*native) == 0) {
+        return win32::systemFailure("DeleteFileW", path);
     }
     return {};
 }
 
 Result<void> removeFolderFile(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        return failure(name.empty() ? ENOENT : EISDIR, "DeleteFileA", name);
+        return failure(name.empty() ? ENOENT : EISDIR, "DeleteFileW", name);
     }
     const std::string path = win32::inFolder(folder, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::getFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", path);
+        return win32::systemFailure("GetFileAttributesW", path);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        return failure(EISDIR, "DeleteFileA", path);
+        return failure(EISDIR, "DeleteFileW", path);
     }
     // DeleteFileA removes a link itself; a link to a folder is removed as the folder entry it is.
-    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ::RemoveDirectoryA(path.c_str()) != 0
-                                                                      : ::DeleteFileA(path.c_str()) != 0;
+    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? win32::removeDirectory(path) != 0
+                                                                      : win32::deleteFile(path) != 0;
     if (!removed) {
-        return win32::systemFailure("DeleteFileA", path);
+        return win32::systemFailure("DeleteFileW", path);
     }
     return {};
 }
 
 Result<void> removeEmptyFolder(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        return failure(EINVAL, "RemoveDirectoryA", name);
+        return failure(EINVAL, "RemoveDirectoryW", name);
     }
     const std::string path = win32::inFolder(folder, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::getFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", path);
+        return win32::systemFailure("GetFileAttributesW", path);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return failure(ELOOP, "RemoveDirectoryA", path);
+        return failure(ELOOP, "RemoveDirectoryW", path);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return failure(ENOTDIR, "RemoveDirectoryA", path);
+        return failure(ENOTDIR, "RemoveDirectoryW", path);
     }
     // A store is marked read-only, which RemoveDirectoryA refuses.
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_DIRECTORY);
-    if (::RemoveDirectoryA(path.c_str())) {
+    win32::setFileAttributes(path, FILE_ATTRIBUTE_DIRECTORY);
+    if (win32::removeDirectory(path)) {
         return {};
     }
-    auto error = win32::systemFailure("RemoveDirectoryA", path);
-    ::SetFileAttributesA(path.c_str(), attributes);
+    auto error = win32::systemFailure("RemoveDirectoryW", path);
+    win32::setFileAttributes(path, attributes);
     return error;
 }
 
@@ -96,14 +97,14 @@ bool setAttributes(HANDLE file, DWORD attributes) {
 // A native path, or an entry of a folder opened already by the path the system gave the folder.
 Result<void> removeIfSame(const std::string& path, const FileIdentity& expected) {
     if (path.empty()) {
-        return failure(ENOENT, "CreateFileA", path);
+        return failure(ENOENT, "CreateFileW", path);
     }
     // Opened with the right to delete, the file that is checked is the one removed.
-    const win32::Handle file(::CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const win32::Handle file(win32::createFile(path, DELETE | FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
     if (!file.valid()) {
-        return win32::systemFailure("CreateFileA", path);
+        return win32::systemFailure("CreateFileW", path);
     }
     auto identity = win32::identityOf(file.get(), path);
     if (!identity) {
@@ -156,7 +157,7 @@ Result<void> removeFileIfSame(std::string_view path, const FileIdentity& expecte
 Result<void> removeFileIfSame(const ConfinedFolder& folder, std::string_view name,
                               const FileIdentity& expected) {
     if (!win32::isEntryName(name)) {
-        return failure(ENOENT, "CreateFileA", name);
+        return failure(ENOENT, "CreateFileW", name);
     }
     // The path form opens the entry itself (a link is not followed) and checks the handle it removes.
     return removeIfSame(win32::inFolder(folder, name), expected);
@@ -166,8 +167,8 @@ namespace {
 
 // Removes one entry: a folder (an empty one, or a link to one) or a file.
 Result<void> removeEntry(const std::string& path, DWORD attributes) {
-    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ::RemoveDirectoryA(path.c_str()) != 0
-                                                                      : ::DeleteFileA(path.c_str()) != 0;
+    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? win32::removeDirectory(path) != 0
+                                                                      : win32::deleteFile(path) != 0;
     if (!removed && pathExists(path)) {
         return win32::systemFailure("remove_all", path);
     }
@@ -178,10 +179,9 @@ Result<void> removeEntry(const std::string& path, DWORD attributes) {
 Result<void> removeContents(const std::string& folder) {
     std::vector<std::pair<std::string, DWORD>>
         entries; // read to the end first: the folder changes as it empties
-    auto found = win32::forEachFound(folder + "\\*", [&](const WIN32_FIND_DATAA& entry) {
-        const std::string_view name = entry.cFileName;
-        if (name != "." && name != "..") {
-            entries.emplace_back(name, entry.dwFileAttributes);
+    auto found = win32::forEachFound(folder + "\\*", [&](const win32::FoundEntry& entry) {
+        if (entry.name != "." && entry.name != "..") {
+            entries.emplace_back(entry.name, entry.attributes);
         }
     });
     if (!found && !found.error().notFound()) {
@@ -217,7 +217,7 @@ Result<void> removeTree(std::string_view path) {
     if (native->empty()) {
         return failure(EINVAL, "remove_all", path);
     }
-    const DWORD attributes = ::GetFileAttributesA(native->c_str());
+    const DWORD attributes = win32::getFileAttributes(*native);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         auto missing = win32::systemFailure("remove_all", path);
         return missing.notFound() ? Result<void>() : Result<void>(std::move(missing));

@@ -15,7 +15,7 @@ namespace {
 // A native path, or an entry of a folder opened already by the path the system gave the folder.
 Result<FileStamp> stampOf(const std::string& path) {
     // A link itself, not what it points to.
-    const win32::Handle file(win32::openForQuery(path.c_str(), false));
+    const win32::Handle file(win32::openForQuery(path, false));
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO basic{};
     if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info) ||
@@ -46,7 +46,7 @@ Result<FileStamp> fileStamp(std::string_view path) {
 
 Result<FileStamp> fileStamp(const ConfinedFolder& folder, std::string_view name) {
     if (!win32::isEntryName(name)) {
-        return failure(ENOENT, "CreateFileA", name);
+        return failure(ENOENT, "CreateFileW", name);
     }
     return stampOf(win32::inFolder(folder, name));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileTimes.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 DWORD attributesOf(std::string_view path) {
     const auto native = win32::systemPath(path);
-    return !native ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(native->c_str());
+    return !native ? INVALID_FILE_ATTRIBUTES : win32::getFileAttributes(*native);
 }
 
 } // namespace
@@ -30,20 +31,20 @@ bool pathExists(std::string_view path) {
 
 Result<std::int64_t> modificationTime(std::string_view path) {
     if (path.empty()) {
-        return failure(ENOENT, "GetFileAttributesExA", path);
+        return failure(ENOENT, "GetFileAttributesExW", path);
     }
     // Only a root may end in a separator.
     const bool root = path.size() == 1 || (path.size() == 3 && isDriveForm(path));
     if ((path.back() == '/' || path.back() == '\\') && !root) {
-        return failure(ENOENT, "GetFileAttributesExA", path);
+        return failure(ENOENT, "GetFileAttributesExW", path);
     }
     const auto native = NativePath::of(path);
     if (!native) {
-        return failure(native.error(), "GetFileAttributesExA", path);
+        return failure(native.error(), "GetFileAttributesExW", path);
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
-        return win32::systemFailure("GetFileAttributesExA", path);
+    if (!win32::getFileAttributesEx(*native, data)) {
+        return win32::systemFailure("GetFileAttributesExW", path);
     }
     // Whole seconds, toward minus infinity.
     const std::int64_t ticks = win32::ticksOf(data.ftLastWriteTime) - kFileTimeUnixEpoch;
@@ -58,9 +59,9 @@ Result<PathKind> pathKind(const NativePath& path) {
     if (!path || path->empty()) {
         return PathKind::missing;
     }
-    const DWORD attributes = ::GetFileAttributesA(path->c_str());
+    const DWORD attributes = win32::getFileAttributes(*path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        auto error = win32::systemFailure("GetFileAttributesA", *path);
+        auto error = win32::systemFailure("GetFileAttributesW", *path);
         if (error.notFound()) {
             return PathKind::missing;
         }
@@ -75,11 +76,11 @@ Result<PathKind> pathKind(const NativePath& path) {
 Result<std::int64_t> fileSize(std::string_view path) {
     const auto native = NativePath::of(path);
     if (!native || native->empty()) {
-        return failure(native ? ENOENT : native.error(), "GetFileAttributesExA", path);
+        return failure(native ? ENOENT : native.error(), "GetFileAttributesExW", path);
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
-        return win32::systemFailure("GetFileAttributesExA", path);
+    if (!win32::getFileAttributesEx(*native, data)) {
+        return win32::systemFailure("GetFileAttributesExW", path);
     }
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
                                      data.nFileSizeLow);

@@ -1,6 +1,7 @@
 #include "platform/FileTimes.h"
 
 #include "platform/Drives.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -16,8 +17,8 @@ Result<std::int64_t> fileCreationFileTime(std::string_view path) {
         return std::move(native).error();
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(native->c_str(), GetFileExInfoStandard, &data)) {
-        return win32::systemFailure("GetFileAttributesExA", path);
+    if (!win32::getFileAttributesEx(*native, data)) {
+        return win32::systemFailure("GetFileAttributesExW", path);
     }
     return win32::ticksOf(data.ftCreationTime);
 }

@@ -5,6 +5,7 @@
 #include "platform/FileStatus.h"
 #include "platform/NativePath.h"
 #include "platform/win32/FolderPath.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -16,10 +17,10 @@ namespace quarvel::platform {
 Result<void> createFolder(std::string_view path) {
     const auto native = NativePath::of(path);
     if (!native || native->empty()) {
-        return failure(native ? ENOENT : native.error(), "CreateDirectoryA", path);
+        return failure(native ? ENOENT : native.error(), "CreateDirectoryW", path);
     }
-    if (::CreateDirectoryA(native->c_str(), nullptr) == 0) {
-        return win32::systemFailure("CreateDirectoryA", path);
+    if (win32::createDirectory(*native, nullptr) == 0) {
+        return win32::systemFailure("CreateDirectoryW", path);
     }
     return {};
 }
@@ -59,7 +60,7 @@ Result<void> createFolders(std::string_view path) {
             if (pathExists(folder)) {
                 return failure(last ? EEXIST : ENOTDIR, "create_directories", path);
             }
-            if (::CreateDirectoryA(folder.c_str(), nullptr) == 0 && !isFolder(folder)) {
+            if (win32::createDirectory(folder, nullptr) == 0 && !isFolder(folder)) {
                 return win32::systemFailure("create_directories", path);
             }
         }
@@ -75,13 +76,13 @@ Result<void> createFolders(std::string_view path) {
 
 Result<void> renameFolderFile(const ConfinedFolder& folder, std::string_view from, std::string_view to) {
     if (!win32::isEntryName(from) || !win32::isEntryName(to)) {
-        return failure(EINVAL, "MoveFileExA", from);
+        return failure(EINVAL, "MoveFileExW", from);
     }
     // Without MOVEFILE_REPLACE_EXISTING an entry standing at the new name stays.
     const std::string source = win32::inFolder(folder, from);
     const std::string target = win32::inFolder(folder, to);
-    if (::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
-        return win32::systemFailure("MoveFileExA", source);
+    if (win32::moveFileEx(source, target, MOVEFILE_WRITE_THROUGH) == 0) {
+        return win32::systemFailure("MoveFileExW", source);
     }
     return {};
 }

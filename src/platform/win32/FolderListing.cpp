@@ -1,4 +1,4 @@
-// Folder listings through FindFirstFileA: one search gives every entry with its size and times.
+// Folder listings through FindFirstFileW: one search gives every entry with its size and times.
 #include "platform/FolderListing.h"
 
 #include "platform/Drives.h"
@@ -16,12 +16,12 @@ namespace quarvel::platform {
 Result<void> findEntries(std::string_view spec, std::vector<FolderEntry>& entries) {
     const auto native = NativePath::of(spec);
     if (!native) {
-        return failure(native.error(), "FindFirstFileA", spec);
+        return failure(native.error(), "FindFirstFileW", spec);
     }
     // "." and ".." come as the search gives them: a folder's own entries, so "*" finds something
     // in an empty folder. ENOENT when nothing matched.
-    return win32::forEachFound(*native, [&](const WIN32_FIND_DATAA& found) {
-        entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    return win32::forEachFound(*native, [&](const win32::FoundEntry& found) {
+        entries.push_back({found.name, (found.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     });
 }
 
@@ -30,7 +30,7 @@ namespace {
 // A link (a reparse point) counts as regular only when links are followed.
 Result<void> listFiles(std::string_view folder, bool followLinks, std::vector<FolderFile>& files) {
     if (folder.empty()) {
-        return failure(ENOENT, "FindFirstFileA", folder);
+        return failure(ENOENT, "FindFirstFileW", folder);
     }
     std::string spec(folder);
     if (spec.back() != '\\' && spec.back() != '/') {
@@ -38,22 +38,21 @@ Result<void> listFiles(std::string_view folder, bool followLinks, std::vector<Fo
     }
     spec.push_back('*');
     // One search gives every entry with its size and times: no query per entry.
-    return win32::forEachFound(spec, [&](const WIN32_FIND_DATAA& found) {
-        const std::string_view name = found.cFileName;
+    return win32::forEachFound(spec, [&](const win32::FoundEntry& found) {
+        const std::string_view name = found.name;
         if (name == "." || name == "..") {
             return;
         }
         FolderFile file{std::string(name)};
-        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        const bool link = (found.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (link && !followLinks) {
             // neither regular nor a folder: what it points to is not looked at
-        } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        } else if ((found.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             file.folder = true;
-        } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0) {
+        } else if ((found.attributes & FILE_ATTRIBUTE_DEVICE) == 0) {
             file.regular = true;
-            file.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
-                                                  found.nFileSizeLow);
-            file.creationFileTime = win32::ticksOf(found.ftCreationTime);
+            file.size = static_cast<std::int64_t>(found.size);
+            file.creationFileTime = win32::ticksOf(found.creationTime);
         }
         files.push_back(std::move(file));
     });

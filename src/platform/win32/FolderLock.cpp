@@ -16,6 +16,7 @@
 #include "platform/Drives.h"
 #include "platform/FileIdentity.h"
 #include "platform/win32/OwnerOnlyAccess.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -162,10 +163,10 @@ Result<FolderLock> FolderLock::lock(std::string_view folder) {
         return std::move(native).error();
     }
     const std::string& path = *native;
-    if (path.empty() || (::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return failure(
-            path.empty() || ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ENOENT : ENOTDIR,
-            "GetFileAttributesA", folder);
+    if (path.empty() || (win32::getFileAttributes(path) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return failure(path.empty() || win32::getFileAttributes(path) == INVALID_FILE_ATTRIBUTES ? ENOENT
+                                                                                                 : ENOTDIR,
+                       "GetFileAttributesW", folder);
     }
     auto fd = lockNamed(path, INFINITE);
     if (!fd) {

@@ -1,11 +1,15 @@
-// A FindFirstFileA search run to its end, closed on every path:
-//   forEachFound("C:\\logs\\*.txt", [&](const WIN32_FIND_DATAA& found) { ... });
-// Entries come in the order the system gives them, "." and ".." included.
+// A FindFirstFileW search run to its end, closed on every path:
+//   forEachFound("C:\\logs\\*.txt", [&](const win32::FoundEntry& found) { ... });
+// The pattern takes widePath's form, so a folder past MAX_PATH is searched too; names come back
+// in the ANSI code page's characters. Entries come in the order the system gives them, "." and
+// ".." included.
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <windows.h>
@@ -16,21 +20,40 @@ struct SearchCloser {
     void operator()(HANDLE search) const noexcept { ::FindClose(search); }
 };
 
-// An error when the search cannot start (ENOENT when nothing matched) or fails on the way; `each`
-// has then seen what was found before.
+// One entry a search found.
+struct FoundEntry {
+    std::string name;
+    DWORD attributes = 0;
+    std::uint64_t size = 0;
+    FILETIME creationTime{};
+};
+
+// An error when the search cannot start (ENOENT when nothing matched) or fails on the way, or a
+// name has no form in the ANSI code page (EILSEQ); `each` has then seen what was found before.
 template <class Each> Result<void> forEachFound(const std::string& spec, Each&& each) {
-    WIN32_FIND_DATAA found{};
-    const HANDLE handle = ::FindFirstFileA(spec.c_str(), &found);
+    const auto wide = widePath(spec);
+    if (!wide) {
+        return wide.error();
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE handle = ::FindFirstFileW(wide->c_str(), &found);
     if (handle == INVALID_HANDLE_VALUE) {
-        return systemFailure("FindFirstFileA", spec);
+        return systemFailure("FindFirstFileW", spec);
     }
     const std::unique_ptr<void, SearchCloser> search(handle);
     do {
-        each(static_cast<const WIN32_FIND_DATAA&>(found));
-    } while (::FindNextFileA(handle, &found));
+        auto name = narrowText(found.cFileName);
+        if (!name) {
+            return failure(EILSEQ, "FindNextFileW", spec);
+        }
+        const FoundEntry entry{std::move(*name), found.dwFileAttributes,
+                               (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                               found.ftCreationTime};
+        each(entry);
+    } while (::FindNextFileW(handle, &found));
     const DWORD error = ::GetLastError();
     if (error != ERROR_NO_MORE_FILES) {
-        return failure(errnoOf(error), "FindNextFileA", spec);
+        return failure(errnoOf(error), "FindNextFileW", spec);
     }
     return {};
 }

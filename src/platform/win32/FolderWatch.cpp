@@ -1,6 +1,7 @@
 #include "platform/FolderWatch.h"
 
 #include "platform/WideText.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -39,15 +40,15 @@ enum class Standing { missing, folder, open, closed };
 // Whether a program still has the file open for writing: opening it without sharing writes
 // fails while one does.
 Standing standingOf(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::getFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return Standing::missing;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return Standing::folder;
     }
-    const win32::Handle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::Handle file(win32::createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     if (file.valid()) {
         return Standing::closed;
     }
@@ -165,18 +166,18 @@ Result<FolderWatch> FolderWatch::start(std::string_view folder, SkipFolder skip)
     state->root = *path;
     state->skip = std::move(skip);
     state->buffer.resize((g_bufferBytes + sizeof(DWORD) - 1) / sizeof(DWORD));
-    const DWORD attributes = ::GetFileAttributesA(state->root.c_str());
+    const DWORD attributes = win32::getFileAttributes(state->root);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return win32::systemFailure("GetFileAttributesA", folder);
+        return win32::systemFailure("GetFileAttributesW", folder);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return failure(ENOTDIR, "GetFileAttributesA", folder);
+        return failure(ENOTDIR, "GetFileAttributesW", folder);
     }
-    state->folder.reset(::CreateFileA(
-        state->root.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+    state->folder.reset(win32::createFile(state->root, FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED));
     if (!state->folder.valid()) {
-        return win32::systemFailure("CreateFileA", folder);
+        return win32::systemFailure("CreateFileW", folder);
     }
     state->changed.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     state->stopEvent.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -219,7 +220,7 @@ Result<std::vector<FolderChange>> FolderWatch::wait() {
         } else if (woke == WAIT_FAILED) {
             return win32::systemFailure("WaitForMultipleObjects", state.root);
         }
-        if (::GetFileAttributesA(state.root.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (win32::getFileAttributes(state.root) == INVALID_FILE_ATTRIBUTES) {
             state.ended = true;
             changes.push_back({FolderChange::Kind::gone, state.root, {}});
             return changes;

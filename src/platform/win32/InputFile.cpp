@@ -3,6 +3,7 @@
 #include "platform/Drives.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/OwnerOnlyAccess.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -31,20 +32,20 @@ InputFile::InputFile(std::string_view path) {
         return;
     }
     if (converted->empty()) {
-        m_openError = failure(ENOENT, "CreateFileA", path);
+        m_openError = failure(ENOENT, "CreateFileW", path);
         return;
     }
     const std::string& native = *converted;
     // Others may go on reading, writing, renaming and deleting the file meanwhile.
-    win32::Handle file(::CreateFileA(native.c_str(), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::Handle file(win32::createFile(native, GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
-        const DWORD attributes = ::GetFileAttributesA(native.c_str());
+        const DWORD attributes = win32::getFileAttributes(native);
         const bool folder =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        m_openError = failure(folder ? EISDIR : win32::errnoOf(error), "CreateFileA", path);
+        m_openError = failure(folder ? EISDIR : win32::errnoOf(error), "CreateFileW", path);
         return;
     }
     BY_HANDLE_FILE_INFORMATION info{};

@@ -1,5 +1,6 @@
 #include "platform/InputFileStamp.h"
 
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/WindowsError.h"
 
 #include <cerrno>
@@ -37,11 +38,11 @@ Result<FileStamp> fileStamp(const InputFile& file) {
 
 Result<FileStamp> followedFileStamp(const std::string& nativePath) {
     // Attributes only, links followed; folders open with backup semantics.
-    const HANDLE handle = ::CreateFileA(nativePath.c_str(), FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = win32::createFile(nativePath, FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) {
-        return win32::systemFailure("CreateFileA", nativePath);
+        return win32::systemFailure("CreateFileW", nativePath);
     }
     auto stamp = stampOf(handle);
     ::CloseHandle(handle);

@@ -1,6 +1,7 @@
 #include "platform/LogFolder.h"
 
 #include "platform/AsciiText.h"
+#include "platform/win32/SystemPath.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -37,11 +38,12 @@ bool isWithin(std::string folder, std::string root) {
 
 // A file can be made in the folder: one is made and removed at once.
 bool canCreateIn(const std::string& folder) {
-    char name[MAX_PATH];
-    if (::GetTempFileNameA(folder.c_str(), "qrv", 0, name) == 0) {
+    const auto wide = win32::widePath(folder);
+    wchar_t name[MAX_PATH];
+    if (!wide || ::GetTempFileNameW(wide->c_str(), L"qrv", 0, name) == 0) {
         return false;
     }
-    ::DeleteFileA(name);
+    ::DeleteFileW(name);
     return true;
 }
 

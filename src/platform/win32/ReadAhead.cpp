@@ -2,6 +2,7 @@
 // (PrefetchVirtualMemory), which reads them into the system's cache in the background.
 #include "platform/ReadAhead.h"
 
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/WindowsError.h"
 
 #include <algorithm>
@@ -29,11 +30,11 @@ Prefetch prefetchCall() {
 
 Result<std::int64_t> readAhead(const std::string& nativePath, std::uint64_t maxBytes) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(nativePath.c_str(), GetFileExInfoStandard, &data)) {
-        return win32::systemFailure("GetFileAttributesExA", nativePath);
+    if (!win32::getFileAttributesEx(nativePath, data)) {
+        return win32::systemFailure("GetFileAttributesExW", nativePath);
     }
     if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-        return failure(EINVAL, "CreateFileA", nativePath);
+        return failure(EINVAL, "CreateFileW", nativePath);
     }
     const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     const std::uint64_t bytes = std::min(size, maxBytes);
@@ -44,11 +45,11 @@ Result<std::int64_t> readAhead(const std::string& nativePath, std::uint64_t maxB
     if (prefetch == nullptr) {
         return failure(ENOSYS, "PrefetchVirtualMemory", nativePath);
     }
-    const win32::Handle file(::CreateFileA(nativePath.c_str(), GENERIC_READ,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::Handle file(win32::createFile(nativePath, GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     if (!file.valid()) {
-        return win32::systemFailure("CreateFileA", nativePath);
+        return win32::systemFailure("CreateFileW", nativePath);
     }
     const win32::Handle mapping(::CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
     if (!mapping.valid()) {

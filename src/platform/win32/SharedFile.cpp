@@ -6,6 +6,7 @@
 
 #include "platform/Drives.h"
 #include "platform/SharedFileMode.h"
+#include "platform/win32/PathCalls.h"
 #include "platform/win32/SystemPath.h"
 #include "platform/win32/WindowsError.h"
 
@@ -38,8 +39,8 @@ HANDLE openHandle(const std::string& path, const SharedFileMode& mode, bool appe
     const bool reads = mode.kind == 'r' || mode.plus;
     if (mode.kind == 'w') {
         // Cut to length 0 first: a handle that may only append cannot cut.
-        win32::Handle created(::CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        win32::Handle created(
+            win32::createFile(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
         if (!created.valid() || !::SetEndOfFile(created.get())) {
             return INVALID_HANDLE_VALUE;
         }
@@ -49,8 +50,7 @@ HANDLE openHandle(const std::string& path, const SharedFileMode& mode, bool appe
         access |= append ? FILE_APPEND_DATA : GENERIC_WRITE;
     }
     const DWORD disposition = mode.kind == 'a' ? OPEN_ALWAYS : OPEN_EXISTING;
-    return ::CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    return win32::createFile(path, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL);
 }
 
 // The bytes the stream buffers for writing, as they will be stored (a buffered line feed of a
@@ -86,7 +86,7 @@ Result<SharedFile> SharedFile::open(std::string_view path, std::string_view mode
     cookie->text = parsed->text;
     win32::Handle file(openHandle(cookie->path, *parsed, cookie->append));
     if (!file.valid()) {
-        return win32::systemFailure("CreateFileA", path);
+        return win32::systemFailure("CreateFileW", path);
     }
     if (::GetFileType(file.get()) == FILE_TYPE_UNKNOWN) {
         return failure(EACCES, "GetFileType", path);
@@ -223,10 +223,10 @@ Result<void> SharedFile::truncate() {
         return flushed;
     }
     // Through a handle of its own: an appending handle may not cut.
-    const win32::Handle cutter(::CreateFileA(m_cookie->path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::Handle cutter(win32::createFile(m_cookie->path, GENERIC_WRITE, kShareAll, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     if (!cutter.valid()) {
-        return win32::systemFailure("CreateFileA", m_cookie->path);
+        return win32::systemFailure("CreateFileW", m_cookie->path);
     }
     if (!::SetEndOfFile(cutter.get())) {
         return win32::systemFailure("SetEndOfFile", m_cookie->path);

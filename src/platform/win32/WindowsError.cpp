@@ -1,6 +1,7 @@
 #include "platform/win32/WindowsError.h"
 
 #include "platform/FileTimes.h"
+#include "platform/win32/PathCalls.h"
 
 #include <cerrno>
 
@@ -71,13 +72,13 @@ Error systemFailure(const char* step, std::string_view path) {
     return failure(errnoOf(::GetLastError()), step, path);
 }
 
-HANDLE openForQuery(const char* path, bool followLinks) noexcept {
+HANDLE openForQuery(const std::string& path, bool followLinks) {
     DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
     if (!followLinks) {
         flags |= FILE_FLAG_OPEN_REPARSE_POINT;
     }
-    return ::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, flags, nullptr);
+    return createFile(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, flags);
 }
 
 std::int64_t nanosecondsOfTicks(std::int64_t ticks) noexcept {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <windows.h>
@@ -53,7 +54,7 @@ private:
 
 // Opens a file or folder for queries only (no read or write access), every sharing mode allowed;
 // folders need the backup-semantics flag to be opened at all.
-HANDLE openForQuery(const char* path, bool followLinks = true) noexcept;
+HANDLE openForQuery(const std::string& path, bool followLinks = true);
 
 // A FILETIME as one 64-bit count of 100 ns ticks since 1601.
 inline std::int64_t ticksOf(const FILETIME& time) noexcept {
