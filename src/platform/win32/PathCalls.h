@@ -39,8 +39,9 @@ inline BOOL getFileAttributesEx(const std::string& path, WIN32_FILE_ATTRIBUTE_DA
 }
 
 inline BOOL setFileAttributes(const std::string& path, DWORD attributes) {
-    return detail::withWidePath(
-        path, [&](const wchar_t* wide) { return wide == nullptr ? FALSE : ::SetFileAttributesW(wide, attributes); });
+    return detail::withWidePath(path, [&](const wchar_t* wide) {
+        return wide == nullptr ? FALSE : ::SetFileAttributesW(wide, attributes);
+    });
 }
 
 inline HANDLE createFile(const std::string& path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
@@ -52,13 +53,14 @@ inline HANDLE createFile(const std::string& path, DWORD access, DWORD share, SEC
 }
 
 inline BOOL deleteFile(const std::string& path) {
-    return detail::withWidePath(path,
-                                [](const wchar_t* wide) { return wide == nullptr ? FALSE : ::DeleteFileW(wide); });
+    return detail::withWidePath(
+        path, [](const wchar_t* wide) { return wide == nullptr ? FALSE : ::DeleteFileW(wide); });
 }
 
 inline BOOL createDirectory(const std::string& path, SECURITY_ATTRIBUTES* security) {
-    return detail::withWidePath(
-        path, [&](const wchar_t* wide) { return wide == nullptr ? FALSE : ::CreateDirectoryW(wide, security); });
+    return detail::withWidePath(path, [&](const wchar_t* wide) {
+        return wide == nullptr ? FALSE : ::CreateDirectoryW(wide, security);
+    });
 }
 
 inline BOOL removeDirectory(const std::string& path) {
@@ -77,7 +79,8 @@ inline BOOL moveFileEx(const std::string& from, const std::string& to, DWORD fla
 inline BOOL copyFile(const std::string& from, const std::string& to, BOOL failIfExists) {
     return detail::withWidePath(from, [&](const wchar_t* wideFrom) {
         return detail::withWidePath(to, [&](const wchar_t* wideTo) {
-            return wideFrom == nullptr || wideTo == nullptr ? FALSE : ::CopyFileW(wideFrom, wideTo, failIfExists);
+            return wideFrom == nullptr || wideTo == nullptr ? FALSE
+                                                            : ::CopyFileW(wideFrom, wideTo, failIfExists);
         });
     });
 }
