@@ -1,7 +1,11 @@
 #include "ResultCodes.h"
+#include "platform/AtomicFile.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileRecord.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderCreation.h"
+#include "platform/TextFile.h"
 #include "quarantine/IsolateBatch.h"
 #include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
@@ -596,6 +600,27 @@ TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {
         ASSERT_TRUE(unisolateFile(text(rest)));
         EXPECT_EQ(TempDrives::read(nativeFile), "deep");
     }
+}
+
+// Past the short form's limit (260 on Windows): a file in a deep tree is isolated with delete and
+// restored there, byte for byte. The tree is made and read through the platform's calls.
+TEST_F(QuarantineTest, AFilePastTheShortPathLimitIsIsolatedAndRestored) {
+    std::string folder;
+    for (char letter = 'a'; letter < 'f'; ++letter) {
+        folder += std::string(60, letter) + "\\";
+    }
+    const std::string path = text(folder + "deep.bin");
+    ASSERT_GT(path.size(), 300u);
+    ASSERT_TRUE(quarvel::platform::createFolders(text(folder)));
+    {
+        quarvel::platform::AtomicFile file(path);
+        ASSERT_TRUE(file.write("deep", 4));
+        ASSERT_TRUE(file.commit());
+    }
+    ASSERT_TRUE(isolateFile(path, "", true));
+    EXPECT_FALSE(quarvel::platform::pathExists(path));
+    ASSERT_TRUE(unisolateFile(path));
+    EXPECT_EQ(quarvel::platform::readFileBytes(path).value_or(""), "deep");
 }
 
 // Whether or not the file system keeps the copies' records (Wine's drives keep none): an index

@@ -1,5 +1,6 @@
 #include "platform/FileIdentity.h"
 
+#include "platform/AbsolutePath.h"
 #include "platform/Drives.h"
 #include "platform/win32/FolderPath.h"
 #include "platform/win32/HandleIdentity.h"
@@ -38,6 +39,9 @@ Result<std::string> finalPathOf(HANDLE handle, std::string_view path) {
         const DWORD length = ::GetFinalPathNameByHandleW(
             handle, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
         if (length == 0) {
+            if (::GetLastError() == ERROR_MORE_DATA) {
+                return failure(EOVERFLOW, "GetFinalPathNameByHandleW", path);
+            }
             return win32::systemFailure("GetFinalPathNameByHandleW", path);
         }
         if (length < resolved.size()) {
@@ -86,6 +90,11 @@ Result<std::string> win32::resolvedNativePath(const std::string& path) {
         return win32::systemFailure("CreateFileW", path);
     }
     auto final = finalPathOf(file.get(), path);
+    if (!final && final.error().code == EOVERFLOW) {
+        // Wine reads a handle's name into a buffer of MAX_PATH and fails past it (Windows asks for
+        // a larger buffer); the name it gives is the one the handle was opened by, made full.
+        final = absolutePath(path);
+    }
     if (!final) {
         return std::move(final).error();
     }
