@@ -30,7 +30,8 @@ std::string deepText(char c, const std::string& name = "") {
 void writeFile(const std::string& path, const std::string& bytes) {
     AtomicFile file(path);
     const auto written = file.write(bytes.data(), bytes.size());
-    ASSERT_TRUE(written) << written.error().step << " " << written.error().code << " " << written.error().path;
+    ASSERT_TRUE(written) << written.error().step << " " << written.error().code << " "
+                         << written.error().path;
     const auto committed = file.commit();
     ASSERT_TRUE(committed) << committed.error().step << " " << committed.error().code << " "
                            << committed.error().path;
@@ -85,7 +86,8 @@ TEST(LongPaths, DotsAndSlashesPastTheLimitMeanWhatTheyMeanInShortPaths) {
     const std::string last(60, 'e');
     std::string slashed = deepText(c, "file.bin");
     std::replace(slashed.begin() + 3, slashed.end(), '\\', '/');
-    for (const std::string& path : {deepText(c, "..\\" + last + "\\file.bin"), deepText(c, ".\\file.bin"), slashed}) {
+    for (const std::string& path :
+         {deepText(c, "..\\" + last + "\\file.bin"), deepText(c, ".\\file.bin"), slashed}) {
         SCOPED_TRACE(path);
         ASSERT_GT(path.size(), 300u);
         EXPECT_EQ(fileSize(path).value_or(-1), 4);

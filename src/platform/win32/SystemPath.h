@@ -95,7 +95,7 @@ inline Result<std::wstring> fullWidePath(const std::wstring& wide, std::string_v
 // (a folder's resolvedPath) too.
 inline Result<std::wstring> widePath(std::string_view path) {
     auto wide = wideText(path);
-    if (!wide || wide->starts_with(L"\\\\?\\")) {
+    if (!wide || wide->empty() || wide->starts_with(L"\\\\?\\")) {
         return wide;
     }
     const bool whole = wide->size() >= 3 && (*wide)[1] == L':' && (*wide)[2] == L'\\' &&
