@@ -21,7 +21,7 @@ public:
         if (util::mentionsStore(text)) {
             return;
         }
-        const auto kind = platform::pathKind(native);
+        const auto kind = platform::pathKind(platform::NativePath(native));
         if (!kind) {
             m_found.push_back({text, native, true}); // cannot even be looked at (EACCES on the way)
             return;
@@ -39,7 +39,7 @@ public:
         }
         // A folder that cannot be read to its end ends with what it gave, and is reported.
         std::vector<platform::FolderFile> entries;
-        const bool whole = platform::listFolderFiles(native, entries).has_value();
+        const bool whole = platform::listFolderFiles(platform::NativePath(native), entries).has_value();
         for (const platform::FolderFile& entry : entries) {
             const std::string entryText = platform::joinPath(text, entry.name);
             const std::string entryNative =

@@ -208,8 +208,9 @@ TEST_F(IsolateBatchTest, AnIsolateWaitingForAStoreRemovedMeanwhileStoresItsFile)
     }
     ::close(ready[0]);
     {
-        const auto held = quarvel::platform::ConfinedFolder::open(
-            store().string(), quarvel::platform::ConfinedFolder::Missing::fail);
+        const auto held =
+            quarvel::platform::ConfinedFolder::open(quarvel::platform::NativePath(store().string()),
+                                                    quarvel::platform::ConfinedFolder::Missing::fail);
         ASSERT_TRUE(held);
         const auto lock = quarvel::platform::FolderLock::lock(*held);
         ASSERT_TRUE(lock);

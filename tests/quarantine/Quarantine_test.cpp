@@ -89,6 +89,8 @@ TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsLeftAloneAndTheUsersOwnTakesTheFile
 // nothing is read, written or deleted through it.
 TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
     using quarvel::platform::ConfinedFolder;
+    using quarvel::platform::DriveText;
+    using quarvel::platform::NativePath;
     TempDrives::write(native("theirs/x"), "theirs");
     TempDrives::write(native("mine/y"), "mine");
     if (!quarvel::test::giveToAnotherOwner(native("theirs")) ||
@@ -99,13 +101,14 @@ TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
 
     for (const char* rest : {"their-link", "their-link\\new\\deeper"}) {
         std::string refused;
-        const auto folder = ConfinedFolder::open(text(rest), ConfinedFolder::Missing::create, &refused);
+        const auto folder = ConfinedFolder::open(NativePath::of(DriveText(text(rest))),
+                                                 ConfinedFolder::Missing::create, &refused);
         ASSERT_FALSE(folder) << rest;
         EXPECT_EQ(folder.error().code, ELOOP) << rest;
         EXPECT_EQ(std::filesystem::path(refused), native("their-link")) << rest;
     }
     std::string refused;
-    EXPECT_FALSE(ConfinedFolder::openEntry(text("their-link"), true, &refused));
+    EXPECT_FALSE(ConfinedFolder::openEntry(NativePath::of(DriveText(text("their-link"))), true, &refused));
     EXPECT_EQ(std::filesystem::path(refused), native("their-link"));
     EXPECT_EQ(quarvel::platform::refusedLinkOn(text("their-link\\x")).value_or(""), native("their-link"));
     EXPECT_FALSE(quarvel::platform::refusedLinkOn(text("my-link\\y")));
@@ -392,7 +395,8 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
     // Listed from the copy's own record where the file system keeps records; the copy without
     // one is neither listed nor deleted.
     const auto folder = quarvel::platform::ConfinedFolder::open(
-        text(".KVXISOLateDrive"), quarvel::platform::ConfinedFolder::Missing::fail);
+        quarvel::platform::NativePath::of(quarvel::platform::DriveText(text(".KVXISOLateDrive"))),
+        quarvel::platform::ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
     const bool recordsKept =
         quarvel::platform::fileRecord(*folder, md5Text(text("a.txt")) + ".isofile").has_value();
