@@ -83,13 +83,13 @@ bool Quarvel::unisolateFile(const std::string& path) {
 bool Quarvel::unisolateFileTo(const std::string& path, const std::string& folder) {
     const auto text = quarvel::api::quarantineText(path);
     const auto into = quarvel::api::restoreFolder(folder);
-    quarvel::api::ActivityLine line("restore", text ? *text : path, "", "to " + (into ? *into : folder));
+    quarvel::api::ActivityLine line("restore", text ? *text : path, "", "to " + (into ? **into : folder));
     if (!text || !into) {
         return line.ended(refused(text ? into.error() : text.error()));
     }
-    return line.ended(delivered(quarvel::quarantine::unisolateFile(quarvel::platform::DriveText(*text),
-                                                                   quarvel::platform::NativePath(*into)),
-                                [](const quarvel::quarantine::Restored& done) { return done.recordKept; }));
+    return line.ended(
+        delivered(quarvel::quarantine::unisolateFile(quarvel::platform::DriveText(*text), *into),
+                  [](const quarvel::quarantine::Restored& done) { return done.recordKept; }));
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,

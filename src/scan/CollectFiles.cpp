@@ -69,7 +69,7 @@ private:
 
 std::vector<FoundFile> findFiles(const std::string& path, const PathExclusions& exclusions) {
     std::vector<FoundFile> found;
-    if (const auto native = platform::toNativePath(path)) {
+    if (const auto native = platform::NativePath::of(platform::DriveText(path))) {
         FileWalk(found, exclusions).walk(path, *native);
     }
     return found;
