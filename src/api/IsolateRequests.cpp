@@ -58,7 +58,7 @@ std::optional<NamedFile> namedFile(const std::string& text) {
     if (!native) {
         return std::nullopt;
     }
-    const auto identity = platform::fileIdentity(*native);
+    const auto identity = platform::fileIdentity(native);
     if (!identity) {
         return std::nullopt;
     }

@@ -53,7 +53,7 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
     const quarvel::test::TempDir temp;
     const std::string x = temp.write("x", "x's bytes");
     const std::string other = temp.write("other", "other bytes");
-    const auto identity = fileIdentity(x);
+    const auto identity = fileIdentity(NativePath(x));
     ASSERT_TRUE(identity);
 
     struct Text {

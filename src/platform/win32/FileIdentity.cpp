@@ -21,12 +21,15 @@ Result<FileIdentity> win32::identityOf(HANDLE handle, std::string_view path) {
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-Result<FileIdentity> fileIdentity(const std::string& nativePath) {
-    const win32::Handle file(win32::openForQuery(nativePath.c_str()));
-    if (!file.valid()) {
-        return win32::systemFailure("CreateFileA", nativePath);
+Result<FileIdentity> fileIdentity(const NativePath& path) {
+    if (!path) {
+        return failure(path.error(), "CreateFileA");
     }
-    return win32::identityOf(file.get(), nativePath);
+    const win32::Handle file(win32::openForQuery(path->c_str()));
+    if (!file.valid()) {
+        return win32::systemFailure("CreateFileA", *path);
+    }
+    return win32::identityOf(file.get(), *path);
 }
 
 namespace {
