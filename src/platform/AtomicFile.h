@@ -39,12 +39,16 @@ public:
         noneUntilPlaced // for a target outside a store (a restored file), as told below
     };
     // Creates the new file in a folder opened already, to be named name (no '/') there. With
-    // Exposure::noneUntilPlaced nothing of it is readable by others before it is in place, and a
-    // kill leaves the old target or the new one: an unnamed file replaces an existing target by
-    // removing it and then being linked in (a kill between leaves no file at the target). A
-    // temporary name, where the file system needs one, is created with mode 0000 and keeps it
-    // until the file is in place, and such temporaries that killed writers of the running user
-    // left in the folder are removed first. The caller sets the permissions (0600 otherwise).
+    // Exposure::noneUntilPlaced on POSIX nothing of it is readable by others before it is in
+    // place, and a kill leaves the old target or the new one: an unnamed file replaces an existing
+    // target by removing it and then being linked in (a kill between leaves no file at the
+    // target). A temporary name, where the file system needs one, is created with mode 0000 and
+    // keeps it until the file is in place, and such temporaries that killed writers of the running
+    // user left in the folder are removed first. The caller sets the permissions (0600
+    // otherwise). On Windows the temporary takes the folder's inherited list when it is made and
+    // keeps the list the caller gives it (setAccessList) from then on: set before the first byte
+    // is written, no one reads more of it than the finished file lets them, but those the list
+    // lets in may read it while it is written.
     AtomicFile(ConfinedFolder folder, std::string_view name, Exposure exposure = Exposure::asCreated);
     // Told the name of each temporary before it is made in the folder, so that a record of it can
     // outlive a kill of the writer; a temporary is made only when it is done (an error: the file
@@ -73,6 +77,11 @@ public:
     // written next), its owner still reading and writing it. An empty list changes nothing (so
     // always on POSIX).
     Result<void> setAccessList(const std::string& list);
+    // For a file of a store: where the system keeps an access list apart from the permission bits
+    // (Windows), gives the new file at once one for the running user and the system's own
+    // accounts alone, whatever its folder hands down; a folder's list does not keep others from
+    // opening a file inside by its path there. Nothing on POSIX, where the store's folder does.
+    Result<void> keepFromOthers();
     // Gives the new file this modification time (ns since 1970).
     Result<void> setModificationTime(std::int64_t modifiedNs);
     // Gives the new file this owner and group when the process may give files away (root);

@@ -36,6 +36,9 @@ Result<void> writeWhole(AtomicFile& file, std::string_view text, FileAccess acce
         if (auto limited = file.setExactPermissions(0600); !limited) {
             return limited;
         }
+        if (auto kept = file.keepFromOthers(); !kept) {
+            return kept;
+        }
     }
     if (auto written = file.write(bytes.data(), bytes.size()); !written) {
         return written;
@@ -47,6 +50,11 @@ Result<void> writeWhole(AtomicFile& file, std::string_view text, FileAccess acce
 
 Result<std::string> readFileBytes(std::string_view path) {
     InputFile file(path);
+    return readAll(file);
+}
+
+Result<std::string> readFileBytes(const ConfinedFolder& folder, std::string_view name) {
+    InputFile file(folder, name);
     return readAll(file);
 }
 

@@ -12,6 +12,8 @@ namespace quarvel::platform {
 
 // The bytes of a whole file (a path text), as they are stored. The error as readTextFile's.
 Result<std::string> readFileBytes(std::string_view path);
+// The same for the entry name of a folder opened already, never through a link (ELOOP).
+Result<std::string> readFileBytes(const ConfinedFolder& folder, std::string_view name);
 
 // The text of a whole file (a path text) read in text mode. The error: notFound() when the path or
 // its drive does not exist; EISDIR for a folder, ...

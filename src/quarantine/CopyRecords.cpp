@@ -44,7 +44,7 @@ platform::Result<void> storedCopies(const platform::ConfinedFolder& store, const
     const std::string folder = util::storeFolder(drive);
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;
-        if (!file.regular || util::isIndexFile(pathText)) {
+        if (!file.regular || util::isIndexFile(pathText) || util::isAccessListFile(pathText)) {
             continue;
         }
         std::string key = util::fileNamePart(pathText, "\\", false);

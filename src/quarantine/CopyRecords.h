@@ -27,7 +27,8 @@ std::optional<MarnIsolateModel> recordedEntry(const platform::ConfinedFolder& st
                                               const std::string& key);
 
 // The stored copies of a store folder as a listing takes them: regular files other than the
-// index and the store's other ".desc" files, with the key their name gives. Temporaries (no
+// index, the store's other ".desc" files and the copies' access lists, with the key their name
+// gives. Temporaries (no
 // part before the first dot, so no key) are left out. The error when the folder could not be read
 // to its end (what was read is in copies).
 struct StoredCopy {

@@ -6,6 +6,7 @@
 #include "platform/FileRemoval.h"
 #include "platform/FileStatus.h"
 #include "platform/InputFile.h"
+#include "quarantine/CopyAccessLists.h"
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
@@ -39,9 +40,12 @@ struct PendingCopy {
     std::optional<platform::ConfinedFolder::Entry> source; // where a move removes it
     bool throughLink = false;                              // read through a link: not removed
     std::string key;
+    std::string storedName; // its name in the store
     std::unique_ptr<platform::AtomicFile> copy;
     platform::FileIdentity copied; // the file copied
     MarnIsolateModel previous;     // the entry it replaces, to put back when it fails
+    std::string accessList;        // its source's, kept beside it
+    std::optional<std::optional<std::string>> previousList; // once its own is in place
     int commitError = 0;
 };
 
@@ -68,6 +72,9 @@ void commitAll(std::vector<PendingCopy>& pending, platform::Durability durabilit
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next++) < pending.size();) {
+            if (pending[i].commitError != 0) {
+                continue; // its list could not be kept
+            }
             if (const auto committed = pending[i].copy->commit(durability); !committed) {
                 pending[i].commitError = committed.error().code;
             }
@@ -106,8 +113,14 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         if (deleteSource) {
             copy->flushWhileWriting();
         }
+        // Whatever its source allowed: the copy's name in the store is no secret.
+        if (const auto kept = copy->keepFromOthers(); !kept) {
+            results[file] = failure(kept.error().code);
+            continue;
+        }
         const auto copied = scrambleInto(*source.input, *copy, kScrambleKey, {copy->hasBirthTime(), true});
         const auto size = static_cast<std::int64_t>(source.input->size());
+        std::string accessList = source.input->accessList();
         source.input.reset();
         // The copy carries its own entry before it is in place: a lost index loses no copy.
         if (!copied) {
@@ -119,8 +132,9 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
             results[file] = failure(recorded.error().code);
             continue;
         }
-        pending.push_back({file, std::move(source.named), source.throughLink, key, std::move(copy), *copied,
-                           index.find(key), 0});
+        pending.push_back({file, std::move(source.named), source.throughLink, key, accepted->path.storedName,
+                           std::move(copy), *copied, index.find(key), std::move(accessList), std::nullopt,
+                           0});
     }
     if (pending.empty()) {
         return;
@@ -148,10 +162,22 @@ void isolateBatch(const std::vector<MarnIsolateRequest>& files, const std::vecto
         }
         return;
     }
-    commitAll(pending, deleteSource ? platform::Durability::flushed : platform::Durability::cached);
+    // Each source's list goes in place before its copy, on the disk first where the copy is.
+    const auto durability = deleteSource ? platform::Durability::flushed : platform::Durability::cached;
+    for (PendingCopy& one : pending) {
+        if (auto listed = replaceAccessList(store.folder, one.storedName, one.accessList, durability)) {
+            one.previousList = std::move(*listed);
+        } else {
+            one.commitError = listed.error().code;
+        }
+    }
+    commitAll(pending, durability);
     bool undone = false;
     for (const PendingCopy& one : pending) {
         if (one.commitError != 0) {
+            if (one.previousList) {
+                putBackAccessList(store.folder, one.storedName, *one.previousList); // the older copy's
+            }
             undo(one);
             undone = true;
         }

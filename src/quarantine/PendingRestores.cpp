@@ -141,6 +141,9 @@ platform::Result<void> PendingRestore::record(std::string_view temporaryName) {
     const std::string name = recordNameOf(temporaryName);
     platform::AtomicFile file(std::move(*records), name);
     const std::string text = std::string(temporaryName) + "\n" + m_folder;
+    if (auto kept = file.keepFromOthers(); !kept) {
+        return kept; // it names a folder of the user's
+    }
     if (auto written = file.write(text.data(), text.size()); !written) {
         return written;
     }

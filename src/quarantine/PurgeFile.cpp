@@ -3,6 +3,7 @@
 #include "platform/FileRecord.h"
 #include "platform/FileRemoval.h"
 #include "platform/InputFile.h"
+#include "quarantine/CopyAccessLists.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/StoredPath.h"
 #include "util/PathHelpers.h"
@@ -53,7 +54,12 @@ platform::Result<Purged> purgeFile(const platform::DriveText& pathText) {
     // Purged now: a copy that cannot be removed is the next listing's to remove, and why it
     // stays is the result's.
     const auto removed = platform::removeFileIfSame(store->folder, storedName, stored.identity());
-    return Purged{removed ? 0 : removed.error().code};
+    if (!removed) {
+        return Purged{removed.error().code};
+    }
+    // The copy's list goes with it; one a kill leaves is the next listing's to remove.
+    static_cast<void>(removeAccessList(store->folder, storedName));
+    return Purged{0};
 }
 
 } // namespace quarvel::quarantine

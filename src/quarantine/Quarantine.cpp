@@ -6,6 +6,7 @@
 #include "platform/FileRecord.h"
 #include "platform/FileRemoval.h"
 #include "platform/InputFile.h"
+#include "quarantine/CopyAccessLists.h"
 #include "quarantine/CopyRecords.h"
 #include "quarantine/HeldStore.h"
 #include "quarantine/IsolateSource.h"
@@ -172,8 +173,11 @@ QuarantineResult<Isolated> isolateFile(const platform::DriveText& pathText, cons
     if (deleteSource) {
         copy.flushWhileWriting();
     }
+    // Whatever its source allowed: the copy's name in the store is no secret.
+    if (auto kept = copy.keepFromOthers(); !kept) {
+        return std::move(kept).error();
+    }
     const auto copied = scrambleInto(*source->input, copy, kScrambleKey, {copy.hasBirthTime(), true});
-    // The copy carries its own entry before it is in place: a lost index loses no copy.
     if (!copied) {
         return copied.error();
     }
@@ -200,10 +204,16 @@ QuarantineResult<Isolated> isolateFile(const platform::DriveText& pathText, cons
         undoEntry(); // the copy is let go, the source stays
         return std::move(saved).error();
     }
-    // A copy whose source is deleted next goes to the disk first.
-    if (auto committed =
-            copy.commit(deleteSource ? platform::Durability::flushed : platform::Durability::cached);
-        !committed) {
+    // A copy whose source is deleted next goes to the disk first, and so does its source's list,
+    // which goes in place before it.
+    const auto durability = deleteSource ? platform::Durability::flushed : platform::Durability::cached;
+    auto listed =
+        replaceAccessList(store->folder, stored.storedName, source->input->accessList(), durability);
+    auto committed = listed ? copy.commit(durability) : platform::Result<void>(listed.error());
+    if (!committed) {
+        if (listed) {
+            putBackAccessList(store->folder, stored.storedName, *listed); // the older copy's, if any
+        }
         undoEntry();
         // If this fails too, the next listing drops the entry without a copy.
         static_cast<void>(index.save(store->folder, kIndexName));
@@ -289,6 +299,14 @@ QuarantineResult<Restored> unisolateFile(const platform::DriveText& pathText,
         std::move(*folder), name, platform::AtomicFile::Exposure::noneUntilPlaced,
         [&pending](std::string_view temporary) { return pending.record(temporary); });
     restored.flushWhileWriting();
+    // The list its source had, before any byte of it is written.
+    const auto list = keptAccessList(store->folder, resolved.storedName);
+    if (!list) {
+        return list.error();
+    }
+    if (auto listed = restored.setAccessList(*list); !listed) {
+        return std::move(listed).error();
+    }
     const auto copied = scrambleInto(stored, restored, kScrambleKey, {true, true});
     if (!copied) {
         return copied.error();
@@ -310,8 +328,13 @@ QuarantineResult<Restored> unisolateFile(const platform::DriveText& pathText,
     // Last, after the flush of the index: freeing a large file, here and of a file the restore
     // replaced, goes on off this path (a listing removes a copy a kill leaves without its entry).
     if (const auto removed = platform::removeFileIfSame(store->folder, resolved.storedName, *copied);
-        !removed && recordError == 0) {
-        recordError = removed.error().code;
+        !removed) {
+        if (recordError == 0) {
+            recordError = removed.error().code;
+        }
+    } else {
+        // A list left by a kill here is the next listing's to remove.
+        static_cast<void>(removeAccessList(store->folder, resolved.storedName));
     }
     return Restored{recordError};
 }

@@ -71,9 +71,6 @@ platform::Result<platform::FileIdentity> scrambleInto(platform::InputFile& input
     if (auto limited = output.setPermissions(input.permissions()); !limited) {
         return std::move(limited).error();
     }
-    if (auto listed = output.setAccessList(input.accessList()); !listed) {
-        return std::move(listed).error();
-    }
     if (keep.owner) {
         if (auto owned = output.setOwnerWherePermitted(input.owner(), input.group()); !owned) {
             return std::move(owned).error();

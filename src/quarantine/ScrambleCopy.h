@@ -20,7 +20,9 @@ platform::Result<void> scrambleCopy(const std::string& source, const std::string
                                     const std::string& key,
                                     platform::Durability durability = platform::Durability::flushed);
 
-// What a copy keeps of its source besides the bytes and the permission bits.
+// What a copy keeps of its source besides the bytes and the permission bits. An access list kept
+// apart from the bits (Windows) is the caller's: a stored copy is its owner's alone, and the list
+// is kept beside it (CopyAccessLists.h).
 struct KeptMetadata {
     bool modificationTime = false;
     bool owner = false; // where the process may give files away

@@ -7,6 +7,10 @@
 #include "util/PathHelpers.h"
 #include "util/StoreNames.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace quarvel::quarantine {
 
 StoreListing listStore(HeldStore& store, const std::string& drive) {
@@ -27,9 +31,16 @@ StoreListing listStore(HeldStore& store, const std::string& drive) {
         listing.error = std::move(listed).error();
     }
     const std::string folder = util::storeFolder(drive);
+    // The access lists kept beside copies, and those of the copies that stand.
+    std::vector<std::string> lists;
+    std::set<std::string> listsOfCopies;
     for (const auto& file : files) {
         const std::string pathText = folder + "\\" + file.name;
         if (!file.regular || util::isIndexFile(pathText)) {
+            continue;
+        }
+        if (util::isAccessListFile(pathText)) {
+            lists.push_back(file.name);
             continue;
         }
         const std::string key = util::fileNamePart(pathText, "\\", false);
@@ -46,19 +57,31 @@ StoreListing listStore(HeldStore& store, const std::string& drive) {
             }
         }
         if (entry.path.empty()) {
+            bool removed = false;
             if (kept && kept->contains(file.name)) {
                 listing.kept.insert(file.name);
             } else if (tidy) {
                 // The entry itself, by its name in the folder: a name here may hold a
                 // backslash, which in a path text is a separator and would name another file.
-                static_cast<void>(
-                    platform::removeFolderFile(store.folder, file.name)); // tried again next time
+                removed = platform::removeFolderFile(store.folder, file.name).has_value(); // else next time
+            }
+            if (!removed) {
+                listsOfCopies.insert(util::accessListName(file.name));
             }
             continue;
         }
+        listsOfCopies.insert(util::accessListName(file.name));
         index.mark(key, true);
         listing.files.push_back(MarnIsolateFile{util::fileTimeToMilliseconds(file.creationFileTime),
                                                 file.size, entry.path, entry.info});
+    }
+    // A list whose copy went (a kill between the two) is a leftover, once every name was seen.
+    if (tidy && !listing.error) {
+        for (const std::string& list : lists) {
+            if (!listsOfCopies.contains(list)) {
+                static_cast<void>(platform::removeFolderFile(store.folder, list)); // tried again next time
+            }
+        }
     }
     if (listing.error || !readable) {
         if (kept) {

@@ -55,10 +55,26 @@ bool mentionsStore(std::string_view pathText) {
     return pathText.find(kStoreFolderName) != std::string_view::npos;
 }
 
+namespace {
+
+// The first suffix in the text ends it.
+bool endsAtFirst(std::string_view pathText, std::string_view suffix) {
+    const auto at = pathText.find(suffix);
+    return at != std::string_view::npos && at + suffix.size() == pathText.size();
+}
+
+} // namespace
+
+std::string accessListName(std::string_view storedName) {
+    return std::string(storedName.substr(0, storedName.find('.'))).append(kAccessListExtension);
+}
+
 bool isIndexFile(std::string_view pathText) {
-    constexpr std::string_view kIndexSuffix = ".desc";
-    const auto at = pathText.find(kIndexSuffix);
-    return at != std::string_view::npos && at + kIndexSuffix.size() == pathText.size();
+    return endsAtFirst(pathText, kDescExtension);
+}
+
+bool isAccessListFile(std::string_view pathText) {
+    return endsAtFirst(pathText, kAccessListExtension);
 }
 
 } // namespace quarvel::util

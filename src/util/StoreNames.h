@@ -5,6 +5,8 @@
 //   store folder  C:\.KVXISOLateDrive            (the drive's store, for the user who made it)
 //   a user's own  C:\.KVXISOLateDrive-<user id>  (for every other user of the drive: uid or SID)
 //   stored file   C:\.KVXISOLateDrive\<md5Text(path)>.isofile
+//   its list      C:\.KVXISOLateDrive\<md5Text(path)>.isoacl    (who may use the file it came from;
+//                                                              Windows only)
 //   index file    C:\.KVXISOLateDrive\KVXISOLateFiles.desc
 //   kept copies   C:\.KVXISOLateDrive\KVXISOLateKept.desc        (copies kept without a record)
 //   damaged index C:\.KVXISOLateDrive\KVXISOLateFiles-damaged-<time>.desc  (set aside by a repair)
@@ -18,6 +20,7 @@ namespace quarvel::util {
 
 inline constexpr std::string_view kStoreFolderName = ".KVXISOLateDrive";
 inline constexpr std::string_view kStoredFileExtension = ".isofile";
+inline constexpr std::string_view kAccessListExtension = ".isoacl";
 inline constexpr std::string_view kIndexFileName = "KVXISOLateFiles.desc";
 inline constexpr std::string_view kKeptCopiesFileName = "KVXISOLateKept.desc";
 // The name a repair gives a damaged index file: this, a time text, and ".desc".
@@ -37,6 +40,10 @@ std::string indexFileName(std::string_view drive);
 // C:\t\a.txt -> C:\.KVXISOLateDrive\<md5Text("C:\t\a.txt")>.isofile.
 std::string storedFileName(const std::string& path);
 
+// The name of the file that keeps the access list of a stored copy's source beside it: the copy's
+// name up to its first dot, and ".isoacl" (<md5>.isofile gives <md5>.isoacl).
+std::string accessListName(std::string_view storedName);
+
 // True when a native path, links already resolved, lies inside a store folder: one of its folders
 // is named as stores are (/srv/c/.KVXISOLateDrive/x, /srv/c/.KVXISOLateDrive-1000/x, not
 // /srv/c/notes.KVXISOLateDrive.old/x).
@@ -48,5 +55,9 @@ bool mentionsStore(std::string_view pathText);
 // True for an entry of a store that its listing takes for the index, not a stored file: the first
 // ".desc" in its path text ends the text (x.desc, not x.desc.desc).
 bool isIndexFile(std::string_view pathText);
+
+// True for an entry of a store that keeps a copy's access list, not a stored file: the first
+// ".isoacl" in its path text ends the text.
+bool isAccessListFile(std::string_view pathText);
 
 } // namespace quarvel::util

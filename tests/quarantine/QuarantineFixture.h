@@ -1,8 +1,10 @@
 // A quarantine on a temporary drive of its own, with the names of its store and stored files.
 #pragma once
 
+#include "platform/InputFile.h"
 #include "support/TempDrives.h"
 #include "util/Md5Text.h"
+#include "util/StoreNames.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,6 +26,20 @@ protected:
     std::filesystem::path indexFile() const { return store() / "KVXISOLateFiles.desc"; }
     std::filesystem::path storedFile(const std::string& pathText) const {
         return store() / (quarvel::util::md5Text(pathText) + ".isofile");
+    }
+    // Whether the system keeps access lists apart from the permission bits (Windows), so that a
+    // copy's source has its list kept beside it; asked of the index, once a store exists.
+    bool accessListsKept() const {
+        return !quarvel::platform::InputFile(quarvel::util::indexFileName(drive)).accessList().empty();
+    }
+    // The store's names for a path's copy: the copy and, where lists are kept, its source's list.
+    std::set<std::string> copyNames(const std::string& pathText) const {
+        const std::string key = quarvel::util::md5Text(pathText);
+        std::set<std::string> names{key + ".isofile"};
+        if (accessListsKept()) {
+            names.insert(key + ".isoacl");
+        }
+        return names;
     }
     std::set<std::string> storeNames() const {
         std::set<std::string> names;

@@ -1,3 +1,4 @@
+#include "platform/InputFile.h"
 #include "quarantine/MarnIsolateList.h"
 #include "quarantine/Quarantine.h"
 #include "support/StressRounds.h"
@@ -84,10 +85,19 @@ TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
     MarnIsolateList index; // the file as another process would read it
     ASSERT_EQ(index.load(TempDrives::text(c, ".KVXISOLateDrive\\KVXISOLateFiles.desc")),
               IndexFileState::loaded);
+    // Where the system keeps access lists apart from the permission bits, each copy has its
+    // source's beside it, and a restored file's went with its copy.
+    const bool listsKept =
+        !quarvel::platform::InputFile(TempDrives::text(c, ".KVXISOLateDrive\\KVXISOLateFiles.desc"))
+             .accessList()
+             .empty();
     std::set<std::string> indexed{"KVXISOLateFiles.desc"};
     for (const auto& [key, entry] : index.entries()) {
         EXPECT_EQ(key, quarvel::util::md5Text(entry.path));
         indexed.insert(key + ".isofile");
+        if (listsKept) {
+            indexed.insert(key + ".isoacl");
+        }
     }
     EXPECT_EQ(indexed, storedNames);
 }

@@ -2,6 +2,8 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileRecord.h"
+#include "quarantine/IsolateBatch.h"
+#include "quarantine/PurgeFile.h"
 #include "quarantine/Quarantine.h"
 #include "quarantine/QuarantineFixture.h"
 #include "quarantine/QuarantineIndexes.h"
@@ -33,7 +35,9 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     EXPECT_NE(TempDrives::read(storedFile(path)), "payload");
     EXPECT_EQ(std::filesystem::file_size(storedFile(path)), 7u);
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig.Test"}}));
-    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(path) + ".isofile"}));
+    auto names = copyNames(path);
+    names.insert("KVXISOLateFiles.desc");
+    EXPECT_EQ(storeNames(), names);
 
     TempDrives::write(native("t/b.txt"), "second");
     ASSERT_TRUE(isolateFile(DriveText(text("t\\b.txt")), "", true));
@@ -127,16 +131,19 @@ TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
     EXPECT_EQ(TempDrives::read(native("mine/y")), "mine");
 }
 
+// The newer copy comes back as its source was, private first and then open to others.
 TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {
     const std::string path = text("a.txt");
     TempDrives::write(native("a.txt"), "one");
-    ASSERT_TRUE(isolateFile(DriveText(path), "first", false));
+    quarvel::test::makeFileOwnerOnly(native("a.txt"));
+    ASSERT_TRUE(isolateFile(DriveText(path), "first", true));
     TempDrives::write(native("a.txt"), "two!");
     ASSERT_TRUE(isolateFile(DriveText(path), "second", false));
-    EXPECT_EQ(storeNames().size(), 2u);
+    EXPECT_EQ(storeNames().size(), 1u + copyNames(path).size());
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "second"}}));
     ASSERT_TRUE(unisolateFile(DriveText(path)));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "two!");
+    EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("a.txt")));
 }
 
 TEST_F(QuarantineTest, AFailedCopyKeepsTheOlderStoredFileAndItsEntry) {
@@ -337,8 +344,9 @@ TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
         EXPECT_GT(file.isolateTime, 0);
         EXPECT_EQ(file.isolateTime % 1000, 0);
     }
-    EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", keyA + ".bak", keyA + ".isofile",
-                                                   keyA + ".sub", "old.desc"}));
+    auto names = copyNames(text("a.txt"));
+    names.insert({"KVXISOLateFiles.desc", keyA + ".bak", keyA + ".sub", "old.desc"});
+    EXPECT_EQ(storeNames(), names);
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{text("a.txt"), "A info"}}));
 }
 
@@ -410,9 +418,9 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
         EXPECT_EQ(listed[0].info, "kept info");
     }
     EXPECT_EQ(TempDrives::read(indexFile()), torn);
-    EXPECT_EQ(storeNames(),
-              (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(text("a.txt")) + ".isofile",
-                                     "fedcba9876543210.isofile"}));
+    auto names = copyNames(text("a.txt"));
+    names.insert({"KVXISOLateFiles.desc", "fedcba9876543210.isofile"});
+    EXPECT_EQ(storeNames(), names);
 }
 
 TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
@@ -524,6 +532,55 @@ TEST_F(QuarantineTest, AFileMadePrivateComesBackPrivate) {
     EXPECT_EQ(TempDrives::read(native("private.txt")), "secret");
     EXPECT_FALSE(quarvel::test::fileReadableByOthers(native("private.txt")));
     EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
+}
+
+// Whatever its source allowed, a copy in the store is its owner's alone, and so is the list of its
+// source kept beside it where the system keeps lists apart from the permission bits. Restore and
+// purge take the list with the copy; a listing removes a list whose copy went, never one whose
+// copy stands, and lists none as a copy.
+TEST_F(QuarantineTest, ACopyIsItsOwnersAloneAndItsSourcesListGoesWithIt) {
+    using quarvel::test::storeFileReadableByOthers;
+    const auto listOf = [&](const std::string& name) {
+        return store() / quarvel::util::accessListName(storedFile(text(name)).filename().string());
+    };
+    for (const std::string name : {"open.txt", "gone.txt", "batch.txt"}) {
+        TempDrives::write(native(name), name);
+        ASSERT_TRUE(quarvel::test::fileReadableByOthers(native(name)));
+    }
+    ASSERT_TRUE(isolateFile(quarvel::platform::DriveText(text("open.txt")), "", true));
+    ASSERT_TRUE(isolateFile(quarvel::platform::DriveText(text("gone.txt")), "", false));
+    const auto batch = isolateFiles({{text("batch.txt"), ""}}, true);
+    ASSERT_TRUE(batch && batch->at(0).isolated);
+    for (const std::string name : {"open.txt", "gone.txt", "batch.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(storeFileReadableByOthers(storedFile(text(name))));
+        EXPECT_EQ(std::filesystem::exists(listOf(name)), accessListsKept());
+        if (accessListsKept()) {
+            EXPECT_FALSE(storeFileReadableByOthers(listOf(name)));
+        }
+    }
+    EXPECT_EQ(getIsolateFiles(drive).files.size(), 3u);
+
+    ASSERT_TRUE(unisolateFile(quarvel::platform::DriveText(text("open.txt"))));
+    EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
+    const auto purged = purgeFile(quarvel::platform::DriveText(text("gone.txt")));
+    ASSERT_TRUE(purged);
+    EXPECT_EQ(purged->copyKept, 0);
+    EXPECT_FALSE(std::filesystem::exists(listOf("open.txt")));
+    EXPECT_FALSE(std::filesystem::exists(listOf("gone.txt")));
+
+    // A kill between a copy's removal and its list's leaves the list; a list stands beside the
+    // batch's copy on every system here.
+    TempDrives::write(listOf("open.txt"), "D:(A;;FA;;;WD)");
+    if (!accessListsKept()) {
+        TempDrives::write(listOf("batch.txt"), "D:(A;;FA;;;WD)");
+    }
+    const auto listed = getIsolateFiles(drive).files;
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, text("batch.txt"));
+    EXPECT_FALSE(std::filesystem::exists(listOf("open.txt")));
+    EXPECT_TRUE(std::filesystem::exists(listOf("batch.txt")));
+    EXPECT_TRUE(std::filesystem::exists(storedFile(text("batch.txt"))));
 }
 
 // Temporary names never push a path over the system's limit: what could be isolated restores, at

@@ -38,6 +38,11 @@ void makeFileOwnerOnly(const std::filesystem::path& file);
 // Whether anyone but the file's owner (and, on Windows, the system's own accounts) may read it: a
 // group or other read bit here; on Windows an entry of its access list that allows another account.
 bool fileReadableByOthers(const std::filesystem::path& file);
+// Whether anyone but the running user (and, on Windows, the system's own accounts) may open a
+// file of a store by its path for reading: here only when its folder lets them through (a store's
+// mode 0700 does not) and its bits let them read it; on Windows, where a path is not checked folder
+// by folder, when the file's own access list lets them read it.
+bool storeFileReadableByOthers(const std::filesystem::path& file);
 // Lets everyone do everything in the folder: mode 0777 here; on Windows an access list that lets
 // Everyone in beside the owner and takes what the parent hands down.
 void openFolderToEveryone(const std::filesystem::path& folder);

@@ -46,3 +46,11 @@ TEST(StoreNames, TheIndexIsTheEntryWhoseFirstDescEndsTheText) {
     EXPECT_FALSE(isIndexFile("C:\\.KVXISOLateDrive\\x.desc.desc"));
     EXPECT_FALSE(isIndexFile("C:\\.KVXISOLateDrive\\0123456789abcdef.isofile"));
 }
+
+TEST(StoreNames, ACopysAccessListIsNamedAfterItAndIsNoCopy) {
+    EXPECT_EQ(accessListName("0123456789abcdef.isofile"), "0123456789abcdef.isoacl");
+    EXPECT_TRUE(isAccessListFile("C:\\.KVXISOLateDrive\\0123456789abcdef.isoacl"));
+    EXPECT_FALSE(isAccessListFile("C:\\.KVXISOLateDrive\\x.isoacl.isoacl"));
+    EXPECT_FALSE(isAccessListFile("C:\\.KVXISOLateDrive\\0123456789abcdef.isofile"));
+    EXPECT_FALSE(isIndexFile("C:\\.KVXISOLateDrive\\0123456789abcdef.isoacl"));
+}

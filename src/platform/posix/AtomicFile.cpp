@@ -113,6 +113,13 @@ Result<void> AtomicFile::setAccessList(const std::string&) {
     return {}; // the permission bits are the whole list here
 }
 
+Result<void> AtomicFile::keepFromOthers() {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    return {}; // the permission bits say it, and a store's folder (mode 0700) keeps others out
+}
+
 Result<void> AtomicFile::setExactPermissions(unsigned permissions) {
     if (m_removeFirst && !m_unnamed && m_fd.valid()) {
         m_deferredMode = permissions & 07777; // the name stays unreadable until it is the target's

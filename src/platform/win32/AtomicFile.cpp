@@ -219,6 +219,16 @@ Result<void> AtomicFile::setAccessList(const std::string& list) {
     return {};
 }
 
+Result<void> AtomicFile::keepFromOthers() {
+    if (!m_fd.valid()) {
+        return fail(notOpen());
+    }
+    if (auto set = win32::setOwnerOnlyAccessList(handleOf(m_fd.get())); !set) {
+        return fail(std::move(set).error());
+    }
+    return {};
+}
+
 Result<void> AtomicFile::setModificationTime(std::int64_t modifiedNs) {
     if (!m_fd.valid()) {
         return fail(notOpen());

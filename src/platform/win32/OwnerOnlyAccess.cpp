@@ -106,6 +106,25 @@ Result<void> setAccessList(HANDLE file, const std::string& list) {
     return {};
 }
 
+Result<void> setOwnerOnlyAccessList(HANDLE file) {
+    auto user = processUserText();
+    if (!user) {
+        return std::move(user).error();
+    }
+    // The folder's entries without their handing down, which a file has no use for.
+    const std::string form = "D:P(A;;FA;;;" + *user + ")(A;;FA;;;SY)(A;;FA;;;BA)";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        return systemFailure("ConvertStringSecurityDescriptorToSecurityDescriptorA");
+    }
+    const LocalMemory held(descriptor);
+    if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor)) {
+        return systemFailure("SetKernelObjectSecurity");
+    }
+    return {};
+}
+
 Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
     auto user = processUserText();
     if (!user) {

@@ -19,6 +19,10 @@ std::string accessListOf(HANDLE file);
 // Gives a file (a handle with WRITE_DAC) the access list accessListOf read from another, with an
 // entry that lets the running user go on reading and writing it.
 Result<void> setAccessList(HANDLE file, const std::string& list);
+// Gives a file (a handle with WRITE_DAC) the protected list of a store's files: full control for
+// the running user and the system's own accounts (as OwnerOnlyAccess gives a folder) and no one
+// else, whatever its folder hands down.
+Result<void> setOwnerOnlyAccessList(HANDLE file);
 
 // Frees what the system allocated with LocalAlloc (descriptors, SID texts) when it goes.
 struct LocalFreer {

@@ -63,6 +63,12 @@ bool fileReadableByOthers(const std::filesystem::path& file) {
            perms::none;
 }
 
+bool storeFileReadableByOthers(const std::filesystem::path& file) {
+    using std::filesystem::perms;
+    const auto folder = std::filesystem::status(file.parent_path()).permissions();
+    return (folder & (perms::group_exec | perms::others_exec)) != perms::none && fileReadableByOthers(file);
+}
+
 void openFolderToEveryone(const std::filesystem::path& folder) {
     std::filesystem::permissions(folder, std::filesystem::perms::all);
 }

@@ -321,6 +321,10 @@ bool fileReadableByOthers(const std::filesystem::path& file) {
     return false;
 }
 
+bool storeFileReadableByOthers(const std::filesystem::path& file) {
+    return fileReadableByOthers(file); // traverse checking is bypassed by default
+}
+
 void openFolderToEveryone(const std::filesystem::path& folder) {
     char* user = nullptr;
     if (!::ConvertSidToStringSidA(processUser().get(), &user)) {
