@@ -54,11 +54,11 @@ struct NamedFile {
 };
 
 std::optional<NamedFile> namedFile(const std::string& text) {
-    const auto native = platform::toNativePath(text);
+    const auto native = platform::NativePath::of(platform::DriveText(text));
     if (!native) {
         return std::nullopt;
     }
-    const auto identity = platform::fileIdentity(*native);
+    const auto identity = platform::fileIdentity(native);
     if (!identity) {
         return std::nullopt;
     }
@@ -74,12 +74,16 @@ platform::Result<std::string> quarantineText(const std::string& path) {
     return platform::failure(EINVAL, "drive", path);
 }
 
-platform::Result<std::string> restoreFolder(const std::string& folder) {
-    const auto text = quarantineText(folder);
+platform::Result<platform::NativePath> restoreFolder(const std::string& folder) {
+    auto text = quarantineText(folder);
     if (!text) {
-        return text;
+        return std::move(text).error();
     }
-    return platform::toNativePath(*text);
+    auto native = platform::NativePath::of(platform::DriveText(*text));
+    if (!native) {
+        return platform::failure(native.error(), "toNativePath", *text);
+    }
+    return native;
 }
 
 platform::Result<std::string> isolateText(const std::string& path) {

@@ -3,6 +3,7 @@
 // judged one by one as isolateFile judges a file.
 #pragma once
 
+#include "platform/NativePath.h"
 #include "platform/Result.h"
 #include "quarantine/QuarantineResult.h"
 #include "quarvel/Quarvel.h"
@@ -20,7 +21,7 @@ platform::Result<std::string> quarantineText(const std::string& path);
 
 // The native folder a restore elsewhere puts the file into, read as quarantineText reads a path:
 // EINVAL for one that no drive holds.
-platform::Result<std::string> restoreFolder(const std::string& folder);
+platform::Result<platform::NativePath> restoreFolder(const std::string& folder);
 
 // The same for a file to isolate, which must also be there: ENOENT when nothing stands at the
 // path (a missing name, or a file where a folder of the path should be), before any store is

@@ -64,8 +64,9 @@ bool Quarvel::isolateFile(const std::string& path, const std::string& info, bool
         return line.ended(refused(text.error()));
     }
     // On success errno says why the source was not deleted (0: it was).
-    return line.ended(delivered(quarvel::quarantine::isolateFile(*text, info, deleteSource),
-                                [](const quarvel::quarantine::Isolated& done) { return done.sourceKept; }));
+    return line.ended(
+        delivered(quarvel::quarantine::isolateFile(quarvel::platform::DriveText(*text), info, deleteSource),
+                  [](const quarvel::quarantine::Isolated& done) { return done.sourceKept; }));
 }
 
 bool Quarvel::unisolateFile(const std::string& path) {
@@ -75,19 +76,20 @@ bool Quarvel::unisolateFile(const std::string& path) {
         return line.ended(refused(text.error()));
     }
     // On success errno says why the record stays (0: it went).
-    return line.ended(delivered(quarvel::quarantine::unisolateFile(*text),
+    return line.ended(delivered(quarvel::quarantine::unisolateFile(quarvel::platform::DriveText(*text)),
                                 [](const quarvel::quarantine::Restored& done) { return done.recordKept; }));
 }
 
 bool Quarvel::unisolateFileTo(const std::string& path, const std::string& folder) {
     const auto text = quarvel::api::quarantineText(path);
     const auto into = quarvel::api::restoreFolder(folder);
-    quarvel::api::ActivityLine line("restore", text ? *text : path, "", "to " + (into ? *into : folder));
+    quarvel::api::ActivityLine line("restore", text ? *text : path, "", "to " + (into ? **into : folder));
     if (!text || !into) {
         return line.ended(refused(text ? into.error() : text.error()));
     }
-    return line.ended(delivered(quarvel::quarantine::unisolateFile(*text, *into),
-                                [](const quarvel::quarantine::Restored& done) { return done.recordKept; }));
+    return line.ended(
+        delivered(quarvel::quarantine::unisolateFile(quarvel::platform::DriveText(*text), *into),
+                  [](const quarvel::quarantine::Restored& done) { return done.recordKept; }));
 }
 
 std::vector<MarnIsolateResult> Quarvel::isolateFiles(const std::vector<MarnIsolateRequest>& files,
@@ -107,7 +109,7 @@ bool Quarvel::purgeFile(const std::string& path) {
         return line.ended(refused(text.error()));
     }
     // When purged errno is 0, or why the copy stays for the next listing.
-    return line.ended(delivered(quarvel::quarantine::purgeFile(*text),
+    return line.ended(delivered(quarvel::quarantine::purgeFile(quarvel::platform::DriveText(*text)),
                                 [](const quarvel::quarantine::Purged& done) { return done.copyKept; }));
 }
 

@@ -30,9 +30,6 @@ public:
     // ENOENT (a relative path included), EACCES, ...
     static Result<ConfinedFolder> open(const NativePath& folder, Missing missing,
                                        std::string* refusedLink = nullptr);
-    // The same for a path text, converted here.
-    static Result<ConfinedFolder> open(std::string_view folder, Missing missing,
-                                       std::string* refusedLink = nullptr);
 
     ConfinedFolder(ConfinedFolder&& other) noexcept = default;
     ConfinedFolder& operator=(ConfinedFolder&& other) noexcept = default;
@@ -43,9 +40,6 @@ public:
     // may be missing. Fails like open, and with EISDIR for a path that ends in a folder (/, ., ..).
     struct Entry;
     static Result<Entry> openEntry(const NativePath& path, bool followLink,
-                                   std::string* refusedLink = nullptr);
-    // The same for a path text, converted here.
-    static Result<Entry> openEntry(std::string_view path, bool followLink,
                                    std::string* refusedLink = nullptr);
 
     // A folder in this one that the running user alone uses: opened without following a link

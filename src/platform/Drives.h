@@ -22,7 +22,7 @@ namespace quarvel::platform {
 // A letter and ':' at the start.
 bool isDriveForm(std::string_view text);
 
-// The native root directory of a drive letter (case folded), or nothing when the drive does
+// The native root folder of a drive letter (case folded), or nothing when the drive does
 // not exist.
 std::optional<std::string> driveRoot(char letter);
 
@@ -50,7 +50,7 @@ std::optional<std::string> toDriveForm(std::string_view nativePath);
 // Whether a character separates the parts of a native path: '/' here, '\' or '/' on Windows.
 bool isNativeSeparator(char c);
 
-// Joins a folder text and an entry name as directory walks do: '\' for drive-form texts, '/'
+// Joins a folder text and an entry name as folder walks do: '\' for drive-form texts, '/'
 // for native ones, nothing when the folder already ends in a separator.
 //   C:\a + x -> C:\a\x     C:\ + x -> C:\x     /tmp + x -> /tmp/x
 std::string joinPath(std::string_view folder, std::string_view name);

@@ -1,6 +1,7 @@
 // What makes a file or folder itself, whatever path reaches it.
 #pragma once
 
+#include "platform/NativePath.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -18,8 +19,9 @@ struct FileIdentity {
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// The identity of what a native path names, links followed; an error when it cannot be queried.
-Result<FileIdentity> fileIdentity(const std::string& nativePath);
+// The identity of what a native path names, links followed; an error when it cannot be queried
+// (the conversion's own for a path that has none).
+Result<FileIdentity> fileIdentity(const NativePath& path);
 
 // The native path a path text resolves to, every link followed and "." and ".." gone; an error
 // when it cannot be resolved (a part missing, a loop).

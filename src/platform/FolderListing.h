@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ConfinedFolder.h"
+#include "platform/NativePath.h"
 #include "platform/Result.h"
 #include "platform/Wildcard.h"
 
@@ -44,6 +45,8 @@ struct FolderFile {
 // An error when the folder cannot be opened or read to its end; what was read before stays
 // appended.
 Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& files);
+// The same for a native path, converted already; one the conversion failed for fails with its error.
+Result<void> listFolderFiles(const NativePath& folder, std::vector<FolderFile>& files);
 // The same for a folder opened already, where links are not followed: a link is not regular,
 // whatever it points to.
 Result<void> listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files);

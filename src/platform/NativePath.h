@@ -3,6 +3,8 @@
 // then fail with that error as they would have on converting the text themselves.
 #pragma once
 
+#include "platform/DriveText.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ public:
     }
     // toNativePath of the text, its error kept.
     static NativePath of(std::string_view text);
+    // The same for a drive text, whose empty text fails with ENOENT (DriveText.h).
+    static NativePath of(const DriveText& text);
 
     explicit operator bool() const { return m_path.has_value(); }
     const std::string& operator*() const { return *m_path; }

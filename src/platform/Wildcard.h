@@ -1,4 +1,4 @@
-// The wildcard test of a directory search, on one name.
+// The wildcard test of a folder search, on one name.
 #pragma once
 
 #include <string_view>

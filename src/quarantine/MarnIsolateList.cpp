@@ -139,7 +139,8 @@ platform::Result<void> MarnIsolateList::save(const platform::ConfinedFolder& fol
 }
 
 IndexFileState MarnIsolateList::load(const std::string& file) {
-    const auto entry = platform::ConfinedFolder::openEntry(file, false);
+    const auto entry =
+        platform::ConfinedFolder::openEntry(platform::NativePath::of(platform::DriveText(file)), false);
     if (!entry) {
         if (!entry.error().notFound()) {
             return IndexFileState::unreadable;
@@ -155,7 +156,8 @@ IndexFileState MarnIsolateList::load(const std::string& file) {
 }
 
 platform::Result<void> MarnIsolateList::save(const std::string& file) {
-    const auto entry = platform::ConfinedFolder::openEntry(file, false);
+    const auto entry =
+        platform::ConfinedFolder::openEntry(platform::NativePath::of(platform::DriveText(file)), false);
     if (!entry) {
         return entry.error();
     }

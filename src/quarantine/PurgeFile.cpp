@@ -13,7 +13,8 @@
 
 namespace quarvel::quarantine {
 
-platform::Result<Purged> purgeFile(const std::string& path) {
+platform::Result<Purged> purgeFile(const platform::DriveText& pathText) {
+    const std::string& path = pathText.text();
     std::lock_guard lock(quarantineLock());
     if (path.find('\0') != std::string::npos) {
         return platform::failure(EINVAL, "purgeFile", path);

@@ -2,6 +2,7 @@
 // wanted back, so that stores do not only grow.
 #pragma once
 
+#include "platform/DriveText.h"
 #include "platform/Result.h"
 
 #include <string>
@@ -22,6 +23,6 @@ namespace quarvel::quarantine {
 struct Purged {
     int copyKept = 0;
 };
-platform::Result<Purged> purgeFile(const std::string& path);
+platform::Result<Purged> purgeFile(const platform::DriveText& path);
 
 } // namespace quarvel::quarantine

@@ -131,7 +131,9 @@ QuarantineResult<HeldStore> holdStoreHolding(const std::string& drive, const pla
     return platform::failure(ENOENT, "openat", storedName);
 }
 
-QuarantineResult<Isolated> isolateFile(const std::string& path, const std::string& info, bool deleteSource) {
+QuarantineResult<Isolated> isolateFile(const platform::DriveText& pathText, const std::string& info,
+                                       bool deleteSource) {
+    const std::string& path = pathText.text();
     std::lock_guard lock(quarantineLock());
     const StoredPath stored = storedPathOf(path);
     auto source = openIsolateSource(stored);
@@ -241,8 +243,9 @@ QuarantineResult<Isolated> isolateFile(const std::string& path, const std::strin
     return done;
 }
 
-QuarantineResult<Restored> unisolateFile(const std::string& path,
-                                         const std::optional<std::string>& intoFolder) {
+QuarantineResult<Restored> unisolateFile(const platform::DriveText& pathText,
+                                         const std::optional<platform::NativePath>& intoFolder) {
+    const std::string& path = pathText.text();
     std::lock_guard lock(quarantineLock());
     if (holdsNul(path)) {
         return platform::failure(EINVAL, "unisolateFile", path);
@@ -266,7 +269,7 @@ QuarantineResult<Restored> unisolateFile(const std::string& path,
     }
     auto target = targetOf(resolved.native.path);
     if (target && intoFolder) {
-        target->first = platform::NativePath(*intoFolder);
+        target->first = *intoFolder;
     }
     if (!target) {
         return platform::failure(EISDIR, "unisolateFile", path);

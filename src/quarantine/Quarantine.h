@@ -2,6 +2,8 @@
 // time in the process (one quarantine lock) on the caller's thread.
 #pragma once
 
+#include "platform/DriveText.h"
+#include "platform/NativePath.h"
 #include "quarantine/QuarantineResult.h"
 #include "quarvel/Quarvel.h"
 
@@ -46,7 +48,8 @@ struct IsolateListing {
 // the store is refused, or the index file exists but cannot be read (EBADMSG) or cannot be
 // written. A store folder this isolate made is removed again when it fails and the folder holds
 // nothing.
-QuarantineResult<Isolated> isolateFile(const std::string& path, const std::string& info, bool deleteSource);
+QuarantineResult<Isolated> isolateFile(const platform::DriveText& path, const std::string& info,
+                                       bool deleteSource);
 
 // Restores the stored copy of the path (written exactly as it was isolated), replacing a file
 // there only once the restored copy is complete, then deletes the stored copy and its entry. The
@@ -59,8 +62,9 @@ QuarantineResult<Isolated> isolateFile(const std::string& path, const std::strin
 // that cannot be created or queried, and a path without a folder part, are raised Failures.
 // With intoFolder (a native folder, created like the path's folders when missing) the file goes
 // there under its own name instead, and the record and the copy go as after any restore.
-QuarantineResult<Restored> unisolateFile(const std::string& path,
-                                         const std::optional<std::string>& intoFolder = std::nullopt);
+QuarantineResult<Restored>
+unisolateFile(const platform::DriveText& path,
+              const std::optional<platform::NativePath>& intoFolder = std::nullopt);
 
 // Lists the store of a drive (the letter alone), in the order the folder lists its files, and
 // tidies it as StoreListing.h tells: a copy without an entry gets it back from its record, one

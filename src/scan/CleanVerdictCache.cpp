@@ -50,8 +50,9 @@ std::optional<CleanVerdictCache> CleanVerdictCache::openIn(const std::string& fo
     if (cut == std::string::npos || cut + 1 >= path.size()) {
         return std::nullopt;
     }
-    const auto parent = platform::ConfinedFolder::open(path.substr(0, std::max<std::size_t>(cut, 1)),
-                                                       platform::ConfinedFolder::Missing::create);
+    const auto parent =
+        platform::ConfinedFolder::open(platform::NativePath(path.substr(0, std::max<std::size_t>(cut, 1))),
+                                       platform::ConfinedFolder::Missing::create);
     if (!parent) {
         return std::nullopt;
     }

@@ -17,20 +17,20 @@ public:
     FileWalk(std::vector<FoundFile>& found, const PathExclusions& exclusions)
         : m_found(found), m_exclusions(exclusions) {}
 
-    void walk(const std::string& text, const std::string& native) {
+    void walk(const std::string& text, const platform::NativePath& native) {
         if (util::mentionsStore(text)) {
             return;
         }
         const auto kind = platform::pathKind(native);
         if (!kind) {
-            m_found.push_back({text, native, true}); // cannot even be looked at (EACCES on the way)
+            m_found.push_back({text, *native, true}); // cannot even be looked at (EACCES on the way)
             return;
         }
         if (*kind != platform::PathKind::folder) {
             return;
         }
         if (m_exclusions.excludesFolder(text)) {
-            m_found.push_back({.text = text, .native = native, .excludedFolder = true});
+            m_found.push_back({.text = text, .native = *native, .excludedFolder = true});
             return;
         }
         const auto identity = platform::fileIdentity(native);
@@ -43,7 +43,7 @@ public:
         for (const platform::FolderFile& entry : entries) {
             const std::string entryText = platform::joinPath(text, entry.name);
             const std::string entryNative =
-                native.ends_with('/') ? native + entry.name : native + "/" + entry.name;
+                native->ends_with('/') ? *native + entry.name : *native + "/" + entry.name;
             // Links are followed. An entry whose type cannot be read (a link loop, say) is
             // neither file nor folder; the rest of the folder is still walked.
             if (entry.regular) {
@@ -51,11 +51,11 @@ public:
                                    .native = entryNative,
                                    .excludedFile = m_exclusions.excludesFile(entryText)});
             } else if (entry.folder) {
-                walk(entryText, entryNative);
+                walk(entryText, platform::NativePath(entryNative));
             }
         }
         if (!whole) {
-            m_found.push_back({text, native, true});
+            m_found.push_back({text, *native, true});
         }
     }
 
@@ -69,8 +69,8 @@ private:
 
 std::vector<FoundFile> findFiles(const std::string& path, const PathExclusions& exclusions) {
     std::vector<FoundFile> found;
-    if (const auto native = platform::toNativePath(path)) {
-        FileWalk(found, exclusions).walk(path, *native);
+    if (const auto native = platform::NativePath::of(platform::DriveText(path))) {
+        FileWalk(found, exclusions).walk(path, native);
     }
     return found;
 }

@@ -1,6 +1,6 @@
 #include "scan/FileScanTask.h"
 
-#include "platform/Drives.h"
+#include "platform/NativePath.h"
 #include "scan/ScanOneFile.h"
 
 #include <utility>
@@ -12,7 +12,8 @@ FileScanTask::FileScanTask(EngineReference engine, std::string path, ScanCallbac
 
 void FileScanTask::run() noexcept {
     try {
-        const ScanResult result = scanOneFile(m_engine.get(), platform::toNativePath(m_path).value_or(""));
+        const auto native = platform::NativePath::of(platform::DriveText(m_path));
+        const ScanResult result = scanOneFile(m_engine.get(), native ? *native : std::string());
         if (m_callback) {
             m_callback(result.status, result.text, m_path);
         }

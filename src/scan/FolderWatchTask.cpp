@@ -67,7 +67,7 @@ void FolderWatchTask::scanFile(const std::string& native, const std::string& tex
     }
     // A file gone again before its turn (a download's part file renamed, a temporary removed)
     // or one that is no regular file (a pipe closed after writing) has nothing to scan.
-    const auto kind = platform::pathKind(native);
+    const auto kind = platform::pathKind(platform::NativePath(native));
     if (kind && *kind != platform::PathKind::regularFile) {
         return;
     }

@@ -18,6 +18,8 @@
 #include <exception>
 #include <filesystem>
 
+using quarvel::platform::DriveText;
+
 using quarvel::fuzz::require;
 using quarvel::test::TempDir;
 namespace quarantine = quarvel::quarantine;
@@ -118,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool isolated = false;
     bool restored = false;
     quarantine::getIsolateFiles("Q");
-    isolated = static_cast<bool>(quarantine::isolateFile(kSource, "info", true));
+    isolated = static_cast<bool>(quarantine::isolateFile(DriveText(kSource), "info", true));
     quarantine::getIsolateFiles("q");
-    restored = static_cast<bool>(quarantine::unisolateFile(kSource));
+    restored = static_cast<bool>(quarantine::unisolateFile(DriveText(kSource)));
     quarantine::getIsolateFiles("Q");
 
     if (!whole) {
@@ -137,11 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Purging takes the one copy named and never the index or another copy with it.
     if (!whole) {
-        static_cast<void>(quarantine::purgeFile("Q:\\kept.txt"));
+        static_cast<void>(quarantine::purgeFile(DriveText("Q:\\kept.txt")));
         require(standsAsPlaced(index, shape, indexBytes), "a purge overwrote an index that does not read");
         require(fs::exists(orphan), "a purge deleted a copy it was not asked for");
     } else if (restored) {
-        require(quarantine::isolateFile(kSource, "again", false) && quarantine::purgeFile(kSource),
+        require(quarantine::isolateFile(DriveText(kSource), "again", false) &&
+                    quarantine::purgeFile(DriveText(kSource)),
                 "isolate and purge failed with a whole index");
         require(!fs::exists(store / (quarvel::util::md5Text(kSource) + ".isofile")), "a purge left the copy");
         require(readable(TempDir::read(index)), "a purge left an index that does not read");

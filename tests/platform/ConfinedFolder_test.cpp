@@ -10,6 +10,7 @@
 
 using quarvel::platform::AtomicFile;
 using quarvel::platform::ConfinedFolder;
+using quarvel::platform::NativePath;
 
 // What is written into a folder held open lands in that folder, whatever its path names
 // meanwhile: here a held folder is not renamed away (Windows refuses), or the file follows it
@@ -20,7 +21,7 @@ TEST(ConfinedFolder, AHeldFolderIsTheOneWrittenInto) {
     const fs::path held = dir.path() / "held";
     const fs::path moved = dir.path() / "moved";
     fs::create_directory(held);
-    auto folder = ConfinedFolder::open(held.string(), ConfinedFolder::Missing::fail);
+    auto folder = ConfinedFolder::open(NativePath(held.string()), ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
 
     std::error_code renameError;
@@ -51,7 +52,8 @@ TEST(ConfinedFolder, NothingGoesThroughAFolderPutAtItsPlace) {
     namespace fs = std::filesystem;
     quarvel::test::TempDir dir;
     fs::create_directories(dir.path() / "p" / "held");
-    auto folder = ConfinedFolder::open((dir.path() / "p" / "held").string(), ConfinedFolder::Missing::fail);
+    auto folder =
+        ConfinedFolder::open(NativePath((dir.path() / "p" / "held").string()), ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
     std::error_code renameError;
     fs::rename(dir.path() / "p", dir.path() / "q", renameError);

@@ -13,6 +13,7 @@ using quarvel::platform::fileAttributes;
 using quarvel::platform::fileIdentity;
 using quarvel::platform::kAttributeArchive;
 using quarvel::platform::kAttributeReadOnly;
+using quarvel::platform::NativePath;
 using quarvel::platform::removeFileIfSame;
 using quarvel::platform::setFileAttributes;
 
@@ -32,7 +33,7 @@ TEST(FileIdentity, RemoveFileIfSameRemovesOnlyTheFileExpected) {
         const char c = drives.add();
         const auto file = drives.folder(c) / "f";
         TempDrives::write(file, std::string(size, 'x'));
-        const auto identity = fileIdentity(file.string());
+        const auto identity = fileIdentity(NativePath(file.string()));
         ASSERT_TRUE(identity);
         const std::size_t descriptors = openDescriptors();
 
@@ -66,7 +67,7 @@ TEST(FileIdentity, RemoveFileIfSameRemovesAReadOnlyFile) {
     const char c = drives.add();
     const auto file = drives.folder(c) / "f";
     TempDrives::write(file, "x");
-    const auto identity = fileIdentity(file.string());
+    const auto identity = fileIdentity(NativePath(file.string()));
     ASSERT_TRUE(identity);
     const std::string text = TempDrives::text(c, "f");
     ASSERT_TRUE(setFileAttributes(text, kAttributeReadOnly | kAttributeArchive));

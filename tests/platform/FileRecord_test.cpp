@@ -10,12 +10,13 @@
 using quarvel::platform::AtomicFile;
 using quarvel::platform::ConfinedFolder;
 using quarvel::platform::fileRecord;
+using quarvel::platform::NativePath;
 using quarvel::platform::removeFileRecord;
 
 TEST(FileRecord, AKeptRecordComesBackWithItsFileAndGoesWhenRemoved) {
     TempDrives drives;
     const char c = drives.add();
-    auto folder = ConfinedFolder::open(TempDrives::text(c, ""), ConfinedFolder::Missing::fail);
+    auto folder = ConfinedFolder::open(NativePath(drives.folder(c).string()), ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
     const std::string record("rec\0rd \xff", 8);
     bool kept = false;

@@ -72,8 +72,9 @@ TEST(FolderFiles, ARenameNeverReplacesAndOnlyAnEmptyFolderIsRemoved) {
     TempDrives::write(root / "b", "b");
     TempDrives::write(root / "full" / "f", "f");
     std::filesystem::create_directory(root / "empty");
-    auto folder = quarvel::platform::ConfinedFolder::open(TempDrives::text(c, ""),
-                                                          quarvel::platform::ConfinedFolder::Missing::fail);
+    auto folder =
+        quarvel::platform::ConfinedFolder::open(quarvel::platform::NativePath(drives.folder(c).string()),
+                                                quarvel::platform::ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
 
     const auto taken = quarvel::platform::renameFolderFile(*folder, "a", "b");

@@ -10,6 +10,7 @@
 
 using quarvel::platform::ConfinedFolder;
 using quarvel::platform::FolderLock;
+using quarvel::platform::NativePath;
 
 namespace {
 
@@ -31,7 +32,7 @@ int tryFromOtherThread(const ConfinedFolder& folder) {
 TEST(FolderLock, ASecondTakeIsRefusedToTheHolderItselfToo) {
     quarvel::test::TempDir dir;
     const std::string path = dir.path().string();
-    auto folder = ConfinedFolder::open(path, ConfinedFolder::Missing::fail);
+    auto folder = ConfinedFolder::open(NativePath(path), ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
     {
         const auto held = FolderLock::lock(path);
@@ -55,7 +56,7 @@ TEST(FolderLock, ASecondTakeIsRefusedToTheHolderItselfToo) {
 // held until the object goes, on another thread.
 TEST(FolderLock, HeldUntilItsObjectGoesNotItsThread) {
     quarvel::test::TempDir dir;
-    auto folder = ConfinedFolder::open(dir.path().string(), ConfinedFolder::Missing::fail);
+    auto folder = ConfinedFolder::open(NativePath(dir.path().string()), ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
     std::optional<FolderLock> held;
     std::thread([&] {

@@ -53,7 +53,7 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
     const quarvel::test::TempDir temp;
     const std::string x = temp.write("x", "x's bytes");
     const std::string other = temp.write("other", "other bytes");
-    const auto identity = fileIdentity(x);
+    const auto identity = fileIdentity(NativePath(x));
     ASSERT_TRUE(identity);
 
     struct Text {
@@ -113,10 +113,13 @@ TEST(PathTextRefusals, NulAndNetworkNamesAreRefusedByEveryCall) {
         {"SharedFile::open a", [](const std::string& t) { return codeOf(SharedFile::open(t, "a")); }},
         {"ConfinedFolder::open",
          [](const std::string& t) {
-             return codeOf(ConfinedFolder::open(t, ConfinedFolder::Missing::create));
+             return codeOf(
+                 ConfinedFolder::open(NativePath::of(DriveText(t)), ConfinedFolder::Missing::create));
          }},
         {"ConfinedFolder::openEntry",
-         [](const std::string& t) { return codeOf(ConfinedFolder::openEntry(t, true)); }},
+         [](const std::string& t) {
+             return codeOf(ConfinedFolder::openEntry(NativePath::of(DriveText(t)), true));
+         }},
     };
 
     for (const auto& text : texts) {

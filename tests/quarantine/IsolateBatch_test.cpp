@@ -22,6 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using quarvel::platform::DriveText;
+using quarvel::platform::NativePath;
+
 using namespace quarvel::quarantine;
 using quarvel::util::md5Text;
 
@@ -147,13 +150,13 @@ TEST_F(IsolateBatchTest, EachFileEndsAsItsOwnIsolateWouldAndTheRestStay) {
     ASSERT_EQ(index.load(indexText()), IndexFileState::loaded);
     EXPECT_EQ(index.find(md5Text(text("in\\f3"))).info, "Sig.3");
     EXPECT_EQ(index.find(md5Text(text("in\\f7"))).info, "Sig.7");
-    ASSERT_TRUE(unisolateFile(text("in\\f7")));
+    ASSERT_TRUE(unisolateFile(DriveText(text("in\\f7"))));
     EXPECT_EQ(TempDrives::read(native("in/f7")), payload(7));
 }
 
 TEST_F(IsolateBatchTest, AnUnreadableIndexStopsEveryFileBeforeAnythingIsCopied) {
     TempDrives::write(native("a"), "a");
-    ASSERT_TRUE(isolateFile(text("a"), "", false));
+    ASSERT_TRUE(isolateFile(DriveText(text("a")), "", false));
     TempDrives::write(store() / "KVXISOLateFiles.desc", "damaged");
     TempDrives::write(native("b"), "b");
     TempDrives::write(native("c"), "c");
@@ -204,12 +207,15 @@ TEST_F(IsolateBatchTest, AnIsolateWaitingForAStoreRemovedMeanwhileStoresItsFile)
     if (child == 0) {
         char go = 0;
         ::close(ready[1]);
-        ::_exit(::read(ready[0], &go, 1) == 1 && (forgetIndexes(), isolateFile(text("f"), "", true)) ? 0 : 1);
+        ::_exit(::read(ready[0], &go, 1) == 1 &&
+                        (forgetIndexes(), isolateFile(DriveText(text("f")), "", true))
+                    ? 0
+                    : 1);
     }
     ::close(ready[0]);
     {
         const auto held = quarvel::platform::ConfinedFolder::open(
-            store().string(), quarvel::platform::ConfinedFolder::Missing::fail);
+            NativePath(store().string()), quarvel::platform::ConfinedFolder::Missing::fail);
         ASSERT_TRUE(held);
         const auto lock = quarvel::platform::FolderLock::lock(*held);
         ASSERT_TRUE(lock);
@@ -257,7 +263,7 @@ TEST_F(IsolateBatchKills, AKillAnywhereThenALostIndexLosesNoFile) {
             if (listed.contains(files[i].path)) {
                 EXPECT_EQ(listed[files[i].path], files[i].info);
                 std::filesystem::remove(source(i));
-                ASSERT_TRUE(unisolateFile(files[i].path)) << i;
+                ASSERT_TRUE(unisolateFile(DriveText(files[i].path))) << i;
                 ++restored;
             }
             EXPECT_EQ(TempDrives::read(source(i)), payload(i)) << i;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <sys/xattr.h>
 
+using quarvel::platform::DriveText;
+
 using namespace quarvel::quarantine;
 using quarvel::util::md5Text;
 
@@ -24,7 +26,7 @@ protected:
     void isolateThree() {
         for (const auto& [name, info] : kFiles) {
             TempDrives::write(native("in/" + name), "bytes of " + name);
-            ASSERT_TRUE(isolateFile(text("in\\" + name), info, true));
+            ASSERT_TRUE(isolateFile(DriveText(text("in\\" + name)), info, true));
         }
         whole = TempDrives::read(indexFile());
     }
@@ -47,7 +49,7 @@ protected:
         std::ranges::sort(want);
         EXPECT_EQ(got, want);
         for (const auto& [name, info] : kFiles) {
-            EXPECT_TRUE(unisolateFile(text("in\\" + name))) << name;
+            EXPECT_TRUE(unisolateFile(DriveText(text("in\\" + name)))) << name;
             EXPECT_EQ(TempDrives::read(native("in/" + name)), "bytes of " + name);
         }
     }
@@ -96,7 +98,7 @@ TEST_F(LostIndex, ADamagedIndexIsKeptAsideAndRebuiltByRepair) {
     const auto listed = getIsolateFiles(drive);
     EXPECT_EQ(listed.files.size(), 3u);
     EXPECT_EQ(listed.incomplete, EIO);
-    EXPECT_EQ(codeOf(isolateFile(text("in\\new"), "", true)), EBADMSG);
+    EXPECT_EQ(codeOf(isolateFile(DriveText(text("in\\new")), "", true)), EBADMSG);
 
     const RepairOutcome repaired = repairStore(drive);
     ASSERT_TRUE(!repaired.failure);
@@ -114,8 +116,8 @@ TEST_F(LostIndex, ADamagedIndexIsKeptAsideAndRebuiltByRepair) {
     EXPECT_TRUE(!again.failure);
     EXPECT_EQ(again.entriesBack, 0u);
     EXPECT_TRUE(again.damagedName.empty());
-    ASSERT_TRUE(isolateFile(text("in\\new"), "", true));
-    EXPECT_TRUE(unisolateFile(text("in\\new")));
+    ASSERT_TRUE(isolateFile(DriveText(text("in\\new")), "", true));
+    EXPECT_TRUE(unisolateFile(DriveText(text("in\\new"))));
     expectAllListedAndRestorable();
     EXPECT_TRUE(std::filesystem::exists(store() / repaired.damagedName));
 }
@@ -132,7 +134,7 @@ TEST_F(LostIndex, CopiesWithoutARecordAreKeptWhileNothingNamesThem) {
 
     EXPECT_EQ(getIsolateFiles(drive).files.size(), 2u);
     TempDrives::write(native("in/later"), "later");
-    ASSERT_TRUE(isolateFile(text("in\\later"), "", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("in\\later")), "", true));
     forgetIndexes();
     EXPECT_EQ(getIsolateFiles(drive).files.size(), 3u);
     EXPECT_EQ(getIsolateFiles(drive).files.size(), 3u);
@@ -143,7 +145,7 @@ TEST_F(LostIndex, CopiesWithoutARecordAreKeptWhileNothingNamesThem) {
     EXPECT_EQ(repaired.withoutRecord, std::vector<std::string>{bare});
 
     // The path restores it; then nothing is kept any more.
-    ASSERT_TRUE(unisolateFile(text("in\\" + kFiles[1].first)));
+    ASSERT_TRUE(unisolateFile(DriveText(text("in\\" + kFiles[1].first))));
     EXPECT_EQ(TempDrives::read(native("in/" + kFiles[1].first)), "bytes of " + kFiles[1].first);
     static_cast<void>(getIsolateFiles(drive));
     EXPECT_FALSE(std::filesystem::exists(store() / "KVXISOLateKept.desc"));
@@ -178,10 +180,10 @@ TEST_F(LostIndex, ARecordOfAnotherNameOrDamagedIsNoRecord) {
 
 TEST_F(LostIndex, PurgeTakesTheRecordWithItAndRestoreToo) {
     isolateThree();
-    const auto purged = purgeFile(text("in\\" + kFiles[0].first));
+    const auto purged = purgeFile(DriveText(text("in\\" + kFiles[0].first)));
     ASSERT_TRUE(purged);
     EXPECT_EQ(purged->copyKept, 0);
-    ASSERT_TRUE(unisolateFile(text("in\\" + kFiles[1].first)));
+    ASSERT_TRUE(unisolateFile(DriveText(text("in\\" + kFiles[1].first))));
     std::filesystem::remove(indexFile());
     forgetIndexes();
     const auto listed = getIsolateFiles(drive).files;
@@ -191,17 +193,18 @@ TEST_F(LostIndex, PurgeTakesTheRecordWithItAndRestoreToo) {
 
 TEST_F(LostIndex, AFailedIsolateLeavesNoStoreFolderItMade) {
     std::filesystem::create_directories(native("folder"));
-    EXPECT_FALSE(isolateFile(text("folder"), "", true)); // passes the existence test, fails to copy
+    EXPECT_FALSE(
+        isolateFile(DriveText(text("folder")), "", true)); // passes the existence test, fails to copy
     EXPECT_FALSE(std::filesystem::exists(store()));
     TempDrives::write(native("a"), "a");
-    ASSERT_TRUE(isolateFile(text("a"), "", false));
-    EXPECT_FALSE(isolateFile(text("folder"), "", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a")), "", false));
+    EXPECT_FALSE(isolateFile(DriveText(text("folder")), "", true));
     EXPECT_TRUE(std::filesystem::exists(store())); // not made by that isolate
 }
 
 TEST_F(LostIndex, ARecordLargerThanAnAttributeMayBeLeavesTheCopyWithoutOne) {
     TempDrives::write(native("a"), "a");
-    ASSERT_TRUE(isolateFile(text("a"), std::string(100000, 'i'), true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a")), std::string(100000, 'i'), true));
     EXPECT_LT(::getxattr(storedFile(text("a")).c_str(), "user.quarvel.record", nullptr, 0), 0);
     const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);

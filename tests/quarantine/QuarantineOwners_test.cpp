@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using quarvel::platform::DriveText;
+
 using namespace quarvel::quarantine;
 
 // What a restored file had comes back with it, while the listing keeps the quarantine time; the
@@ -24,7 +26,7 @@ TEST_F(QuarantineTest, RestoreKeepsTheModificationTimeAndAsRootTheOwnerAndTheSto
     if (root) {
         ASSERT_EQ(::chown(native("dated.txt").c_str(), 65534, 65534), 0);
     }
-    ASSERT_TRUE(isolateFile(path, "", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "", true));
     EXPECT_EQ(fs::status(store()).permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(indexFile()).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
@@ -32,7 +34,7 @@ TEST_F(QuarantineTest, RestoreKeepsTheModificationTimeAndAsRootTheOwnerAndTheSto
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_GT(listed[0].isolateTime, 978'307'200'000 + 86'400'000) << "the quarantine time, not the file's";
 
-    ASSERT_TRUE(unisolateFile(path));
+    ASSERT_TRUE(unisolateFile(DriveText(path)));
     struct stat restored {};
     ASSERT_EQ(::stat(native("dated.txt").c_str(), &restored), 0);
     EXPECT_EQ(restored.st_mtim.tv_sec, 978'307'200);

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+using quarvel::platform::DriveText;
+
 using namespace quarvel::quarantine;
 using quarvel::test::stressRounds;
 
@@ -37,12 +39,12 @@ TEST(QuarantineThreads, IsolateRestoreAndListKeepIndexAndStoreInStep) {
                 for (int f = 0; f < kFiles; ++f) {
                     const std::string path = TempDrives::text(c, name(w, f));
                     TempDrives::write(TempDrives::native(path), content(w, f, round));
-                    failures += isolateFile(path, "round " + std::to_string(round), true) ? 0 : 1;
+                    failures += isolateFile(DriveText(path), "round " + std::to_string(round), true) ? 0 : 1;
                 }
                 // Restore the even files; the odd ones stay quarantined until the next round.
                 for (int f = 0; f < kFiles; f += 2) {
                     const std::string path = TempDrives::text(c, name(w, f));
-                    failures += unisolateFile(path) ? 0 : 1;
+                    failures += unisolateFile(DriveText(path)) ? 0 : 1;
                     failures += TempDrives::read(TempDrives::native(path)) == content(w, f, round) ? 0 : 1;
                 }
             }

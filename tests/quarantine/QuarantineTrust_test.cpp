@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using quarvel::platform::DriveText;
+
 using namespace quarvel::quarantine;
 using quarvel::util::md5Text;
 namespace fs = std::filesystem;
@@ -82,11 +84,11 @@ TEST_F(QuarantineTrust, AStoreThatIsALinkIsNeverFollowed) {
     EXPECT_TRUE(listed.files.empty());
     EXPECT_EQ(listed.incomplete, 0) << "another user's link at the store's name is no failure";
     TempDrives::write(native("f.txt"), "to quarantine");
-    ASSERT_TRUE(isolateFile(text("f.txt"), "", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("f.txt")), "", true));
     EXPECT_FALSE(fs::exists(native("f.txt")));
     EXPECT_EQ(getIsolateFiles(drive).files.size(), 1u);
-    EXPECT_EQ(codeOf(unisolateFile(text("notes.txt"))), ENOENT);
-    ASSERT_TRUE(unisolateFile(text("f.txt")));
+    EXPECT_EQ(codeOf(unisolateFile(DriveText(text("notes.txt")))), ENOENT);
+    ASSERT_TRUE(unisolateFile(DriveText(text("f.txt"))));
     EXPECT_EQ(TempDrives::read(native("f.txt")), "to quarantine");
     EXPECT_EQ(namesIn(victim), before);
     EXPECT_EQ(TempDrives::read(victim / "notes.txt"), "the victim's notes");
@@ -118,8 +120,8 @@ TEST_F(QuarantineTrust, AStoreAnotherUserMadeOrPlantedIsRefused) {
     forgetIndexes();
 
     TempDrives::write(native("home/private.txt"), "private");
-    ASSERT_TRUE(isolateFile(text("home\\private.txt"), "", false));
-    EXPECT_EQ(codeOf(unisolateFile(planted)), ENOENT);
+    ASSERT_TRUE(isolateFile(DriveText(text("home\\private.txt")), "", false));
+    EXPECT_EQ(codeOf(unisolateFile(DriveText(planted))), ENOENT);
     const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].path, text("home\\private.txt"));
@@ -141,14 +143,14 @@ TEST_F(QuarantineTrust, NoPathHoldingNulReachesTheSystem) {
     TempDrives::write(native("source"), "stored bytes");
     ASSERT_TRUE(scrambleCopy(native("source").string(), (store() / (md5Text(escaping) + ".isofile")).string(),
                              kScrambleKey));
-    EXPECT_EQ(codeOf(unisolateFile(escaping)), EINVAL);
+    EXPECT_EQ(codeOf(unisolateFile(DriveText(escaping))), EINVAL);
     EXPECT_FALSE(fs::exists(drives.root() / "escaped"));
     EXPECT_FALSE(fs::exists(native("escaped")));
 
     TempDrives::write(native("a.txt"), "a");
     for (const std::string& path :
          {text(std::string("a.txt\0.exe", 10)), std::string("/\0", 2) + native("a.txt").string()}) {
-        EXPECT_EQ(codeOf(isolateFile(path, "", true)), EINVAL);
+        EXPECT_EQ(codeOf(isolateFile(DriveText(path), "", true)), EINVAL);
     }
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
     EXPECT_TRUE(getIsolateFiles(drive + std::string("\0", 1)).files.empty());
@@ -164,19 +166,19 @@ TEST_F(QuarantineTrust, IsolateFollowsNoOtherUsersLinkAndDeletesNoLink) {
     fs::create_directories(native("m"));
     fs::create_directory_symlink(drives.root() / "secret", native("m/dir"));
     ASSERT_EQ(::lchown(native("m/dir").c_str(), kOther, kOther), 0);
-    EXPECT_EQ(codeOf(isolateFile(text("m\\dir\\x"), "", true)), ELOOP);
+    EXPECT_EQ(codeOf(isolateFile(DriveText(text("m\\dir\\x")), "", true)), ELOOP);
     EXPECT_EQ(TempDrives::read(drives.root() / "secret/x"), "root's own");
     EXPECT_FALSE(fs::exists(store())) << "nothing was stored";
 
     // The same as the last part: refused too.
     fs::create_symlink(drives.root() / "secret/x", native("m/x-link"));
     ASSERT_EQ(::lchown(native("m/x-link").c_str(), kOther, kOther), 0);
-    EXPECT_EQ(codeOf(isolateFile(text("m\\x-link"), "", true)), ELOOP);
+    EXPECT_EQ(codeOf(isolateFile(DriveText(text("m\\x-link")), "", true)), ELOOP);
 
     // Root's own link as the last part is read through; the path is recorded as given, and
     // neither the link nor the file it leads to is deleted.
     ASSERT_EQ(::lchown(native("m/x-link").c_str(), 0, 0), 0);
-    const auto through = isolateFile(text("m\\x-link"), "through", true);
+    const auto through = isolateFile(DriveText(text("m\\x-link")), "through", true);
     ASSERT_TRUE(through);
     EXPECT_EQ(through->sourceKept, ELOOP);
     EXPECT_TRUE(fs::is_symlink(native("m/x-link")));
@@ -234,7 +236,7 @@ TEST_F(QuarantineTrust, ALinkSwappedInDuringIsolatesCostsRootNoFile) {
     const fs::path stored = store() / (md5Text(path) + ".isofile");
     const fs::path back = drives.root() / "back";
     for (int round = 0; round < rounds; ++round) {
-        if (isolateFile(path, "", true)) {
+        if (isolateFile(DriveText(path), "", true)) {
             ++isolated;
             ASSERT_TRUE(scrambleCopy(stored.string(), back.string(), kScrambleKey));
             rootsCopied += TempDrives::read(back) == rootsContent ? 1 : 0;

@@ -22,13 +22,15 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using quarvel::platform::DriveText;
+
 using namespace quarvel::quarantine;
 using quarvel::util::md5Text;
 
 TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     TempDrives::write(native("t/a.txt"), "payload");
     const std::string path = text("t\\a.txt");
-    ASSERT_TRUE(isolateFile(path, "Sig.Test", false));
+    ASSERT_TRUE(isolateFile(DriveText(path), "Sig.Test", false));
 
     EXPECT_EQ(TempDrives::read(native("t/a.txt")), "payload"); // kept
     EXPECT_EQ(quarvel::platform::fileAttributes(quarvel::util::storeFolder(drive)),
@@ -42,7 +44,7 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
     EXPECT_EQ(storeNames(), names);
 
     TempDrives::write(native("t/b.txt"), "second");
-    ASSERT_TRUE(isolateFile(text("t\\b.txt"), "", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("t\\b.txt")), "", true));
     EXPECT_FALSE(std::filesystem::exists(native("t/b.txt"))); // deleted once stored
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig.Test"}, {text("t\\b.txt"), ""}}));
 }
@@ -51,23 +53,25 @@ TEST_F(QuarantineTest, IsolateStoresAScrambledCopyAndRecordsIt) {
 TEST_F(QuarantineTest, IsolateWithDeleteTakesAReadOnlyFile) {
     TempDrives::write(native("ro.txt"), "read-only");
     ASSERT_TRUE(quarvel::platform::setFileAttributes(text("ro.txt"), quarvel::platform::kAttributeReadOnly));
-    const auto isolated = isolateFile(text("ro.txt"), "", true);
+    const auto isolated = isolateFile(DriveText(text("ro.txt")), "", true);
     ASSERT_TRUE(isolated);
     EXPECT_EQ(isolated->sourceKept, 0);
     EXPECT_FALSE(std::filesystem::exists(native("ro.txt")));
-    ASSERT_TRUE(unisolateFile(text("ro.txt")));
+    ASSERT_TRUE(unisolateFile(DriveText(text("ro.txt"))));
     EXPECT_EQ(TempDrives::read(native("ro.txt")), "read-only");
 }
 
 TEST_F(QuarantineTest, IsolateRefusesWhatItCannotStore) {
     std::filesystem::create_directories(native("folder"));
-    EXPECT_FALSE(isolateFile(text("missing.txt"), "", true));
+    EXPECT_FALSE(isolateFile(DriveText(text("missing.txt")), "", true));
     EXPECT_FALSE(std::filesystem::exists(store())); // nothing created for a missing file
     TempDrives::write(native("rel.txt"), "x");
-    EXPECT_FALSE(isolateFile(native("rel.txt").string(), "", true)); // a native path has no drive letter
-    EXPECT_FALSE(isolateFile("\\\\server\\share\\f", "", true));
+    EXPECT_FALSE(
+        isolateFile(DriveText(native("rel.txt").string()), "", true)); // a native path has no drive letter
+    EXPECT_FALSE(isolateFile(DriveText("\\\\server\\share\\f"), "", true));
     EXPECT_FALSE(std::filesystem::exists(store()));
-    EXPECT_EQ(codeOf(isolateFile(text("folder"), "", true)), EISDIR); // a folder is no file to copy
+    EXPECT_EQ(codeOf(isolateFile(DriveText(text("folder")), "", true)),
+              EISDIR); // a folder is no file to copy
     EXPECT_TRUE(std::filesystem::is_directory(native("folder")));
     EXPECT_FALSE(std::filesystem::exists(store())); // refused before the store is needed
 }
@@ -79,7 +83,7 @@ TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsLeftAloneAndTheUsersOwnTakesTheFile
     if (!quarvel::test::giveToAnotherOwner(store())) {
         GTEST_SKIP() << "no other owner can be had here";
     }
-    ASSERT_TRUE(isolateFile(text("a.txt"), "", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a.txt")), "", true));
     const auto listed = getIsolateFiles(drive).files;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].path, text("a.txt"));
@@ -88,7 +92,7 @@ TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsLeftAloneAndTheUsersOwnTakesTheFile
     const auto names = ownStoreNames();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_TRUE(quarvel::test::folderAccessIsOwnersAlone(native(names.back())));
-    ASSERT_TRUE(unisolateFile(text("a.txt")));
+    ASSERT_TRUE(unisolateFile(DriveText(text("a.txt"))));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
     EXPECT_TRUE(getIsolateFiles(drive).files.empty());
 }
@@ -97,6 +101,8 @@ TEST_F(QuarantineTest, AStoreOfAnotherOwnerIsLeftAloneAndTheUsersOwnTakesTheFile
 // nothing is read, written or deleted through it.
 TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
     using quarvel::platform::ConfinedFolder;
+    using quarvel::platform::DriveText;
+    using quarvel::platform::NativePath;
     TempDrives::write(native("theirs/x"), "theirs");
     TempDrives::write(native("mine/y"), "mine");
     if (!quarvel::test::giveToAnotherOwner(native("theirs")) ||
@@ -107,24 +113,25 @@ TEST_F(QuarantineTest, ALinkOnTheWayIsFollowedOnlyWhenTheUsersOwn) {
 
     for (const char* rest : {"their-link", "their-link\\new\\deeper"}) {
         std::string refused;
-        const auto folder = ConfinedFolder::open(text(rest), ConfinedFolder::Missing::create, &refused);
+        const auto folder = ConfinedFolder::open(NativePath::of(DriveText(text(rest))),
+                                                 ConfinedFolder::Missing::create, &refused);
         ASSERT_FALSE(folder) << rest;
         EXPECT_EQ(folder.error().code, ELOOP) << rest;
         EXPECT_EQ(std::filesystem::path(refused), native("their-link")) << rest;
     }
     std::string refused;
-    EXPECT_FALSE(ConfinedFolder::openEntry(text("their-link"), true, &refused));
+    EXPECT_FALSE(ConfinedFolder::openEntry(NativePath::of(DriveText(text("their-link"))), true, &refused));
     EXPECT_EQ(std::filesystem::path(refused), native("their-link"));
     EXPECT_EQ(quarvel::platform::refusedLinkOn(text("their-link\\x")).value_or(""), native("their-link"));
     EXPECT_FALSE(quarvel::platform::refusedLinkOn(text("my-link\\y")));
-    EXPECT_EQ(codeOf(isolateFile(text("their-link\\x"), "", true)), ELOOP);
+    EXPECT_EQ(codeOf(isolateFile(DriveText(text("their-link\\x")), "", true)), ELOOP);
     EXPECT_EQ(TempDrives::read(native("theirs/x")), "theirs");
     EXPECT_FALSE(std::filesystem::exists(native("theirs/new")));
 
     const std::string mine = text("my-link\\y");
-    ASSERT_TRUE(isolateFile(mine, "", true));
+    ASSERT_TRUE(isolateFile(DriveText(mine), "", true));
     EXPECT_FALSE(std::filesystem::exists(native("mine/y")));
-    ASSERT_TRUE(unisolateFile(mine));
+    ASSERT_TRUE(unisolateFile(DriveText(mine)));
     EXPECT_EQ(TempDrives::read(native("mine/y")), "mine");
 }
 
@@ -133,12 +140,12 @@ TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {
     const std::string path = text("a.txt");
     TempDrives::write(native("a.txt"), "one");
     quarvel::test::makeFileOwnerOnly(native("a.txt"));
-    ASSERT_TRUE(isolateFile(path, "first", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "first", true));
     TempDrives::write(native("a.txt"), "two!");
-    ASSERT_TRUE(isolateFile(path, "second", false));
+    ASSERT_TRUE(isolateFile(DriveText(path), "second", false));
     EXPECT_EQ(storeNames().size(), 1u + copyNames(path).size());
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "second"}}));
-    ASSERT_TRUE(unisolateFile(path));
+    ASSERT_TRUE(unisolateFile(DriveText(path)));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "two!");
     EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("a.txt")));
 }
@@ -146,37 +153,37 @@ TEST_F(QuarantineTest, IsolatingAPathAgainKeepsOneCopyWithTheNewText) {
 TEST_F(QuarantineTest, AFailedCopyKeepsTheOlderStoredFileAndItsEntry) {
     const std::string path = text("a.txt");
     TempDrives::write(native("a.txt"), "original");
-    ASSERT_TRUE(isolateFile(path, "first", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "first", true));
     const std::string storedBefore = TempDrives::read(storedFile(path));
     // The same path now reads with an I/O error part way.
     std::filesystem::create_symlink("/proc/self/mem", native("a.txt"));
-    EXPECT_FALSE(isolateFile(path, "second", true));
+    EXPECT_FALSE(isolateFile(DriveText(path), "second", true));
     EXPECT_TRUE(std::filesystem::is_symlink(native("a.txt")));
     EXPECT_EQ(TempDrives::read(storedFile(path)), storedBefore);
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "first"}}));
     EXPECT_EQ(storeNames().size(), 2u); // no temporary file left
     std::filesystem::remove(native("a.txt"));
-    ASSERT_TRUE(unisolateFile(path));
+    ASSERT_TRUE(unisolateFile(DriveText(path)));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "original");
 }
 
 TEST_F(QuarantineTest, RestoreNeedsThePathWrittenAsItWasIsolated) {
     TempDrives::write(native("dir/sub/f.bin"), std::string("\0\1\2\xff", 4));
     const std::string path = text("dir\\sub\\f.bin");
-    ASSERT_TRUE(isolateFile(path, "i", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "i", true));
     std::filesystem::remove_all(native("dir"));
 
     std::string otherCase = path;
     otherCase[0] = static_cast<char>(std::tolower(otherCase[0]));
-    EXPECT_FALSE(unisolateFile(otherCase));
-    EXPECT_FALSE(unisolateFile(text("dir/sub/f.bin")));
-    EXPECT_FALSE(unisolateFile("f.bin"));
+    EXPECT_FALSE(unisolateFile(DriveText(otherCase)));
+    EXPECT_FALSE(unisolateFile(DriveText(text("dir/sub/f.bin"))));
+    EXPECT_FALSE(unisolateFile(DriveText("f.bin")));
 
-    ASSERT_TRUE(unisolateFile(path)); // recreates the folders
+    ASSERT_TRUE(unisolateFile(DriveText(path))); // recreates the folders
     EXPECT_EQ(TempDrives::read(native("dir/sub/f.bin")), std::string("\0\1\2\xff", 4));
     EXPECT_FALSE(std::filesystem::exists(storedFile(path)));
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({}));
-    EXPECT_FALSE(unisolateFile(path)); // once only
+    EXPECT_FALSE(unisolateFile(DriveText(path))); // once only
 }
 
 // A drive-form text reads a folder's name otherwise than the last name of the path (trailing dots
@@ -194,9 +201,9 @@ TEST_F(QuarantineTest, RestorePutsTheFileBackWhereTheIsolateReadIt) {
     for (const auto& item : cases) {
         SCOPED_TRACE(item.text);
         TempDrives::write(native(item.native), item.text);
-        ASSERT_TRUE(isolateFile(text(item.text), "", true));
+        ASSERT_TRUE(isolateFile(DriveText(text(item.text)), "", true));
         ASSERT_FALSE(std::filesystem::exists(native(item.native)));
-        ASSERT_TRUE(unisolateFile(text(item.text)));
+        ASSERT_TRUE(unisolateFile(DriveText(text(item.text))));
         EXPECT_EQ(TempDrives::read(native(item.native)), item.text);
     }
     std::set<std::string> names;
@@ -209,17 +216,17 @@ TEST_F(QuarantineTest, RestorePutsTheFileBackWhereTheIsolateReadIt) {
 TEST_F(QuarantineTest, RestoreReplacesAFileAtThePathOnlyWhenComplete) {
     const std::string path = text("f.txt");
     TempDrives::write(native("f.txt"), "quarantined");
-    ASSERT_TRUE(isolateFile(path, "", false));
+    ASSERT_TRUE(isolateFile(DriveText(path), "", false));
     TempDrives::write(native("f.txt"), "newer file");
-    ASSERT_TRUE(unisolateFile(path)); // the library overwrites
+    ASSERT_TRUE(unisolateFile(DriveText(path))); // the library overwrites
     EXPECT_EQ(TempDrives::read(native("f.txt")), "quarantined");
 
-    ASSERT_TRUE(isolateFile(path, "", false));
+    ASSERT_TRUE(isolateFile(DriveText(path), "", false));
     const auto stored = storedFile(path);
     std::filesystem::remove(stored);
     std::filesystem::create_symlink("/proc/self/mem", stored); // a stored file that fails to read
     TempDrives::write(native("f.txt"), "stays");
-    EXPECT_FALSE(unisolateFile(path));
+    EXPECT_FALSE(unisolateFile(DriveText(path)));
     EXPECT_EQ(TempDrives::read(native("f.txt")), "stays");
     EXPECT_TRUE(std::filesystem::is_symlink(stored));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.folder(c)), {}), 2); // f.txt, store
@@ -228,9 +235,9 @@ TEST_F(QuarantineTest, RestoreReplacesAFileAtThePathOnlyWhenComplete) {
 TEST_F(QuarantineTest, RestoreWithoutAStoredFileFails) {
     const std::string path = text("f.txt");
     TempDrives::write(native("f.txt"), "x");
-    ASSERT_TRUE(isolateFile(path, "", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "", true));
     std::filesystem::remove(storedFile(path));
-    EXPECT_FALSE(unisolateFile(path)); // even though the index has an entry
+    EXPECT_FALSE(unisolateFile(DriveText(path))); // even though the index has an entry
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, ""}}));
 }
 
@@ -239,8 +246,8 @@ TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartIsAFolderFailure) {
     // "C:f.txt" has no backslash: its folder part is empty.
     const std::string path = std::string(1, c) + ":f.txt";
     TempDrives::write(native("f.txt"), "x");
-    ASSERT_TRUE(isolateFile(path, "", true));
-    const auto outcome = unisolateFile(path);
+    ASSERT_TRUE(isolateFile(DriveText(path), "", true));
+    const auto outcome = unisolateFile(DriveText(path));
     ASSERT_FALSE(outcome);
     ASSERT_TRUE(outcome.error().raised);
     EXPECT_EQ(outcome.error().error.path, "");
@@ -253,12 +260,12 @@ TEST_F(QuarantineTest, RestoreToAPathWithoutFolderPartIsAFolderFailure) {
 TEST_F(QuarantineTest, RestoreThroughAFileWhereItsFolderWasKeepsTheCopy) {
     const std::string path = text("d\\e\\f.txt");
     TempDrives::write(native("d/e/f.txt"), "quarantined");
-    ASSERT_TRUE(isolateFile(path, "Sig", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "Sig", true));
     for (const char* standing : {"d/e", "d"}) {
         SCOPED_TRACE(standing);
         std::filesystem::remove_all(native("d"));
         TempDrives::write(native(standing), "a file, not a folder");
-        const auto outcome = unisolateFile(path);
+        const auto outcome = unisolateFile(DriveText(path));
         ASSERT_FALSE(outcome);
         EXPECT_FALSE(outcome.error().raised);
         EXPECT_EQ(outcome.error().error.code, ENOTDIR);
@@ -267,7 +274,7 @@ TEST_F(QuarantineTest, RestoreThroughAFileWhereItsFolderWasKeepsTheCopy) {
         EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{path, "Sig"}}));
     }
     std::filesystem::remove(native("d"));
-    ASSERT_TRUE(unisolateFile(path));
+    ASSERT_TRUE(unisolateFile(DriveText(path)));
     EXPECT_EQ(TempDrives::read(native("d/e/f.txt")), "quarantined");
 }
 
@@ -276,7 +283,7 @@ TEST_F(QuarantineTest, RestoreThroughAFileWhereItsFolderWasKeepsTheCopy) {
 // leave anything else that stands there; keep a fresh record whose temporary is not there yet.
 TEST_F(QuarantineTest, RecordsOfPendingRestoresRemoveOnlyTheirOwnTemporaries) {
     TempDrives::write(native("x.txt"), "x");
-    ASSERT_TRUE(isolateFile(text("x.txt"), "", false));
+    ASSERT_TRUE(isolateFile(DriveText(text("x.txt")), "", false));
     const auto records = store() / "pending-restores";
     std::filesystem::create_directory(records);
     const auto record = [&](const std::string& hex, const std::filesystem::path& folder) {
@@ -318,8 +325,8 @@ TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
 
     TempDrives::write(native("a.txt"), std::string(1234, 'a'));
     TempDrives::write(native("b.txt"), "b");
-    ASSERT_TRUE(isolateFile(text("a.txt"), "A info", true));
-    ASSERT_TRUE(isolateFile(text("b.txt"), "B info", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a.txt")), "A info", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("b.txt")), "B info", true));
     const std::string keyA = md5Text(text("a.txt"));
     std::filesystem::remove(storedFile(text("b.txt")));           // entry without stored file
     TempDrives::write(store() / "fedcba9876543210.isofile", "x"); // stored file without entry
@@ -349,7 +356,7 @@ TEST_F(QuarantineTest, ListingReportsEntriesAndTidiesTheStore) {
 
 TEST_F(QuarantineTest, ListingTakesTheLetterAlone) {
     TempDrives::write(native("a.txt"), "a");
-    ASSERT_TRUE(isolateFile(text("a.txt"), "", false));
+    ASSERT_TRUE(isolateFile(DriveText(text("a.txt")), "", false));
     EXPECT_TRUE(getIsolateFiles(drive + ":").files.empty()); // C::\.KVXISOLateDrive
     EXPECT_EQ(getIsolateFiles(drive).files.size(), 1u);
 }
@@ -358,8 +365,8 @@ TEST_F(QuarantineTest, BothLetterCasesShareOneStoreAndIndex) {
     const std::string lower(1, static_cast<char>(std::tolower(c)));
     TempDrives::write(native("a"), "a");
     TempDrives::write(native("b"), "b");
-    ASSERT_TRUE(isolateFile(text("a"), "upper", true));
-    ASSERT_TRUE(isolateFile(lower + ":\\b", "lower", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a")), "upper", true));
+    ASSERT_TRUE(isolateFile(DriveText(lower + ":\\b"), "lower", true));
     EXPECT_EQ(TempDrives::read(indexFile()), indexBytes({{text("a"), "upper"}, {lower + ":\\b", "lower"}}));
     EXPECT_EQ(getIsolateFiles(lower).files.size(), 2u);
     EXPECT_EQ(getIsolateFiles(drive).files.size(), 2u);
@@ -377,12 +384,12 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
     TempDrives::write(store() / "fedcba9876543210.isofile", "not in any index we can read");
 
     TempDrives::write(native("b.txt"), "b");
-    EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+    EXPECT_FALSE(isolateFile(DriveText(text("b.txt")), "", true));
     EXPECT_EQ(TempDrives::read(native("b.txt")), "b");
     EXPECT_TRUE(getIsolateFiles(drive).files.empty());
     EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", md5Text(path) + ".isofile",
                                                    "fedcba9876543210.isofile"}));
-    ASSERT_TRUE(unisolateFile(path)); // needs the digest only
+    ASSERT_TRUE(unisolateFile(DriveText(path))); // needs the digest only
     EXPECT_EQ(TempDrives::read(native("a.txt")), "stored bytes");
     EXPECT_EQ(TempDrives::read(indexFile()), unreadable);
     EXPECT_TRUE(std::filesystem::exists(store() / "fedcba9876543210.isofile"));
@@ -391,7 +398,7 @@ TEST_F(QuarantineTest, AnUnreadableIndexIsNeverOverwrittenAndCostsNoStoredFile) 
 TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClaim) {
     // The last text of a whole index, cut short: its length prefix claims far more bytes.
     TempDrives::write(native("a.txt"), "a");
-    ASSERT_TRUE(isolateFile(text("a.txt"), "kept info", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a.txt")), "kept info", true));
     const std::string whole = TempDrives::read(indexFile());
     const std::string torn =
         whole.substr(0, whole.rfind(" 9 kept info")) + " 100000 kept info, and the rest is lost";
@@ -400,11 +407,12 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
     forgetIndexes(); // as a new process finds the store
 
     TempDrives::write(native("b.txt"), "b");
-    EXPECT_EQ(codeOf(isolateFile(text("b.txt"), "", true)), EBADMSG);
+    EXPECT_EQ(codeOf(isolateFile(DriveText(text("b.txt")), "", true)), EBADMSG);
     // Listed from the copy's own record where the file system keeps records; the copy without
     // one is neither listed nor deleted.
     const auto folder = quarvel::platform::ConfinedFolder::open(
-        text(".KVXISOLateDrive"), quarvel::platform::ConfinedFolder::Missing::fail);
+        quarvel::platform::NativePath::of(DriveText(text(".KVXISOLateDrive"))),
+        quarvel::platform::ConfinedFolder::Missing::fail);
     ASSERT_TRUE(folder);
     const bool recordsKept =
         quarvel::platform::fileRecord(*folder, md5Text(text("a.txt")) + ".isofile").has_value();
@@ -421,7 +429,7 @@ TEST_F(QuarantineTest, ATornIndexIsUnreadableAndNeverGrowsIntoWhatItsLengthsClai
 
 TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
     TempDrives::write(native("a.txt"), "a");
-    ASSERT_TRUE(isolateFile(text("a.txt"), "", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a.txt")), "", true));
     const std::string stored = md5Text(text("a.txt")) + ".isofile";
     const std::string whole = TempDrives::read(indexFile());
     TempDrives::write(native("elsewhere.desc"), whole);
@@ -435,7 +443,7 @@ TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
         ASSERT_EQ(listed.size(), 1u);
         EXPECT_EQ(listed[0].path, text("a.txt"));
         TempDrives::write(native("b.txt"), "b");
-        EXPECT_FALSE(isolateFile(text("b.txt"), "", true));
+        EXPECT_FALSE(isolateFile(DriveText(text("b.txt")), "", true));
         EXPECT_TRUE(std::filesystem::is_symlink(indexFile()));
         EXPECT_EQ(storeNames(), (std::set<std::string>{"KVXISOLateFiles.desc", stored}));
         EXPECT_EQ(TempDrives::read(native("elsewhere.desc")), whole);
@@ -444,19 +452,19 @@ TEST_F(QuarantineTest, AnIndexPathThatIsALinkCostsNoStoredFileAndStaysALink) {
 
 TEST_F(QuarantineTest, FilesInsideAStoreAreNotIsolated) {
     TempDrives::write(native("a.txt"), "a");
-    ASSERT_TRUE(isolateFile(text("a.txt"), "A", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("a.txt")), "A", true));
     const auto names = storeNames();
     const std::string index = TempDrives::read(indexFile());
     for (const std::string& inside : {text(".KVXISOLateDrive\\KVXISOLateFiles.desc"),
                                       text(".KVXISOLateDrive\\" + md5Text(text("a.txt")) + ".isofile"),
                                       text(".KVXISOLateDrive/KVXISOLateFiles.desc")}) {
         SCOPED_TRACE(inside);
-        EXPECT_FALSE(isolateFile(inside, "", true));
+        EXPECT_FALSE(isolateFile(DriveText(inside), "", true));
         EXPECT_EQ(storeNames(), names);
         EXPECT_EQ(TempDrives::read(indexFile()), index);
     }
     ASSERT_EQ(getIsolateFiles(drive).files.size(), 1u);
-    ASSERT_TRUE(unisolateFile(text("a.txt")));
+    ASSERT_TRUE(unisolateFile(DriveText(text("a.txt"))));
     EXPECT_EQ(TempDrives::read(native("a.txt")), "a");
 }
 
@@ -466,11 +474,11 @@ TEST_F(QuarantineTest, NoRestoreWritesIntoAStore) {
     std::filesystem::create_directories(native("d"));
     TempDrives::write(native("d/KVXISOLateFiles.desc"), "notes");
     const std::string path = text("d\\KVXISOLateFiles.desc");
-    ASSERT_TRUE(isolateFile(path, "", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "", true));
     const std::string index = TempDrives::read(indexFile());
     std::filesystem::remove(native("d"));
     std::filesystem::create_directory_symlink(store(), native("d"));
-    EXPECT_EQ(codeOf(unisolateFile(path)), EPERM);
+    EXPECT_EQ(codeOf(unisolateFile(DriveText(path))), EPERM);
     EXPECT_EQ(TempDrives::read(indexFile()), index);
     EXPECT_TRUE(std::filesystem::exists(storedFile(path)));
 }
@@ -492,10 +500,10 @@ TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
     const std::string path = text("private.txt");
     TempDrives::write(native("private.txt"), "secret");
     fs::permissions(native("private.txt"), ownerOnly);
-    ASSERT_TRUE(isolateFile(path, "", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "", true));
     EXPECT_EQ(fs::status(storedFile(path)).permissions(), ownerOnly);
 
-    ASSERT_TRUE(unisolateFile(path));
+    ASSERT_TRUE(unisolateFile(DriveText(path)));
     EXPECT_EQ(TempDrives::read(native("private.txt")), "secret");
     EXPECT_EQ(fs::status(native("private.txt")).permissions(), ownerOnly);
 
@@ -503,8 +511,8 @@ TEST_F(QuarantineTest, APrivateFileStaysPrivateInTheStoreAndComesBackSo) {
     TempDrives::write(native("shared.txt"), "notes");
     fs::permissions(native("shared.txt"),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    ASSERT_TRUE(isolateFile(text("shared.txt"), "", true));
-    ASSERT_TRUE(unisolateFile(text("shared.txt")));
+    ASSERT_TRUE(isolateFile(DriveText(text("shared.txt")), "", true));
+    ASSERT_TRUE(unisolateFile(DriveText(text("shared.txt"))));
     EXPECT_EQ(fs::status(native("shared.txt")).permissions(),
               ownerOnly | fs::perms::group_read | fs::perms::others_read);
 }
@@ -519,11 +527,11 @@ TEST_F(QuarantineTest, AFileMadePrivateComesBackPrivate) {
     TempDrives::write(native("open.txt"), "notes");
     ASSERT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
     for (const std::string name : {"private.txt", "open.txt"}) {
-        ASSERT_TRUE(isolateFile(text(name), "", true)) << name;
+        ASSERT_TRUE(isolateFile(DriveText(text(name)), "", true)) << name;
     }
     EXPECT_FALSE(quarvel::test::fileReadableByOthers(storedFile(text("private.txt"))));
     for (const std::string name : {"private.txt", "open.txt"}) {
-        ASSERT_TRUE(unisolateFile(text(name))) << name;
+        ASSERT_TRUE(unisolateFile(DriveText(text(name)))) << name;
     }
     EXPECT_EQ(TempDrives::read(native("private.txt")), "secret");
     EXPECT_FALSE(quarvel::test::fileReadableByOthers(native("private.txt")));
@@ -543,8 +551,8 @@ TEST_F(QuarantineTest, ACopyIsItsOwnersAloneAndItsSourcesListGoesWithIt) {
         TempDrives::write(native(name), name);
         ASSERT_TRUE(quarvel::test::fileReadableByOthers(native(name)));
     }
-    ASSERT_TRUE(isolateFile(text("open.txt"), "", true));
-    ASSERT_TRUE(isolateFile(text("gone.txt"), "", false));
+    ASSERT_TRUE(isolateFile(quarvel::platform::DriveText(text("open.txt")), "", true));
+    ASSERT_TRUE(isolateFile(quarvel::platform::DriveText(text("gone.txt")), "", false));
     const auto batch = isolateFiles({{text("batch.txt"), ""}}, true);
     ASSERT_TRUE(batch && batch->at(0).isolated);
     for (const std::string name : {"open.txt", "gone.txt", "batch.txt"}) {
@@ -557,9 +565,9 @@ TEST_F(QuarantineTest, ACopyIsItsOwnersAloneAndItsSourcesListGoesWithIt) {
     }
     EXPECT_EQ(getIsolateFiles(drive).files.size(), 3u);
 
-    ASSERT_TRUE(unisolateFile(text("open.txt")));
+    ASSERT_TRUE(unisolateFile(quarvel::platform::DriveText(text("open.txt"))));
     EXPECT_TRUE(quarvel::test::fileReadableByOthers(native("open.txt")));
-    const auto purged = purgeFile(text("gone.txt"));
+    const auto purged = purgeFile(quarvel::platform::DriveText(text("gone.txt")));
     ASSERT_TRUE(purged);
     EXPECT_EQ(purged->copyKept, 0);
     EXPECT_FALSE(std::filesystem::exists(listOf("open.txt")));
@@ -595,9 +603,9 @@ TEST_F(QuarantineTest, AFileWithAPathNearTheSystemsLimitIsRestored) {
         ASSERT_EQ(nativeFile.string().size(), length);
         std::filesystem::create_directories(nativeFile.parent_path());
         TempDrives::write(nativeFile, "deep");
-        ASSERT_TRUE(isolateFile(text(rest), "", true));
+        ASSERT_TRUE(isolateFile(DriveText(text(rest)), "", true));
         ASSERT_FALSE(std::filesystem::exists(nativeFile));
-        ASSERT_TRUE(unisolateFile(text(rest)));
+        ASSERT_TRUE(unisolateFile(DriveText(text(rest))));
         EXPECT_EQ(TempDrives::read(nativeFile), "deep");
     }
 }
@@ -617,9 +625,9 @@ TEST_F(QuarantineTest, AFilePastTheShortPathLimitIsIsolatedAndRestored) {
         ASSERT_TRUE(file.write("deep", 4));
         ASSERT_TRUE(file.commit());
     }
-    ASSERT_TRUE(isolateFile(path, "", true));
+    ASSERT_TRUE(isolateFile(DriveText(path), "", true));
     EXPECT_FALSE(quarvel::platform::pathExists(path));
-    ASSERT_TRUE(unisolateFile(path));
+    ASSERT_TRUE(unisolateFile(DriveText(path)));
     EXPECT_EQ(quarvel::platform::readFileBytes(path).value_or(""), "deep");
 }
 
@@ -629,18 +637,18 @@ TEST_F(QuarantineTest, AFilePastTheShortPathLimitIsIsolatedAndRestored) {
 TEST_F(QuarantineTest, AnIndexThatGoesDeletesNoCopy) {
     for (const std::string name : {"a.txt", "b.txt"}) {
         TempDrives::write(native(name), "bytes of " + name);
-        ASSERT_TRUE(isolateFile(text(name), "Sig", true));
+        ASSERT_TRUE(isolateFile(DriveText(text(name)), "Sig", true));
     }
     std::filesystem::remove(indexFile());
     forgetIndexes();
     const std::size_t listed = getIsolateFiles(drive).files.size();
     EXPECT_TRUE(listed == 0 || listed == 2) << listed;
     TempDrives::write(native("c.txt"), "bytes of c.txt");
-    ASSERT_TRUE(isolateFile(text("c.txt"), "", true));
+    ASSERT_TRUE(isolateFile(DriveText(text("c.txt")), "", true));
     EXPECT_EQ(getIsolateFiles(drive).files.size(), listed + 1);
     EXPECT_EQ(getIsolateFiles(drive).files.size(), listed + 1);
     for (const std::string name : {"a.txt", "b.txt", "c.txt"}) {
-        ASSERT_TRUE(unisolateFile(text(name))) << name;
+        ASSERT_TRUE(unisolateFile(DriveText(text(name)))) << name;
         EXPECT_EQ(TempDrives::read(native(name)), "bytes of " + name);
     }
 }

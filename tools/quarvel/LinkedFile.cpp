@@ -25,7 +25,7 @@ std::optional<LinkedFile> linkedFile(const std::string& pathText) {
     }
     // Folder by folder, the links at the end followed by the same rules as those on the way.
     std::string refused;
-    const auto entry = platform::ConfinedFolder::openEntry(*absolute, true, &refused);
+    const auto entry = platform::ConfinedFolder::openEntry(platform::NativePath(*absolute), true, &refused);
     if (!entry) {
         const int reason = entry.error().code;
         if (reason == ELOOP && !refused.empty()) {

@@ -217,7 +217,7 @@ std::optional<Scope> scopeOf(const std::string& typed) {
         return std::nullopt;
     }
     const std::string native = nativeOf(*path);
-    const auto kind = platform::pathKind(native);
+    const auto kind = platform::pathKind(platform::NativePath(native));
     if (kind && (*kind == platform::PathKind::regularFile || *kind == platform::PathKind::other)) {
         Console::instance().err("quarvel purge: '" + typed +
                                 "' is a file, not a folder (quarvel purge PATH purges one file)");

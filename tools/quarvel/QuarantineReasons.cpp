@@ -41,7 +41,9 @@ std::string indexProblem(const std::string& path) {
 // The other user's link that the walk to the path (its last part included) does not follow.
 std::optional<std::string> refusedLinkTo(const std::string& path) {
     std::string refused;
-    if (!platform::ConfinedFolder::openEntry(path, true, &refused) && !refused.empty()) {
+    if (!platform::ConfinedFolder::openEntry(platform::NativePath::of(platform::DriveText(path)), true,
+                                             &refused) &&
+        !refused.empty()) {
         return refused;
     }
     return platform::refusedLinkOn(path);

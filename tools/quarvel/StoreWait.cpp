@@ -21,7 +21,9 @@ constexpr auto kPollStep = std::chrono::milliseconds(20);
 
 void waitForStore(char drive, std::string_view command) {
     const std::string letter(1, drive);
-    const auto root = platform::ConfinedFolder::open(letter + ":\\", platform::ConfinedFolder::Missing::fail);
+    const auto root =
+        platform::ConfinedFolder::open(platform::NativePath::of(platform::DriveText(letter + ":\\")),
+                                       platform::ConfinedFolder::Missing::fail);
     // The user's own store: the drive's where it is the user's, else the one of the user's own name.
     platform::Result<platform::ConfinedFolder> store = platform::failure(ENOENT, "openat");
     std::string folder = util::storeFolder(letter);

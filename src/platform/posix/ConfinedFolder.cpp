@@ -210,11 +210,6 @@ Result<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing mi
     return ConfinedFolder(*fd, std::move(resolved));
 }
 
-Result<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
-                                            std::string* refusedLink) {
-    return open(NativePath::of(folder), missing, refusedLink);
-}
-
 Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, bool followLink,
                                                         std::string* refusedLink) {
     if (auto start = walkable(path); !start) {
@@ -228,11 +223,6 @@ Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(const NativePath& path, 
         return fd.error();
     }
     return Entry{ConfinedFolder(*fd, std::move(resolved)), std::move(name)};
-}
-
-Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
-                                                        std::string* refusedLink) {
-    return openEntry(NativePath::of(path), followLink, refusedLink);
 }
 
 Result<ConfinedFolder> ConfinedFolder::openOwnFolder(std::string_view name) const {

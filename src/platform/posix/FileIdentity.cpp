@@ -11,10 +11,13 @@
 
 namespace quarvel::platform {
 
-Result<FileIdentity> fileIdentity(const std::string& nativePath) {
+Result<FileIdentity> fileIdentity(const NativePath& path) {
+    if (!path) {
+        return failure(path.error(), "stat");
+    }
     struct stat st {};
-    if (::stat(nativePath.c_str(), &st) != 0) {
-        return errnoFailure("stat", nativePath);
+    if (::stat(path->c_str(), &st) != 0) {
+        return errnoFailure("stat", *path);
     }
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }

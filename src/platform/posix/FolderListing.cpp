@@ -133,6 +133,16 @@ Result<void> listOpenFolder(int folderFd, std::string_view folder, std::vector<F
     });
 }
 
+// A native folder, named in an error as shown.
+Result<void> listNativeFolder(const std::string& native, std::string_view shown,
+                              std::vector<FolderFile>& files) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errnoFailure("open", shown);
+    }
+    return listOpenFolder(fd, shown, files, 0);
+}
+
 } // namespace
 
 Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& files) {
@@ -140,11 +150,14 @@ Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& f
     if (!native) {
         return std::move(native).error();
     }
-    const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errnoFailure("open", folder);
+    return listNativeFolder(*native, folder, files);
+}
+
+Result<void> listFolderFiles(const NativePath& folder, std::vector<FolderFile>& files) {
+    if (!folder) {
+        return failure(folder.error(), "open");
     }
-    return listOpenFolder(fd, folder, files, 0);
+    return listNativeFolder(*folder, *folder, files);
 }
 
 Result<void> listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {

@@ -55,7 +55,8 @@ AtomicFile::AtomicFile(std::string_view target) {
         folder = path.substr(0, cut + 1); // a root keeps its separator
     }
     m_name = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (auto opened = ConfinedFolder::open(folder, ConfinedFolder::Missing::fail)) {
+    if (auto opened =
+            ConfinedFolder::open(NativePath::of(DriveText(folder)), ConfinedFolder::Missing::fail)) {
         m_folder = std::move(*opened);
         create();
     } else {

@@ -106,16 +106,6 @@ private:
 } // namespace
 
 // Texts are native paths here: a path text is walked as it is written, once toNativePath takes it.
-Result<ConfinedFolder> ConfinedFolder::open(std::string_view folder, Missing missing,
-                                            std::string* refusedLink) {
-    return open(NativePath::of(folder), missing, refusedLink);
-}
-
-Result<ConfinedFolder::Entry> ConfinedFolder::openEntry(std::string_view path, bool followLink,
-                                                        std::string* refusedLink) {
-    return openEntry(NativePath::of(path), followLink, refusedLink);
-}
-
 Result<ConfinedFolder> ConfinedFolder::open(const NativePath& folder, Missing missing,
                                             std::string* refusedLink) {
     if (!folder) {

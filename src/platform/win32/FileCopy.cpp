@@ -53,8 +53,8 @@ Result<void> copyFile(std::string_view source, std::string_view target) {
         if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return failure(EACCES, "GetFileAttributesW", to);
         }
-        const auto source = fileIdentity(from);
-        const auto existing = fileIdentity(to);
+        const auto source = fileIdentity(NativePath(from));
+        const auto existing = fileIdentity(NativePath(to));
         if (source.has_value() == existing.has_value() && (!source || *source == *existing)) {
             return failure(EINVAL, "GetFileInformationByHandle", to); // one file under two names
         }

@@ -22,12 +22,15 @@ Result<FileIdentity> win32::identityOf(HANDLE handle, std::string_view path) {
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-Result<FileIdentity> fileIdentity(const std::string& nativePath) {
-    const win32::Handle file(win32::openForQuery(nativePath));
-    if (!file.valid()) {
-        return win32::systemFailure("CreateFileW", nativePath);
+Result<FileIdentity> fileIdentity(const NativePath& path) {
+    if (!path) {
+        return failure(path.error(), "CreateFileW");
     }
-    return win32::identityOf(file.get(), nativePath);
+    const win32::Handle file(win32::openForQuery(*path));
+    if (!file.valid()) {
+        return win32::systemFailure("CreateFileW", *path);
+    }
+    return win32::identityOf(file.get(), *path);
 }
 
 namespace {

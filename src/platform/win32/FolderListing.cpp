@@ -68,6 +68,13 @@ Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& f
     return listFiles(*native, true, files);
 }
 
+Result<void> listFolderFiles(const NativePath& folder, std::vector<FolderFile>& files) {
+    if (!folder) {
+        return failure(folder.error(), "FindFirstFileA");
+    }
+    return listFiles(*folder, true, files);
+}
+
 Result<void> listFolderFiles(const ConfinedFolder& folder, std::vector<FolderFile>& files) {
     return listFiles(folder.resolvedPath(), false, files);
 }

@@ -136,7 +136,7 @@ private:
 // A descriptor standing for the folder's mutex once held, or why it is not: EWOULDBLOCK when
 // another holder keeps it past waitMs.
 Result<int> lockNamed(const std::string& path, DWORD waitMs) {
-    auto identity = fileIdentity(path);
+    auto identity = fileIdentity(NativePath(path));
     if (!identity) {
         return std::move(identity).error();
     }
