@@ -46,7 +46,7 @@ AtomicFile::AtomicFile(std::string_view target) {
     }
     const std::string& path = *native;
     if (path.empty() || path.back() == '\\' || path.back() == '/') {
-        m_openError = failure(ENOENT, "CreateFileA", path);
+        m_openError = failure(ENOENT, "CreateFileW", path);
         return;
     }
     const auto cut = path.find_last_of("\\/");
@@ -70,7 +70,7 @@ AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure ex
 AtomicFile::AtomicFile(ConfinedFolder folder, std::string_view name, Exposure, TemporaryNotice notice)
     : m_notice(std::move(notice)), m_folder(std::move(folder)), m_name(name) {
     if (m_name.empty() || m_name.find_first_of("\\/") != std::string::npos) {
-        m_openError = failure(EINVAL, "CreateFileA", m_name);
+        m_openError = failure(EINVAL, "CreateFileW", m_name);
         return;
     }
     create();
@@ -120,14 +120,14 @@ void AtomicFile::create() {
         m_temporary = std::move(candidate);
         return;
     }
-    m_openError = failure(EEXIST, "CreateFileA", m_name);
+    m_openError = failure(EEXIST, "CreateFileW", m_name);
 }
 
 // Here a temporary keeps no permission bits: one that a killed writer left is a file (not a
 // folder, not a reparse point) under a temporary's name.
 Result<bool> AtomicFile::removeLeftover(const ConfinedFolder& folder, std::string_view name) {
     if (!name.starts_with(kTemporaryNamePrefix) || name.find_first_of("\\/") != std::string_view::npos) {
-        return failure(EINVAL, "DeleteFileA", name);
+        return failure(EINVAL, "DeleteFileW", name);
     }
     const std::string path = win32::inFolder(folder, name);
     const auto wide = win32::widePath(path);
@@ -167,7 +167,7 @@ Error AtomicFile::fail(Error error) {
 
 // Why the file never opened.
 Error AtomicFile::notOpen() const {
-    return m_openError.code != 0 ? m_openError : failure(EBADF, "CreateFileA", m_name);
+    return m_openError.code != 0 ? m_openError : failure(EBADF, "CreateFileW", m_name);
 }
 
 void AtomicFile::discard() {

@@ -1,4 +1,4 @@
-// CopyFileA copies content, attributes and times; the copy is made beside the target under a
+// CopyFileW copies content, attributes and times; the copy is made beside the target under a
 // temporary name and moved over it, so the target is the old file or the whole copy.
 #include "platform/FileCopy.h"
 

@@ -1,4 +1,4 @@
-// Removal through DeleteFileA, RemoveDirectoryA and a handle's delete disposition.
+// Removal through DeleteFileW, RemoveDirectoryW and a handle's delete disposition.
 #include "platform/FileRemoval.h"
 
 #include "platform/Drives.h"
@@ -45,7 +45,7 @@ Result<void> removeFolderFile(const ConfinedFolder& folder, std::string_view nam
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return failure(EISDIR, "DeleteFileW", path);
     }
-    // DeleteFileA removes a link itself; a link to a folder is removed as the folder entry it is.
+    // DeleteFileW removes a link itself; a link to a folder is removed as the folder entry it is.
     const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? win32::removeDirectory(path) != 0
                                                                       : win32::deleteFile(path) != 0;
     if (!removed) {
@@ -69,7 +69,7 @@ Result<void> removeEmptyFolder(const ConfinedFolder& folder, std::string_view na
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return failure(ENOTDIR, "RemoveDirectoryW", path);
     }
-    // A store is marked read-only, which RemoveDirectoryA refuses.
+    // A store is marked read-only, which RemoveDirectoryW refuses.
     win32::setFileAttributes(path, FILE_ATTRIBUTE_DIRECTORY);
     if (win32::removeDirectory(path)) {
         return {};

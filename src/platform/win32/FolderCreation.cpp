@@ -1,4 +1,4 @@
-// Folders created with CreateDirectoryA, entries renamed with MoveFileExA.
+// Folders created with CreateDirectoryW, entries renamed with MoveFileExW.
 #include "platform/FolderCreation.h"
 
 #include "platform/Drives.h"

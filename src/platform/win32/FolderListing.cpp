@@ -70,7 +70,7 @@ Result<void> listFolderFiles(std::string_view folder, std::vector<FolderFile>& f
 
 Result<void> listFolderFiles(const NativePath& folder, std::vector<FolderFile>& files) {
     if (!folder) {
-        return failure(folder.error(), "FindFirstFileA");
+        return failure(folder.error(), "FindFirstFileW");
     }
     return listFiles(*folder, true, files);
 }

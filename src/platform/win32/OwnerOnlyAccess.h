@@ -34,7 +34,7 @@ public:
     // The descriptor for the process's own user; the error when the token cannot be read.
     static Result<OwnerOnlyAccess> forProcessUser();
 
-    // For CreateDirectoryA and CreateMutexA: the folder or object is made with this descriptor.
+    // For CreateDirectoryW and CreateMutexA: the folder or object is made with this descriptor.
     SECURITY_ATTRIBUTES* attributes() noexcept { return &m_attributes; }
 
     // Checks the folder a handle (READ_CONTROL) stands for: EACCES when another account owns it,

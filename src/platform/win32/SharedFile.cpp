@@ -1,5 +1,5 @@
 // Shared-access files as the C runtime's own streams: the file is opened with every sharing mode
-// (CreateFileA), appending handles with the right to append alone, so the system puts each write
+// (CreateFileW), appending handles with the right to append alone, so the system puts each write
 // at the end whatever other handles do; the runtime's descriptor and stream go on top, its text
 // mode storing a line feed as CR LF.
 #include "platform/SharedFile.h"
