@@ -27,6 +27,21 @@ std::string deepText(char c, const std::string& name = "") {
     return TempDrives::text(c, rest + name);
 }
 
+// The deep tree of a drive, made at once and removed when the test ends, failed or not: the
+// runtime's own file calls, which clear a drive's folder for the next test, stop at the short limit.
+class DeepTree {
+public:
+    explicit DeepTree(char c) : m_top(TempDrives::text(c, std::string(60, 'a'))) {
+        EXPECT_TRUE(createFolders(deepText(c)));
+    }
+    DeepTree(const DeepTree&) = delete;
+    DeepTree& operator=(const DeepTree&) = delete;
+    ~DeepTree() { EXPECT_TRUE(removeTree(m_top)); }
+
+private:
+    std::string m_top;
+};
+
 void writeFile(const std::string& path, const std::string& bytes) {
     AtomicFile file(path);
     const auto written = file.write(bytes.data(), bytes.size());
@@ -42,7 +57,7 @@ TEST(LongPaths, ATreePastTheLimitIsMadeReadListedCopiedAndRemoved) {
     const char c = drives.add();
     const std::string folder = deepText(c);
     ASSERT_GT(folder.size(), 300u);
-    ASSERT_TRUE(createFolders(folder));
+    const DeepTree tree(c);
     EXPECT_TRUE(isFolder(folder));
     const std::string one = folder + std::string(40, 'g');
     ASSERT_TRUE(createFolder(one)); // a folder past the shorter limit folders have
@@ -81,7 +96,7 @@ TEST(LongPaths, ATreePastTheLimitIsMadeReadListedCopiedAndRemoved) {
 TEST(LongPaths, DotsAndSlashesPastTheLimitMeanWhatTheyMeanInShortPaths) {
     TempDrives drives;
     const char c = drives.add();
-    ASSERT_TRUE(createFolders(deepText(c)));
+    const DeepTree tree(c);
     writeFile(deepText(c, "file.bin"), "deep");
     const std::string last(60, 'e');
     std::string slashed = deepText(c, "file.bin");

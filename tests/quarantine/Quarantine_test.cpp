@@ -3,6 +3,7 @@
 #include "platform/ConfinedFolder.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileRecord.h"
+#include "platform/FileRemoval.h"
 #include "platform/FileStatus.h"
 #include "platform/FolderCreation.h"
 #include "platform/TextFile.h"
@@ -620,6 +621,12 @@ TEST_F(QuarantineTest, AFilePastTheShortPathLimitIsIsolatedAndRestored) {
     const std::string path = text(folder + "deep.bin");
     ASSERT_GT(path.size(), 300u);
     ASSERT_TRUE(quarvel::platform::createFolders(text(folder)));
+    // Removed however the test ends: the runtime's calls that clear the drive for the next test
+    // stop at the short limit.
+    struct Removal {
+        std::string top;
+        ~Removal() { EXPECT_TRUE(quarvel::platform::removeTree(top)); }
+    } const removal{text(std::string(60, 'a'))};
     {
         quarvel::platform::AtomicFile file(path);
         ASSERT_TRUE(file.write("deep", 4));
