@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <set>
+#include <utility>
 #include <windows.h>
 
 namespace quarvel::platform {
@@ -37,9 +40,12 @@ std::string folderOf(const std::string& path) {
 
 enum class Standing { missing, folder, open, closed };
 
+// A closed file's size and last write, to tell a new close from late news of one reported.
+using Written = std::pair<std::uint64_t, std::uint64_t>;
+
 // Whether a program still has the file open for writing: opening it without sharing writes
-// fails while one does.
-Standing standingOf(const std::string& path) {
+// fails while one does. A closed file's stamp goes to `written`.
+Standing standingOf(const std::string& path, Written* written = nullptr) {
     const DWORD attributes = win32::getFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return Standing::missing;
@@ -50,10 +56,20 @@ Standing standingOf(const std::string& path) {
     const win32::Handle file(win32::createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     if (file.valid()) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (written != nullptr && ::GetFileInformationByHandle(file.get(), &info)) {
+            *written = {(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                            info.ftLastWriteTime.dwLowDateTime};
+        }
         return Standing::closed;
     }
     return ::GetLastError() == ERROR_SHARING_VIOLATION ? Standing::open : Standing::missing;
 }
+
+// How many closed files' stamps are kept; past it they are forgotten, and a late change record
+// of one may report it again (the scan skips a file whose stamp it has scanned).
+constexpr std::size_t kReportedKept = 4096;
 
 } // namespace
 
@@ -69,6 +85,9 @@ struct FolderWatch::State {
     std::vector<DWORD> buffer; // DWORD-aligned, as the records are
     OVERLAPPED overlapped{};
     std::set<std::string> written; // files changed, reported once no writer holds them
+    // The stamps of files reported: the system sends several change records for one write, some
+    // of them after the close was seen, and those report nothing new.
+    std::map<std::string, Written> reported;
 
     ~State() {
         if (reading) {
@@ -135,13 +154,23 @@ struct FolderWatch::State {
     // The written files no program holds open for writing any more.
     void closedFiles(std::vector<FolderChange>& changes) {
         for (auto it = written.begin(); it != written.end();) {
-            const Standing standing = standingOf(*it);
+            Written stamp{};
+            const Standing standing = standingOf(*it, &stamp);
             if (standing == Standing::open) {
                 ++it;
                 continue;
             }
             if (standing == Standing::closed) {
-                changes.push_back({FolderChange::Kind::file, *it, {}});
+                const auto known = reported.find(*it);
+                if (known == reported.end() || known->second != stamp) {
+                    if (reported.size() >= kReportedKept) {
+                        reported.clear();
+                    }
+                    reported[*it] = stamp;
+                    changes.push_back({FolderChange::Kind::file, *it, {}});
+                }
+            } else {
+                reported.erase(*it);
             }
             it = written.erase(it);
         }
