@@ -1,14 +1,12 @@
 #include "ScanSession.h"
 
 #include "Console.h"
-#include "OpenReasons.h"
+#include "HeldResults.h"
 #include "UserPath.h"
-#include "platform/FileStatus.h"
 #include "quarvel/Quarvel.h"
 
 #include <boost/system/system_error.hpp>
 #include <cerrno>
-#include <clamav.h>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -30,68 +28,13 @@ struct ScanSession::Shared {
 
     bool accepts(long id) const { return id == request && !requestDone; }
 
-    // What the library's status leaves unsaid: why a path could not be opened, and which size
-    // limit kept the engine from reading a file (the library's CL_EMAXSIZE).
-    ScanResult inspected(ScanResult result) const {
-        if (result.source != CodeSource::library) {
-            return result;
-        }
-        if (result.code == CL_EOPEN) {
-            result.openError = openErrorOf(result.path);
-        } else if (result.code == CL_EMAXSIZE) {
-            const auto size = platform::fileSize(result.path);
-            result.verdict = Verdict::tooLarge;
-            result.size = size && *size > 0 ? static_cast<std::uint64_t>(*size) : 0;
-            result.limit = sizeLimit.bytes;
-            result.limitOption = sizeLimit.option;
-            result.text = "not scanned, larger than " + sizeText(sizeLimit.bytes);
-        }
-        return result;
-    }
-
-    // Results held for the action's next batch, and the ones after them, in order.
-    std::vector<ScanResult> held;
-    std::size_t batched = 0; // of them, the ones for the batch
-
-    // A batch's worth of moves, or so many results waiting behind one that the observers (the
-    // progress bar) would lag.
-    static constexpr std::size_t kBatch = 64;
-    static constexpr std::size_t kMostHeld = 256;
+    HeldResults held;
 
     void deliver(ScanResult result) {
-        const bool batch = action != nullptr && action->batches(result);
-        if (batch || !held.empty()) {
-            batched += batch ? 1 : 0;
-            held.push_back(std::move(result));
-            if (batched >= kBatch || held.size() >= kMostHeld) {
-                release();
-            }
-            return;
-        }
-        if (action != nullptr) {
-            action->act(result);
-        }
-        report(std::move(result));
+        held.deliver(std::move(result), action, [this](ScanResult shown) { report(std::move(shown)); });
     }
-
-    // The held results: the batch acted on, then every one counted and reported in order.
     void release() {
-        if (held.empty()) {
-            return;
-        }
-        std::vector<ScanResult> results = std::move(held);
-        held.clear();
-        batched = 0;
-        std::vector<ScanResult*> batch;
-        for (ScanResult& result : results) {
-            if (action->batches(result)) {
-                batch.push_back(&result);
-            }
-        }
-        action->actOnBatch(batch);
-        for (ScanResult& result : results) {
-            report(std::move(result));
-        }
+        held.release(action, [this](ScanResult shown) { report(std::move(shown)); });
     }
 
     void report(ScanResult result) {
@@ -143,7 +86,7 @@ struct ScanSession::Shared {
         if (!accepts(id)) {
             return;
         }
-        deliver(inspected(libraryResult(code, std::move(text), std::move(path))));
+        deliver(inspected(libraryResult(code, std::move(text), std::move(path)), sizeLimit));
         endRequest();
     }
 
@@ -168,7 +111,7 @@ struct ScanSession::Shared {
         const Verdict verdict = verdictOf(code);
         ScanResult result = libraryResult(code, std::move(text), std::move(path), index, total);
         result.cached = cached;
-        deliver(inspected(std::move(result)));
+        deliver(inspected(std::move(result), sizeLimit));
         if (verdict == Verdict::stopped || index >= total) {
             endRequest();
         } else if (stopRequested) {
@@ -186,8 +129,7 @@ struct ScanSession::Shared {
         try {
             release(); // the results held before the failure still count
         } catch (...) {
-            held.clear();
-            batched = 0;
+            held.drop();
         }
         endRequest();
         Console::instance().err("quarvel: " + path + ": results lost: " + what);

@@ -2,15 +2,14 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
+#include "HeldResults.h"
 #include "OpenReasons.h"
 #include "VisibleText.h"
-#include "platform/FileStatus.h"
 #include "platform/FolderWatch.h"
 #include "quarvel/Quarvel.h"
 
 #include <cerrno>
 #include <chrono>
-#include <clamav.h>
 #include <condition_variable>
 #include <mutex>
 
@@ -58,62 +57,17 @@ struct WatchSession::Shared {
     ScanTotals totals;
 
     // Detections held for the action's next batch, and the results after them, in order.
-    std::vector<ScanResult> held;
-    std::size_t batched = 0;
+    HeldResults held;
     Clock::time_point lastHeld;
-    static constexpr std::size_t kBatch = 64;
-    static constexpr std::size_t kMostHeld = 256;
-
-    // What the library's status leaves unsaid: why a path could not be opened, and which size
-    // limit kept the engine from reading a file (the library's CL_EMAXSIZE).
-    ScanResult inspected(ScanResult result) const {
-        if (result.code == CL_EOPEN) {
-            result.openError = openErrorOf(result.path);
-        } else if (result.code == CL_EMAXSIZE) {
-            const auto size = platform::fileSize(result.path);
-            result.verdict = Verdict::tooLarge;
-            result.size = size && *size > 0 ? static_cast<std::uint64_t>(*size) : 0;
-            result.limit = sizeLimit.bytes;
-            result.limitOption = sizeLimit.option;
-            result.text = "not scanned, larger than " + sizeText(sizeLimit.bytes);
-        }
-        return result;
-    }
 
     void deliver(ScanResult result) {
-        const bool batch = action != nullptr && action->batches(result);
-        if (batch || !held.empty()) {
-            batched += batch ? 1 : 0;
-            held.push_back(std::move(result));
+        held.deliver(std::move(result), action, [this](ScanResult shown) { report(std::move(shown)); });
+        if (!held.empty()) {
             lastHeld = Clock::now();
-            if (batched >= kBatch || held.size() >= kMostHeld) {
-                release();
-            }
-            return;
         }
-        if (action != nullptr) {
-            action->act(result);
-        }
-        report(std::move(result));
     }
-
     void release() {
-        if (held.empty()) {
-            return;
-        }
-        std::vector<ScanResult> results = std::move(held);
-        held.clear();
-        batched = 0;
-        std::vector<ScanResult*> batch;
-        for (ScanResult& result : results) {
-            if (action->batches(result)) {
-                batch.push_back(&result);
-            }
-        }
-        action->actOnBatch(batch);
-        for (ScanResult& result : results) {
-            report(std::move(result));
-        }
+        held.release(action, [this](ScanResult shown) { report(std::move(shown)); });
     }
 
     void report(ScanResult result) {
@@ -169,7 +123,7 @@ struct WatchSession::Shared {
             deliver(libraryResult(code, std::move(text), std::move(path)));
             return;
         default:
-            deliver(inspected(libraryResult(code, std::move(text), std::move(path))));
+            deliver(inspected(libraryResult(code, std::move(text), std::move(path)), sizeLimit));
             changed.notify_all(); // a held detection waits for the quiet moment
         }
     }
