@@ -64,6 +64,20 @@ Result<std::string> processUserText() {
     return std::string(text);
 }
 
+// Sets the access list an SDDL text gives on an open file or folder.
+Result<void> setListText(HANDLE file, const std::string& form) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        return systemFailure("ConvertStringSecurityDescriptorToSecurityDescriptorA");
+    }
+    const LocalMemory held(descriptor);
+    if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor)) {
+        return systemFailure("SetKernelObjectSecurity");
+    }
+    return {};
+}
+
 } // namespace
 
 std::string accessListOf(HANDLE file) {
@@ -94,16 +108,7 @@ Result<void> setAccessList(HANDLE file, const std::string& list) {
     const bool kept =
         list.find("NO_ACCESS_CONTROL") != std::string::npos || list.find(entry) != std::string::npos;
     const std::string form = kept ? list : list + entry;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                nullptr)) {
-        return systemFailure("ConvertStringSecurityDescriptorToSecurityDescriptorA");
-    }
-    const LocalMemory held(descriptor);
-    if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor)) {
-        return systemFailure("SetKernelObjectSecurity");
-    }
-    return {};
+    return setListText(file, form);
 }
 
 Result<void> setOwnerOnlyAccessList(HANDLE file) {
@@ -113,16 +118,7 @@ Result<void> setOwnerOnlyAccessList(HANDLE file) {
     }
     // The folder's entries without their handing down, which a file has no use for.
     const std::string form = "D:P(A;;FA;;;" + *user + ")(A;;FA;;;SY)(A;;FA;;;BA)";
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(form.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                nullptr)) {
-        return systemFailure("ConvertStringSecurityDescriptorToSecurityDescriptorA");
-    }
-    const LocalMemory held(descriptor);
-    if (!::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor)) {
-        return systemFailure("SetKernelObjectSecurity");
-    }
-    return {};
+    return setListText(file, form);
 }
 
 Result<OwnerOnlyAccess> OwnerOnlyAccess::forProcessUser() {
